@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Configures and builds Vantora in build/ (Release); leaves build/app/ ready to run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$(nproc)"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QString>
+
+// Everything the windows share for the whole run. One instance lives in
+// main() and is handed to each window that needs it.
+struct AppState {
+    QString AppFolder;        // the program's folder, ending in "/"
+    QString AppFolderNoSlash; // the folder the tree opens on
+    ::SlideShowSettings SlideShowSettings;
+    QString BrowsePath;       // the path the folder tree hands to the scan
+    QString CurrentFolder;    // the listed folder, ending in "/" after a scan
+    bool ToolbarShown = false;
+};

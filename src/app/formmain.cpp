@@ -1,0 +1,277 @@
+#include "formmain.h"
+
+#include "app/appstate.h"
+#include "app/picturebutton.h"
+#include "app/skin.h"
+#include "app/tilestrip.h"
+#include "app/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTreeView>
+
+namespace {
+
+QPixmap bitmap(int number)
+{
+    return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(number));
+}
+
+QString padded(const QString& label, const QString& keyHint)
+{
+    return label.leftJustified(29, u' ') + keyHint;
+}
+
+} // namespace
+
+FormMain::FormMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Vantora"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vantora.png")));
+    setAccessibleName(QStringLiteral("Vantora"));
+    createControls();
+    createMenus();
+    createStatusBar();
+    Form_Load();
+    placeDesigned();
+    resize(px(8940), px(5820) + menuBar()->sizeHint().height());
+}
+
+FormMain::~FormMain() = default;
+
+int FormMain::px(double twips) const
+{
+    return Twips::toPixels(twips, logicalDpiX());
+}
+
+void FormMain::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    Picture1 = new TileStrip(client);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setAccessibleName(QStringLiteral("Toolbar strip"));
+
+    static const char* const tips[4] = {"Start slide show", "Transition effects", "Options", "Exit"};
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new PictureButton(i, bitmap(101 + 2 * i), bitmap(102 + 2 * i), Picture1);
+        button->setObjectName(QStringLiteral("PicToolbar(%1)").arg(i));
+        button->setToolTip(QString::fromLatin1(tips[i]));
+        button->setAccessibleName(QString::fromLatin1(tips[i]));
+        connect(button, &PictureButton::clicked, this, &FormMain::PicToolbar_Click);
+        PicToolbar[i] = button;
+    }
+
+    PicBrowse = new QWidget(client);
+    PicBrowse->setObjectName(QStringLiteral("PicBrowse"));
+    PicBrowse->setAccessibleName(QStringLiteral("Folders"));
+    PicBrowse->setAutoFillBackground(true);
+    {
+        QPalette pal = PicBrowse->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
+        PicBrowse->setPalette(pal);
+    }
+
+    SplitbarY = new QWidget(client);
+    SplitbarY->setObjectName(QStringLiteral("SplitbarY"));
+    SplitbarY->setAccessibleName(QStringLiteral("Splitter between folders and preview"));
+    SplitbarY->setCursor(Qt::SizeVerCursor);
+
+    PicPreview = new QFrame(client);
+    PicPreview->setObjectName(QStringLiteral("PicPreview"));
+    PicPreview->setAccessibleName(QStringLiteral("Preview"));
+    PicPreview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PicPreview->setLineWidth(2);
+    PicPreview->setAutoFillBackground(true);
+    {
+        QPalette pal = PicPreview->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
+        PicPreview->setPalette(pal);
+    }
+
+    SplitbarX = new QWidget(client);
+    SplitbarX->setObjectName(QStringLiteral("SplitbarX"));
+    SplitbarX->setAccessibleName(QStringLiteral("Splitter between folders and pictures"));
+    SplitbarX->setCursor(Qt::SizeHorCursor);
+
+    ListView1 = new QTreeView(client);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setAccessibleName(QStringLiteral("Pictures"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setAllColumnsShowFocus(true);
+}
+
+void FormMain::createMenus()
+{
+    Menu_Main = menuBar()->addMenu(QStringLiteral("Main"));
+    Menu_Main->setObjectName(QStringLiteral("Menu_Main"));
+    Menu_Start = Menu_Main->addAction(QStringLiteral("Start slide show"), this, &FormMain::Menu_Start_Click);
+    Menu_Start->setObjectName(QStringLiteral("Menu_Start"));
+    Menu_Start->setEnabled(false);
+    Menu_Main->addSeparator();
+    Menu_Exit = Menu_Main->addAction(QStringLiteral("Exit"), this, &FormMain::Menu_Exit_Click);
+    Menu_Exit->setObjectName(QStringLiteral("Menu_Exit"));
+
+    M_O = menuBar()->addMenu(QStringLiteral("Options"));
+    M_O->setObjectName(QStringLiteral("M_O"));
+    Menu_Trans = M_O->addAction(QStringLiteral("Transition effects"), this, &FormMain::Menu_Trans_Click);
+    Menu_Trans->setObjectName(QStringLiteral("Menu_Trans"));
+    Menu_Options = M_O->addAction(QStringLiteral("Options"), this, &FormMain::Menu_Options_Click);
+    Menu_Options->setObjectName(QStringLiteral("Menu_Options"));
+
+    Menu_Help = menuBar()->addMenu(QStringLiteral("Help"));
+    Menu_Help->setObjectName(QStringLiteral("Menu_Help"));
+    Menu_Contents = Menu_Help->addAction(QStringLiteral("Contents"), this, &FormMain::Menu_Contents_Click);
+    Menu_Contents->setObjectName(QStringLiteral("Menu_Contents"));
+    Menu_About = Menu_Help->addAction(QStringLiteral("About"), this, &FormMain::Menu_About_Click);
+    Menu_About->setObjectName(QStringLiteral("Menu_About"));
+
+    // The slide show's pop-up menu belongs to this window but never shows in its bar.
+    X_Menu = new QMenu(QStringLiteral("X_Menu"), this);
+    X_Menu->setObjectName(QStringLiteral("X_Menu"));
+    struct Item {
+        const char* name;
+        const char* label;
+        const char* hint;
+    };
+    static const Item items[] = {
+        {"X_start", "Start", "Ctrl+S"},
+        {"X_stop", "Stop", "Ctrl+T"},
+        {"x_Prev", "Previous picture", "PageUp"},
+        {"x_Next", "Next picture", "PageDown"},
+        {"X_toolbar", "Show/Hide toolbar", "Ctrl+H"},
+        {nullptr, nullptr, nullptr},
+        {"X_select", "Select transition effects", "Ctrl+E"},
+        {"X_options", "Options", "Ctrl+O"},
+        {nullptr, nullptr, nullptr},
+        {"X_Exit", "Exit", "Ctrl+X"},
+    };
+    for (const Item& item : items) {
+        if (!item.name) {
+            X_Menu->addSeparator();
+            continue;
+        }
+        QAction* action = X_Menu->addAction(padded(QString::fromLatin1(item.label), QString::fromLatin1(item.hint)));
+        action->setObjectName(QString::fromLatin1(item.name));
+    }
+}
+
+void FormMain::createStatusBar()
+{
+    static const char* const names[3] = {"Folder totals", "Picture name", "Picture details"};
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        panel->setAccessibleName(QString::fromLatin1(names[i]));
+        panel->setTextFormat(Qt::PlainText);
+        statusBar()->addWidget(panel, i == 2 ? 3 : 1);
+        StatusPanels[i] = panel;
+    }
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void FormMain::Form_Load()
+{
+    ImageList1 = QIcon(QStringLiteral(":/icons/101.png"));
+    Image1 = bitmap(109);
+    Picture1->setTile(Image1);
+    m_state.SlideShowSettings = BasicFunc::LoadSettings(m_state.AppFolder);
+    ApplySkin(this);
+}
+
+void FormMain::placeDesigned()
+{
+    auto place = [this](QWidget* w, double l, double t, double wd, double ht) {
+        w->setGeometry(px(l), px(t), px(wd), px(ht));
+    };
+    place(Picture1, 0, 0, 8940, 825);
+    static const int lefts[4] = {165, 960, 1755, 2550};
+    for (int i = 0; i < 4; ++i)
+        PicToolbar[i]->setGeometry(px(lefts[i]), px(30), 52, 48);
+    place(PicBrowse, 0, 855, 3165, 3240);
+    place(SplitbarY, 15, 4155, 3180, 165);
+    place(PicPreview, 15, 4350, 3195, 1350);
+    place(SplitbarX, 3795, 810, 210, 3720);
+    place(ListView1, 4350, 810, 4260, 3750);
+}
+
+void FormMain::PicToolbar_Click(int index)
+{
+    switch (index) {
+    case 0:
+        if (ListView1->model() && ListView1->model()->rowCount() > 0) {
+            Menu_Start_Click();
+        } else {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
+                            QStringLiteral("Can not find any jpg file."), QMessageBox::Ok, this);
+            box.exec();
+        }
+        break;
+    case 1:
+        Menu_Trans_Click();
+        break;
+    case 2:
+        Menu_Options_Click();
+        break;
+    case 3:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormMain::Menu_Exit_Click()
+{
+    close();
+}
+
+int FormMain::pictureCount() const
+{
+    return ListView1->model() ? ListView1->model()->rowCount() : 0;
+}
+
+int FormMain::selectedIndex() const
+{
+    const QModelIndex current = ListView1->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+QString FormMain::pictureTag(int) const
+{
+    return {};
+}
+
+void FormMain::selectPicture(int) {}
+void FormMain::PathChange() {}
+void FormMain::ListView1_ItemClick() {}
+void FormMain::DrawPreview() {}
+
+void FormMain::closeEvent(QCloseEvent* event)
+{
+    Form_QueryUnload();
+    event->accept();
+    Form_Unload();
+}
+
+void FormMain::Form_QueryUnload()
+{
+}
+
+void FormMain::Form_Unload()
+{
+    // Nothing is saved at shutdown: the dialogs save what they change.
+    QCoreApplication::exit(0);
+}

@@ -1,0 +1,6 @@
+#include "app/modbff.h"
+
+int main(int argc, char** argv)
+{
+    return ModBFF::Main(argc, argv);
+}

@@ -1,0 +1,32 @@
+#include "modbff.h"
+
+#include "app/appfolder.h"
+#include "app/appstate.h"
+#include "app/formmain.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace ModBFF {
+
+int Main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantora"));
+    QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    QApplication::setDesktopFileName(QStringLiteral("vantora"));
+
+    AppState state;
+    const AppFolders folders = AppFoldersFrom(QCoreApplication::applicationDirPath());
+    state.AppFolder = folders.AppFolder;
+    state.AppFolderNoSlash = folders.AppFolderNoSlash;
+
+    FormMain main(state);
+    // Without a window manager "maximised" means nothing; cover the screen anyway.
+    if (const QScreen* screen = main.screen())
+        main.setGeometry(screen->availableGeometry());
+    main.showMaximized();
+    return app.exec();
+}
+
+} // namespace ModBFF

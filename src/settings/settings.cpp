@@ -1,0 +1,182 @@
+#include "settings.h"
+
+#include "numbertext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace BasicFunc {
+
+namespace {
+
+enum class FieldKind { Integer, Flag, Text };
+
+struct Field {
+    const char* key;     // lower case, as compared
+    const char* written; // as written to the file
+    FieldKind kind;
+    qint32 SlideShowSettings::*integer = nullptr;
+    bool SlideShowSettings::*flag = nullptr;
+    QString SlideShowSettings::*text = nullptr;
+};
+
+// The file's lines, in the order they are written.
+const Field kFields[] = {
+    {"background", "Background", FieldKind::Integer, &SlideShowSettings::Background},
+    {"backgroundstyle", "BackgroundStyle", FieldKind::Integer, &SlideShowSettings::BackgroundStyle},
+    {"backgroundcolor", "BackgroundColor", FieldKind::Integer, &SlideShowSettings::BackgroundColor},
+    {"backgroundimage", "BackgroundImage", FieldKind::Text, nullptr, nullptr, &SlideShowSettings::BackgroundImage},
+    {"showdelay", "ShowDelay", FieldKind::Integer, &SlideShowSettings::ShowDelay},
+    {"showstep", "ShowStep", FieldKind::Integer, &SlideShowSettings::ShowStep},
+    {"stretch", "Stretch", FieldKind::Flag, nullptr, &SlideShowSettings::Stretch},
+    {"proportional", "Proportional", FieldKind::Flag, nullptr, &SlideShowSettings::Proportional},
+    {"showcenter", "ShowCenter", FieldKind::Flag, nullptr, &SlideShowSettings::ShowCenter},
+    {"repeat", "Repeat", FieldKind::Flag, nullptr, &SlideShowSettings::Repeat},
+    {"disableeffects", "DisableEffects", FieldKind::Text, nullptr, nullptr, &SlideShowSettings::DisableEffects},
+};
+
+void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& locale)
+{
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return;
+    const QString key = line.left(equals).toString().toLower();
+    const QStringView value = line.mid(equals + 1);
+
+    for (const Field& field : kFields) {
+        if (key != QLatin1String(field.key))
+            continue;
+        switch (field.kind) {
+        case FieldKind::Integer:
+            if (const auto number = ReadInteger(value, locale))
+                settings.*field.integer = *number;
+            break;
+        case FieldKind::Flag:
+            if (const auto flag = ReadFlag(value, locale))
+                settings.*field.flag = *flag;
+            break;
+        case FieldKind::Text:
+            settings.*field.text = value.toString();
+            break;
+        }
+        return;
+    }
+}
+
+void capDisableEffects(SlideShowSettings& settings)
+{
+    if (settings.DisableEffects.size() > MaxDisableEffectsLength)
+        settings.DisableEffects = QStringLiteral(",");
+}
+
+} // namespace
+
+QString SettingsPath(const QString& appFolder)
+{
+    return appFolder + QStringLiteral("config.cfg");
+}
+
+bool IsEffectDisabled(const QString& disableEffects, int effectNumber)
+{
+    return disableEffects.contains(u',' + QString::number(effectNumber) + u',');
+}
+
+void ApplySettingsText(const QByteArray& content, SlideShowSettings& settings,
+                       const QLocale& locale)
+{
+    qsizetype start = 0;
+    const qsizetype size = content.size();
+    while (start < size) {
+        qsizetype end = content.indexOf('\r', start);
+        const bool ended = end >= 0;
+        if (!ended)
+            end = size;
+        const QString line = QString::fromUtf8(content.constData() + start, end - start);
+        applyLine(line, settings, locale);
+        start = end + 1;
+        if (ended && start < size && content[start] == '\n')
+            ++start;
+    }
+}
+
+SlideShowSettings LoadSettings(const QString& appFolder, const QLocale& locale)
+{
+    SlideShowSettings settings;
+    const QString path = SettingsPath(appFolder);
+
+    // Only an ordinary file is read: a folder, a pipe or a device named
+    // config.cfg must not block or flood start-up.
+    const QFileInfo info(path);
+    if (info.isFile()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray content = file.read(MaxSettingsFileBytes + 1);
+            if (content.size() > MaxSettingsFileBytes) {
+                // Keep the complete lines of what was read; the cut one is not a value.
+                content.truncate(MaxSettingsFileBytes);
+                const qsizetype lastEnd = content.lastIndexOf('\r');
+                content.truncate(lastEnd < 0 ? 0 : lastEnd);
+            }
+            ApplySettingsText(content, settings, locale);
+        }
+    }
+
+    capDisableEffects(settings);
+    return settings;
+}
+
+QByteArray FormatSettings(const SlideShowSettings& settings)
+{
+    QByteArray out;
+    for (const Field& field : kFields) {
+        out += field.written;
+        out += '=';
+        switch (field.kind) {
+        case FieldKind::Integer:
+            out += QByteArray::number(settings.*field.integer);
+            break;
+        case FieldKind::Flag:
+            out += (settings.*field.flag) ? "True" : "False";
+            break;
+        case FieldKind::Text:
+            out += (settings.*field.text).toUtf8();
+            break;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+SaveResult SaveSettings(const QString& appFolder, const SlideShowSettings& settings)
+{
+    SaveResult result;
+    result.path = SettingsPath(appFolder);
+
+    QSaveFile file(result.path);
+    // Unbuffered, so that a short write (full disk, size limit) is seen here;
+    // a buffered QSaveFile can commit a cut file as if all went well.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        result.error = file.errorString();
+        return result;
+    }
+    const QByteArray content = FormatSettings(settings);
+    qint64 written = 0;
+    while (written < content.size()) {
+        const qint64 n = file.write(content.constData() + written, content.size() - written);
+        if (n <= 0) {
+            result.error = file.errorString();
+            file.cancelWriting();
+            return result;
+        }
+        written += n;
+    }
+    if (!file.commit()) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace BasicFunc

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// Draws a picture and the animated transition that brings it in. The show
+// window hosts one full-screen instance, the effects dialog a small preview.
+//
+// Pacing: TransitionStep s (1..100) is the share of the course covered per
+// 20 ms tick, so a transition lasts 100/s ticks (4: half a second). Frames
+// follow the display; progress comes from a monotonic clock. TransitionDelay
+// d (0..1000) is how long the finished picture stands, in tenths of a second;
+// TransitionCompleted is raised when it has stood that long.
+class TransitionControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TransitionControl(QWidget* parent = nullptr);
+    ~TransitionControl() override;
+
+    // Runs the transition to the loaded picture with EffectNumber, then,
+    // after the standing time, raises TransitionCompleted.
+    void StartTransition();
+    // Freezes the control; no TransitionCompleted until StartTransition.
+    void StopTransition();
+
+    // The picture to bring in next. The empty path clears it. An unloadable
+    // file returns false and leaves the previous picture in place.
+    bool LoadImageFile(const QString& path);
+    // Hints the picture that will be loaded next, so it is decoded in time.
+    void PrefetchImageFile(const QString& path);
+    // The picture behind the slides; false when it cannot be loaded.
+    bool LoadBackgroundFile(const QString& path);
+
+    int BackImageStyle() const;       // 0 centred, 1 as 0, 2 stretched, 3 tiled
+    void setBackImageStyle(int style);
+    int DisplayMode() const;          // 0: normal
+    void setDisplayMode(int mode);
+    bool CenterImage() const;
+    void setCenterImage(bool on);
+    int TransitionStep() const;
+    void setTransitionStep(int step);
+    int TransitionDelay() const;
+    void setTransitionDelay(int delay);
+    bool StretchImage() const;
+    void setStretchImage(bool on);
+    bool KeepAspect() const;
+    void setKeepAspect(bool on);
+    int EffectNumber() const;         // 1..127
+    void setEffectNumber(int number);
+    QColor BackColor() const;
+    void setBackColor(const QColor& color);
+    // A Windows colour value as the settings store it: 0x00BBGGRR.
+    void setBackColorValue(qint32 bgr);
+
+signals:
+    void TransitionCompleted();
+    void LeftClick();
+    void RightClick();
+
+private:
+    struct Private;
+    Private* d;
+};
