@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -55,13 +56,13 @@ bool readGroupedWhole(QStringView text, const QString& group, std::uint64_t& val
     if (text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
         return false;
     std::uint64_t v = 0;
-    int digits = 0;
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
-            if (++digits > 19)
-                return false;
-            v = v * 10 + (c - u'0');
+            const unsigned d = c - u'0';
+            if (v > (UINT64_MAX - d) / 10)
+                return false; // past 64 bits: the locale's reading takes it
+            v = v * 10 + d;
             ++i;
         } else if (!group.isEmpty() && text.mid(i).startsWith(group)) {
             i += group.size();
