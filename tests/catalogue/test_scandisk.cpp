@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,14 @@ protected:
             return true;
         }, 3);
         return found;
+    }
+
+    // QTemporaryDir cannot remove a name that is not UTF-8; the standard
+    // library works on the bytes.
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root.toStdString(), ignored);
     }
 
     QTemporaryDir m_dir;
