@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -192,4 +193,38 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
     folder = PathCodec::decode(root);
     EXPECT_FALSE(ScanDisk::ScanFolder(folder, list, [] { return false; }, 2));
     EXPECT_EQ(list.rowCount(), 2);
+}
+
+TEST(PictureList, ColumnsRolesAndIcon)
+{
+    PictureListModel list;
+    list.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* header;
+        int twips;
+        Qt::Alignment align;
+    } columns[] = {{"Name", 4200, Qt::AlignLeft}, {"Size(Bytes)", 1000, Qt::AlignRight}, {"Modified", 1500, Qt::AlignLeft}};
+    ASSERT_EQ(list.columnCount(), 3);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(columns[c].header));
+        EXPECT_EQ(PictureListModel::columnWidthTwips(c), columns[c].twips);
+        const auto align = Qt::Alignment(list.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
+        EXPECT_TRUE(align & columns[c].align);
+    }
+
+    list.AddPictureItem(QStringLiteral("/p/a.jpg"), QStringLiteral("a.jpg"), 1234567, {2003, 11, 5, 1, 56, 37});
+    list.AddPictureItem(QStringLiteral("/p/b.jpg"), QStringLiteral("b.jpg"), 5, {2004, 1, 2, 3, 4, 5});
+    EXPECT_EQ(list.TotalBytes(), 1234572.0);
+    EXPECT_EQ(list.data(list.index(0, 1)).toString(), QStringLiteral("1.234.567"));
+    EXPECT_EQ(list.data(list.index(0, 2)).toString(), QStringLiteral("2003.11.05 01:56:37"));
+    EXPECT_TRUE(Qt::Alignment(list.data(list.index(0, 1), Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+    EXPECT_EQ(list.data(list.index(1, 2), PictureListModel::TagRole).toString(), QStringLiteral("/p/b.jpg"));
+    EXPECT_EQ(list.data(list.index(1, 0), PictureListModel::SizeRole).toULongLong(), 5u);
+
+    EXPECT_FALSE(list.data(list.index(0, 0), Qt::DecorationRole).isValid());
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::green);
+    list.setIcon(QIcon(pixmap));
+    for (int row = 0; row < 2; ++row)
+        EXPECT_TRUE(list.data(list.index(row, 0), Qt::DecorationRole).canConvert<QIcon>());
 }
