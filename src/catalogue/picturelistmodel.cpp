@@ -99,7 +99,7 @@ void PictureListModel::AddPictureItem(const QString& path, const QString& name, 
     const int row = count();
     beginInsertRows({}, row, row);
     m_items.push_back({name, BasicFunc::FormatSize(size, m_symbols),
-                       BasicFunc::FormatModified(modified, m_symbols), path, size});
+                       BasicFunc::FormatModified(modified, m_symbols), path, size, modified});
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -113,7 +113,7 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
     m_items.reserve(m_items.size() + batch.size());
     for (const ScanDisk::ScanEntry& e : batch) {
         m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
-                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size});
+                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified});
         m_totalBytes += double(e.size);
     }
     endInsertRows();
