@@ -87,8 +87,7 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
 void PictureListModel::clear()
 {
     beginResetModel();
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_items.clear(); // the capacity stays for the next listing
     m_totalBytes = 0;
     endResetModel();
 }
@@ -110,7 +109,6 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_items.reserve(m_items.size() + batch.size());
     for (const ScanDisk::ScanEntry& e : batch) {
         m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
                            BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified});
