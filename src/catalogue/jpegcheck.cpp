@@ -4,14 +4,20 @@
 
 #include <cstring>
 
-namespace JpegCheck {
+namespace JpegCheck
+{
 
-namespace {
+namespace
+{
 
 // Sequential reading through a small buffer, with skips that seek.
-class ByteStream {
+class ByteStream
+{
 public:
-    explicit ByteStream(QIODevice& device) : m_device(device) {}
+    explicit ByteStream(QIODevice& device)
+        : m_device(device)
+    {
+    }
 
     int get()
     {

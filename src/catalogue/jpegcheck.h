@@ -2,7 +2,8 @@
 
 class QIODevice;
 
-namespace JpegCheck {
+namespace JpegCheck
+{
 
 // True when the JPEG on `device` runs from its start-of-image marker through
 // every segment and scan to its end-of-image marker. A file cut short (a copy

@@ -18,7 +18,8 @@
 using Preview::loadPreviewPicture;
 using Preview::PreviewFit;
 
-namespace {
+namespace
+{
 
 // Left half red, right half blue, so that a turn shows.
 QByteArray jpeg(int w, int h, int quality = 90, QImage::Format format = QImage::Format_RGB32)
@@ -37,11 +38,11 @@ QByteArray jpeg(int w, int h, int quality = 90, QImage::Format format = QImage::
 QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
 {
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);                            // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);           // 0x0112, SHORT, 1
+    tiff += QByteArray("\x01\0", 2); // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, 1
     tiff += char(orientation & 0xff);
     tiff += QByteArray(3, '\0');
-    tiff += QByteArray(4, '\0');                                 // no next IFD
+    tiff += QByteArray(4, '\0'); // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(payload.size()) + 2;
     QByteArray app1("\xff\xe1", 2);
@@ -63,7 +64,8 @@ QByteArray claimingSize(QByteArray bytes, int w, int h)
     return bytes;
 }
 
-class PreviewLoad : public ::testing::Test {
+class PreviewLoad : public ::testing::Test
+{
 protected:
     // Written byte by byte, so that a name that is not UTF-8 stays exact.
     QString write(const QByteArray& name, const QByteArray& content)
@@ -94,14 +96,14 @@ TEST(PreviewFit, FitsTheOwnSizeIntoThePaneInsideNeverEnlarging)
         QSizeF picture, pane;
         QRectF expected;
     } cases[] = {
-        {{100, 80}, {400, 300}, {150, 110, 100, 80}}, // fits: own size, centred
-        {{400, 300}, {400, 300}, {0, 0, 400, 300}},   // exactly fits: not a pixel larger
-        {{800, 300}, {400, 300}, {0, 75, 400, 150}},  // width is the tighter limit
-        {{800, 600}, {400, 300}, {0, 0, 400, 300}},   // equal ratios fill the width
-        {{300, 600}, {400, 300}, {125, 0, 150, 300}}, // height is the tighter limit
-        {{401, 10}, {400, 300}, {0, 150 - 10 * 400.0 / 401 / 2, 400, 10 * 400.0 / 401}},
-        {{0, 0}, {400, 300}, {}},
-        {{100, 80}, {0, 300}, {}},
+        { { 100, 80 }, { 400, 300 }, { 150, 110, 100, 80 } }, // fits: own size, centred
+        { { 400, 300 }, { 400, 300 }, { 0, 0, 400, 300 } }, // exactly fits: not a pixel larger
+        { { 800, 300 }, { 400, 300 }, { 0, 75, 400, 150 } }, // width is the tighter limit
+        { { 800, 600 }, { 400, 300 }, { 0, 0, 400, 300 } }, // equal ratios fill the width
+        { { 300, 600 }, { 400, 300 }, { 125, 0, 150, 300 } }, // height is the tighter limit
+        { { 401, 10 }, { 400, 300 }, { 0, 150 - 10 * 400.0 / 401 / 2, 400, 10 * 400.0 / 401 } },
+        { { 0, 0 }, { 400, 300 }, {} },
+        { { 100, 80 }, { 0, 300 }, {} },
     };
     for (const Case& c : cases) {
         const QRectF r = PreviewFit(c.picture, c.pane);
@@ -115,9 +117,9 @@ TEST(PreviewFit, FitsTheOwnSizeIntoThePaneInsideNeverEnlarging)
 TEST(PreviewDetails, StatusTextWithAndWithoutDimensions)
 {
     EXPECT_EQ(Preview::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize(640, 480)),
-              QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
     EXPECT_EQ(Preview::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize()),
-              QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
 }
 
 TEST_F(PreviewLoad, TurnsThePictureUprightAndReportsItsUprightSize)
@@ -128,7 +130,7 @@ TEST_F(PreviewLoad, TurnsThePictureUprightAndReportsItsUprightSize)
     EXPECT_EQ(full.fullSize, QSize(20, 40));
     EXPECT_EQ(full.image.size(), QSize(20, 40));
     const QColor top = full.image.pixelColor(10, 5), bottom = full.image.pixelColor(10, 35);
-    EXPECT_GT(top.red(), 200);     // the left (red) half is now on top
+    EXPECT_GT(top.red(), 200); // the left (red) half is now on top
     EXPECT_GT(bottom.blue(), 200);
 
     Preview::PreviewPicture small = loadPreviewPicture(path, QSize(10, 10));
@@ -158,14 +160,14 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
         const char* name;
         QByteArray content;
     } cases[] = {
-        {"empty.jpg", QByteArray()},
-        {"text.jpg", QByteArray("not a picture at all")},
-        {"header-only.jpg", good.left(20)},
-        {"truncated.jpg", good.left(good.size() / 2)},
-        {"no-end.jpg", good.chopped(2)},
-        {"hostile.jpg", claimingSize(good, 65535, 65535)},
-        {"giant.jpg", claimingSize(good, 20000, 20000)},
-        {"overflow.jpg", claimingSize(good, 65535, 65535).left(good.size() / 2)},
+        { "empty.jpg", QByteArray() },
+        { "text.jpg", QByteArray("not a picture at all") },
+        { "header-only.jpg", good.left(20) },
+        { "truncated.jpg", good.left(good.size() / 2) },
+        { "no-end.jpg", good.chopped(2) },
+        { "hostile.jpg", claimingSize(good, 65535, 65535) },
+        { "giant.jpg", claimingSize(good, 20000, 20000) },
+        { "overflow.jpg", claimingSize(good, 65535, 65535).left(good.size() / 2) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +180,8 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
     EXPECT_TRUE(loadPreviewPicture(write("good.jpg", good), QSize(100, 100)).ok());
 }
 
-namespace {
+namespace
+{
 
 QByteArray progressiveJpeg(int w, int h)
 {
@@ -218,11 +221,14 @@ TEST(JpegCheck, FindsTheEndOfTheLastScan)
     app1 += char(length & 0xff);
     app1 += QByteArray("Exif\0\0", 6) + thumb;
     thumbnailed.insert(2, app1);
-    QByteArray motion = plain + QByteArray(200000, '\xff') + QByteArray("\xff\xda\x00\x10" "ftypmp42", 12);
+    QByteArray motion = plain + QByteArray(200000, '\xff')
+        + QByteArray("\xff\xda\x00\x10"
+                     "ftypmp42",
+            12);
 
-    for (const QByteArray& good : {plain, progressive, thumbnailed, motion})
+    for (const QByteArray& good : { plain, progressive, thumbnailed, motion })
         EXPECT_TRUE(complete(good));
-    for (const QByteArray& whole : {plain, progressive, thumbnailed}) {
+    for (const QByteArray& whole : { plain, progressive, thumbnailed }) {
         for (int cut = 1; cut < 8; ++cut)
             EXPECT_FALSE(complete(whole.left(whole.size() * cut / 8))) << cut;
         EXPECT_FALSE(complete(whole.chopped(1)));
