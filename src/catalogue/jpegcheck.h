@@ -12,4 +12,12 @@ namespace JpegCheck
 // is allowed. Reads the file in small chunks; the device is left at its start.
 bool isComplete(QIODevice& device);
 
+struct Shape {
+    bool complete = false;
+    // Progressive pictures make the decoder hold the whole picture's
+    // coefficients (about 3 bytes a pixel) whatever size it is decoded at.
+    bool progressive = false;
+};
+Shape inspect(QIODevice& device);
+
 } // namespace JpegCheck

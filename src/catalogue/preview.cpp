@@ -71,9 +71,15 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
         result.error = QStringLiteral("Not a picture file");
         return result;
     }
-    if (file.peek(2) == QByteArray("\xff\xd8", 2) && !JpegCheck::isComplete(file)) {
-        result.error = QStringLiteral("The picture is incomplete");
-        return result;
+    qint64 maxPixels = kMaxPixels;
+    if (file.peek(2) == QByteArray("\xff\xd8", 2)) {
+        const JpegCheck::Shape shape = JpegCheck::inspect(file);
+        if (!shape.complete) {
+            result.error = QStringLiteral("The picture is incomplete");
+            return result;
+        }
+        if (shape.progressive)
+            maxPixels = kMaxProgressivePixels;
     }
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -84,7 +90,7 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
             result.error = QStringLiteral("Not a picture");
         return result;
     }
-    if (qint64(stored.width()) * stored.height() > kMaxPixels) {
+    if (qint64(stored.width()) * stored.height() > maxPixels) {
         result.error
             = QStringLiteral("The picture is too large (%1x%2)").arg(stored.width()).arg(stored.height());
         return result;

@@ -30,6 +30,9 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize);
 
 // The largest picture, in pixels, that will be decoded at all.
 constexpr qint64 kMaxPixels = qint64(256) * 1024 * 1024;
+// The same for a progressive JPEG, whose decoding needs about three bytes a
+// pixel at any scale.
+constexpr qint64 kMaxProgressivePixels = qint64(100) * 1000 * 1000;
 
 // Status panel 3: "1,234,567 bytes, 2003/11/05 01:56:37, 640x480"; without
 // the dimensions when `pixelSize` is not valid (the picture did not load).

@@ -52,10 +52,27 @@ QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
     return jpegBytes.insert(2, app1);
 }
 
-// Overwrites the size in the frame header (SOF0).
+QByteArray progressiveJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// Overwrites the size in the frame header (baseline or progressive).
 QByteArray claimingSize(QByteArray bytes, int w, int h)
 {
-    const qsizetype sof = bytes.indexOf("\xff\xc0");
+    qsizetype sof = bytes.indexOf("\xff\xc0");
+    if (sof < 0)
+        sof = bytes.indexOf("\xff\xc2");
     EXPECT_GT(sof, 0);
     bytes[sof + 5] = char(h >> 8);
     bytes[sof + 6] = char(h & 0xff);
@@ -176,27 +193,22 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
         EXPECT_FALSE(p.error.isEmpty());
         EXPECT_TRUE(p.image.isNull());
     }
+    // The giants are refused on their header alone, before any decoding.
+    for (const char* giant : { "giant.jpg", "progressive-giant.jpg" }) {
+        const QString error
+            = loadPreviewPicture(write(giant,
+                                     giant[0] == 'g' ? claimingSize(good, 20000, 20000)
+                                                     : claimingSize(progressiveJpeg(64, 48), 12000, 9000)),
+                QSize(1920, 1080))
+                  .error;
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << giant << ": " << error.toStdString();
+    }
     EXPECT_FALSE(loadPreviewPicture(write("gone.jpg", good) + "-missing", QSize(100, 100)).error.isEmpty());
     EXPECT_TRUE(loadPreviewPicture(write("good.jpg", good), QSize(100, 100)).ok());
 }
 
 namespace
 {
-
-QByteArray progressiveJpeg(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    return bytes;
-}
 
 bool complete(const QByteArray& bytes)
 {
