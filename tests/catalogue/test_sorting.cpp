@@ -266,3 +266,16 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
         }
     }
 }
+
+TEST(PictureList, ApplyOrderTakesOnlyAPermutation)
+{
+    PictureListModel list;
+    fill(list, {{"a.jpg", 1, {}}, {"b.jpg", 2, {}}, {"c.jpg", 3, {}}});
+    const QStringList start = names(list);
+    for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 0, 1}, {0, 1, 3}, {-1, 0, 1}}) {
+        list.applyOrder(bad);
+        EXPECT_EQ(names(list), start);
+    }
+    list.applyOrder({2, 0, 1});
+    EXPECT_EQ(names(list), QStringList({"c.jpg", "a.jpg", "b.jpg"}));
+}
