@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -241,6 +243,66 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
     return order;
 }
 
+// Names as a file manager orders them: the locale's collation, letter case
+// ignored, runs of digits compared as numbers ("IMG_2" before "IMG_10").
+class NameCollator
+{
+public:
+    explicit NameCollator(const QLocale& locale)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray name = locale.language() == QLocale::C ? QByteArray() : locale.name().toLatin1();
+        m_collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            close();
+            return;
+        }
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setStrength(m_collator, UCOL_SECONDARY); // accents count, case does not
+        if (U_FAILURE(status))
+            close();
+    }
+    ~NameCollator() { close(); }
+    NameCollator(const NameCollator&) = delete;
+    NameCollator& operator=(const NameCollator&) = delete;
+
+    bool isValid() const { return m_collator != nullptr; }
+
+    // Appends the name's sort key without its closing zero byte; keys then
+    // compare as unsigned bytes.
+    void appendKey(std::string& out, const QString& name) const
+    {
+        const auto* text = reinterpret_cast<const UChar*>(name.utf16());
+        const auto length = int32_t(name.size());
+        const std::size_t at = out.size();
+        std::size_t room = std::size_t(name.size()) * 4 + 16;
+        for (;;) {
+            out.resize(at + room);
+            const int32_t need = ucol_getSortKey(
+                m_collator, text, length, reinterpret_cast<uint8_t*>(out.data() + at), int32_t(room));
+            if (need <= 0) {
+                out.resize(at);
+                return;
+            }
+            if (std::size_t(need) <= room) {
+                out.resize(at + std::size_t(need) - 1);
+                return;
+            }
+            room = std::size_t(need);
+        }
+    }
+
+private:
+    void close()
+    {
+        if (m_collator)
+            ucol_close(m_collator);
+        m_collator = nullptr;
+    }
+
+    UCollator* m_collator = nullptr;
+};
+
 } // namespace
 
 QString InvertDigits(QString text)
@@ -311,17 +373,33 @@ void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 void SortByName(PictureListModel& list, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
-    if (items.size() < 2)
+    const std::size_t n = items.size();
+    if (n < 2)
         return;
-    QCollator collator(list.locale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(false);
-    // One collation key per item; the sort then compares keys only.
+    // One collation key per item, all in one buffer; the sort then compares
+    // bytes only.
+    NameCollator collator(list.locale());
+    if (collator.isValid()) {
+        std::string keys;
+        keys.reserve(n * 24);
+        std::vector<std::size_t> bounds(n + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            bounds[i] = keys.size();
+            collator.appendKey(keys, items[i].Name);
+        }
+        bounds[n] = keys.size();
+        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+        return;
+    }
+    // Without the locale's collation tables, Qt's collator still orders names
+    // as a file manager would.
+    QCollator fallback(list.locale());
+    fallback.setNumericMode(true);
+    fallback.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(items.size());
+    keys.reserve(n);
     for (const PictureItem& item : items)
-        keys.push_back(collator.sortKey(item.Name));
+        keys.push_back(fallback.sortKey(item.Name));
     list.applyOrder(stableOrder(keys, ascending,
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }
