@@ -1,13 +1,12 @@
 #include "sortlistview.h"
 
+#include "namecollator.h"
 #include "picturelistmodel.h"
 
 #include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cmath>
@@ -242,66 +241,6 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
         order[i] = rows[i].row;
     return order;
 }
-
-// Names as a file manager orders them: the locale's collation, letter case
-// ignored, runs of digits compared as numbers ("IMG_2" before "IMG_10").
-class NameCollator
-{
-public:
-    explicit NameCollator(const QLocale& locale)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const QByteArray name = locale.language() == QLocale::C ? QByteArray() : locale.name().toLatin1();
-        m_collator = ucol_open(name.constData(), &status);
-        if (U_FAILURE(status)) {
-            close();
-            return;
-        }
-        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        ucol_setStrength(m_collator, UCOL_SECONDARY); // accents count, case does not
-        if (U_FAILURE(status))
-            close();
-    }
-    ~NameCollator() { close(); }
-    NameCollator(const NameCollator&) = delete;
-    NameCollator& operator=(const NameCollator&) = delete;
-
-    bool isValid() const { return m_collator != nullptr; }
-
-    // Appends the name's sort key without its closing zero byte; keys then
-    // compare as unsigned bytes.
-    void appendKey(std::string& out, const QString& name) const
-    {
-        const auto* text = reinterpret_cast<const UChar*>(name.utf16());
-        const auto length = int32_t(name.size());
-        const std::size_t at = out.size();
-        std::size_t room = std::size_t(name.size()) * 4 + 16;
-        for (;;) {
-            out.resize(at + room);
-            const int32_t need = ucol_getSortKey(
-                m_collator, text, length, reinterpret_cast<uint8_t*>(out.data() + at), int32_t(room));
-            if (need <= 0) {
-                out.resize(at);
-                return;
-            }
-            if (std::size_t(need) <= room) {
-                out.resize(at + std::size_t(need) - 1);
-                return;
-            }
-            room = std::size_t(need);
-        }
-    }
-
-private:
-    void close()
-    {
-        if (m_collator)
-            ucol_close(m_collator);
-        m_collator = nullptr;
-    }
-
-    UCollator* m_collator = nullptr;
-};
 
 } // namespace
 

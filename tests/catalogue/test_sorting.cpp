@@ -279,3 +279,23 @@ TEST(PictureList, ApplyOrderTakesOnlyAPermutation)
     list.applyOrder({2, 0, 1});
     EXPECT_EQ(names(list), QStringList({"c.jpg", "a.jpg", "b.jpg"}));
 }
+
+TEST(ColumnClick, NamesFollowTheUsersLocale)
+{
+    struct Case {
+        QLocale locale;
+        QStringList expected;
+    } cases[] = {
+        { kDe, { "Apfel.jpg", "Öl.jpg", "pic 9.jpg", "Pic 10.jpg", "Zebra.jpg" } },
+        { QLocale(QLocale::Swedish, QLocale::Sweden), { "Apfel.jpg", "pic 9.jpg", "Pic 10.jpg", "Zebra.jpg", "Öl.jpg" } },
+    };
+    for (const Case& c : cases) {
+        PictureListModel list;
+        list.setLocale(c.locale);
+        fill(list, { { "Zebra.jpg", 1, {} }, { "Pic 10.jpg", 1, {} }, { "Öl.jpg", 1, {} }, { "pic 9.jpg", 1, {} },
+                       { "Apfel.jpg", 1, {} } });
+        ListSortState state;
+        state.ListView1_ColumnClick(list, 1);
+        EXPECT_EQ(names(list), c.expected) << c.locale.name().toStdString();
+    }
+}
