@@ -26,6 +26,7 @@ struct PreviewPicture {
 // Loads the file `tag` (a PathCodec path) for the preview: EXIF orientation
 // applied, decoded scaled so that no more than `maxSize` is ever held. A
 // damaged, truncated, empty or absurdly large file gives an error, quickly.
+// An invalid `maxSize` loads the picture at its full size.
 PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize);
 
 // The largest picture, in pixels, that will be decoded at all.

@@ -1,7 +1,9 @@
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/sortlistview.h"
 
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -270,14 +272,15 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
 TEST(PictureList, ApplyOrderTakesOnlyAPermutation)
 {
     PictureListModel list;
-    fill(list, {{"a.jpg", 1, {}}, {"b.jpg", 2, {}}, {"c.jpg", 3, {}}});
+    fill(list, { { "a.jpg", 1, {} }, { "b.jpg", 2, {} }, { "c.jpg", 3, {} } });
     const QStringList start = names(list);
-    for (const std::vector<int>& bad : {std::vector<int>{0, 1}, {0, 0, 1}, {0, 1, 3}, {-1, 0, 1}}) {
+    for (const std::vector<int>& bad :
+        { std::vector<int> { 0, 1 }, { 0, 0, 1 }, { 0, 1, 3 }, { -1, 0, 1 } }) {
         list.applyOrder(bad);
         EXPECT_EQ(names(list), start);
     }
-    list.applyOrder({2, 0, 1});
-    EXPECT_EQ(names(list), QStringList({"c.jpg", "a.jpg", "b.jpg"}));
+    list.applyOrder({ 2, 0, 1 });
+    EXPECT_EQ(names(list), QStringList({ "c.jpg", "a.jpg", "b.jpg" }));
 }
 
 TEST(ColumnClick, NamesFollowTheUsersLocale)
@@ -287,15 +290,38 @@ TEST(ColumnClick, NamesFollowTheUsersLocale)
         QStringList expected;
     } cases[] = {
         { kDe, { "Apfel.jpg", "Öl.jpg", "pic 9.jpg", "Pic 10.jpg", "Zebra.jpg" } },
-        { QLocale(QLocale::Swedish, QLocale::Sweden), { "Apfel.jpg", "pic 9.jpg", "Pic 10.jpg", "Zebra.jpg", "Öl.jpg" } },
+        { QLocale(QLocale::Swedish, QLocale::Sweden),
+            { "Apfel.jpg", "pic 9.jpg", "Pic 10.jpg", "Zebra.jpg", "Öl.jpg" } },
     };
     for (const Case& c : cases) {
         PictureListModel list;
         list.setLocale(c.locale);
-        fill(list, { { "Zebra.jpg", 1, {} }, { "Pic 10.jpg", 1, {} }, { "Öl.jpg", 1, {} }, { "pic 9.jpg", 1, {} },
-                       { "Apfel.jpg", 1, {} } });
+        fill(list,
+            { { "Zebra.jpg", 1, {} }, { "Pic 10.jpg", 1, {} }, { "Öl.jpg", 1, {} }, { "pic 9.jpg", 1, {} },
+                { "Apfel.jpg", 1, {} } });
         ListSortState state;
         state.ListView1_ColumnClick(list, 1);
         EXPECT_EQ(names(list), c.expected) << c.locale.name().toStdString();
+    }
+}
+
+TEST(ColumnClick, TheViewsCurrentAndSelectedItemStayThroughASort)
+{
+    PictureListModel list;
+    list.setLocale(kUs);
+    fill(list, { { "c.jpg", 30, {} }, { "a.jpg", 10, {} }, { "b.jpg", 20, {} } });
+    QTreeView view;
+    view.setModel(&list);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setCurrentIndex(list.index(0, 0)); // "c.jpg"
+    ListSortState state;
+    for (int column : { 2, 1, 3, 2 }) {
+        ASSERT_TRUE(state.ListView1_ColumnClick(list, column));
+        const QModelIndex current = view.currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_EQ(current.data(PictureListModel::TagRole).toString(), QStringLiteral("/pics/c.jpg"));
+        const QModelIndexList selected = view.selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().row(), current.row());
     }
 }
