@@ -3,13 +3,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
 class QFileSystemModel;
 class QModelIndex;
-class QTreeView;
-class QWidget;
 
 namespace ModBFF {
 
@@ -53,14 +53,15 @@ private:
     void BrowseCallback(const QModelIndex& current);
     void PicBrowse_Resize();
     bool selectInTree(const QString& path);
-    void onDirectoryLoaded(const QString& path);
+    void keepTargetInView();
 
     QString& BrowsePath;
     std::function<void()> m_pathChange;
     QPointer<QWidget> TreeHost;
     QPointer<QTreeView> TreeWindow;
     QFileSystemModel* m_model = nullptr;
-    QString m_scrollTarget; // kept in view while its parents are still being read
+    QString m_scrollTarget; // kept in view while the folders above it are read
+    QTimer m_scrollTimer;
 };
 
 } // namespace ModBFF
