@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QThread>
 #include <QTreeView>
 
 namespace {
@@ -269,5 +270,9 @@ void FormMain::Form_Activate()
 void FormMain::Form_Unload()
 {
     // Nothing is saved at shutdown: the dialogs save what they change.
-    QCoreApplication::exit(0);
+    // Without a running event loop (a window driven by a test) there is no
+    // program to end, and telling Qt to quit would only cut short the next
+    // modal loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
