@@ -138,11 +138,23 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
         newRow[std::size_t(old)] = i;
     }
 
-    std::vector<PictureItem> sorted;
-    sorted.reserve(std::size_t(n));
-    for (int old : order)
-        sorted.push_back(std::move(m_items[std::size_t(old)]));
-    m_items.swap(sorted);
+    // In place, cycle by cycle: no second vector of 100,000 items to fault in.
+    std::vector<bool> placed(std::size_t(n), false);
+    for (int start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)])
+            continue;
+        PictureItem carried = std::move(m_items[std::size_t(start)]);
+        int at = start;
+        for (;;) {
+            placed[std::size_t(at)] = true;
+            const int from = order[std::size_t(at)];
+            if (from == start)
+                break;
+            m_items[std::size_t(at)] = std::move(m_items[std::size_t(from)]);
+            at = from;
+        }
+        m_items[std::size_t(at)] = std::move(carried);
+    }
 
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <sys/stat.h>
+
 namespace Preview {
 
 QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
@@ -43,6 +45,26 @@ void raiseAllocationLimit()
     (void)once;
 }
 
+// A JPEG ends with its end-of-image marker after its last scan. A file cut
+// short (a copy that broke off) lacks it; the decoder would paint the
+// missing part grey and call that success, so such a file is refused before
+// anything is decoded. Only the tail is read: scan data never holds FF D9.
+bool jpegIsComplete(QFile& file)
+{
+    const qint64 size = file.size();
+    const qint64 window = qMin<qint64>(size, 64 * 1024);
+    if (size < 4 || !file.seek(size - window))
+        return false;
+    const QByteArray tail = file.read(window);
+    if (!file.seek(0))
+        return false;
+    const qsizetype end = tail.lastIndexOf("\xff\xd9");
+    if (end < 0)
+        return false;
+    // A scan that starts after the last end marker never ended.
+    return tail.indexOf("\xff\xda", end) < 0;
+}
+
 bool swapsAxes(QImageIOHandler::Transformations t)
 {
     return t.testFlag(QImageIOHandler::TransformationRotate90);
@@ -57,6 +79,17 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
     QFile file;
     if (!PathCodec::openForReading(file, tag)) {
         result.error = file.errorString();
+        return result;
+    }
+    // Only a plain file is a picture: a link to a device or a pipe named
+    // like a picture would never end.
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = QStringLiteral("Not a picture file");
+        return result;
+    }
+    if (file.peek(2) == QByteArray("\xff\xd8", 2) && !jpegIsComplete(file)) {
+        result.error = QStringLiteral("The picture is incomplete");
         return result;
     }
     QImageReader reader(&file);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -19,33 +20,34 @@ namespace {
 constexpr int kIntegerDigits = 20;
 constexpr int kDecimals = 10;
 
+// Keys are appended to one buffer, so that a sort of many items makes one
+// allocation and compares texts that lie side by side.
+
 // The magnitude with twenty integer digits, the decimal symbol and ten decimals.
-QString fixedPattern(double magnitude, const QString& decimal)
+void appendFixed(QString& out, double magnitude, const QString& decimal)
 {
-    const QString plain = QString::number(magnitude, 'f', kDecimals); // "1234.5000000000"
+    // fabs: "-0" reads as minus zero, which must not print its sign.
+    const QString plain = QString::number(std::fabs(magnitude), 'f', kDecimals); // "1234.5000000000"
     const qsizetype dot = plain.indexOf(u'.');
-    QString out;
-    out.reserve(kIntegerDigits + decimal.size() + kDecimals);
     for (qsizetype i = dot; i < kIntegerDigits; ++i)
         out += u'0';
     out += QStringView(plain).left(dot);
     out += decimal;
     out += QStringView(plain).mid(dot + 1);
-    return out;
 }
 
 // The key of a whole number, built without going through double.
-QString fixedPattern(std::uint64_t value, const QString& decimal)
+void appendFixed(QString& out, std::uint64_t value, const QString& decimal)
 {
-    QString out(kIntegerDigits + decimal.size() + kDecimals, u'0');
-    QChar* d = out.data();
-    for (int i = kIntegerDigits - 1; i >= 0 && value != 0; --i) {
-        d[i] = QChar(char16_t(u'0' + value % 10));
+    char16_t digits[kIntegerDigits];
+    for (int i = kIntegerDigits - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
-    for (qsizetype k = 0; k < decimal.size(); ++k)
-        d[kIntegerDigits + k] = decimal[k];
-    return out;
+    out.append(reinterpret_cast<const QChar*>(digits), kIntegerDigits);
+    out += decimal;
+    static const char16_t zeros[kDecimals] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
+    out.append(reinterpret_cast<const QChar*>(zeros), kDecimals);
 }
 
 // Digits with the locale's thousands separators between them, as the size
@@ -55,13 +57,13 @@ bool readGroupedWhole(QStringView text, const QString& group, std::uint64_t& val
     if (text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
         return false;
     std::uint64_t v = 0;
-    int digits = 0;
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
-            if (++digits > 19)
-                return false;
-            v = v * 10 + (c - u'0');
+            const unsigned d = c - u'0';
+            if (v > (UINT64_MAX - d) / 10)
+                return false; // past 64 bits: the locale's reading takes it
+            v = v * 10 + d;
             ++i;
         } else if (!group.isEmpty() && text.mid(i).startsWith(group)) {
             i += group.size();
@@ -105,10 +107,54 @@ bool readListDate(QStringView text, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
-QString dateKey(const QDate& d, const QTime& t)
+void appendDateKey(QString& out, const QDate& d, const QTime& t)
 {
-    return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    const int fields[7] = {d.year() / 100, d.year() % 100, d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    char16_t key[14];
+    for (int i = 0; i < 7; ++i) {
+        key[2 * i] = char16_t(u'0' + fields[i] / 10);
+        key[2 * i + 1] = char16_t(u'0' + fields[i] % 10);
+    }
+    out.append(reinterpret_cast<const QChar*>(key), 14);
+}
+
+void appendDateKey(QString& out, QStringView text, const QLocale& locale)
+{
+    QDate date;
+    QTime time;
+    if (readListDate(text, date, time))
+        return appendDateKey(out, date, time);
+    // Texts of another shape: the locale's own reading, then ISO 8601.
+    const QString s = text.trimmed().toString();
+    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDateTime dt = locale.toDateTime(s, f);
+        if (dt.isValid())
+            return appendDateKey(out, dt.date(), dt.time());
+    }
+    const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
+    if (iso.isValid())
+        appendDateKey(out, iso.date(), iso.time());
+}
+
+void appendNumberKey(QString& out, QStringView text, const QLocale& locale, const QString& group,
+                     const QString& decimal)
+{
+    std::uint64_t whole = 0;
+    if (readGroupedWhole(text, group, whole))
+        return appendFixed(out, whole, decimal);
+
+    bool ok = false;
+    const double v = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return;
+    if (v < 0) {
+        QString magnitude;
+        appendFixed(magnitude, -v, decimal);
+        out += u'&';
+        out += InvertDigits(magnitude);
+    } else {
+        appendFixed(out, v, decimal);
+    }
 }
 
 const QString& cellText(const PictureItem& item, int column)
@@ -150,53 +196,44 @@ QString InvertDigits(QString text)
 
 QString NumberSortKey(QStringView text, const QLocale& locale)
 {
-    const QString decimal = locale.decimalPoint();
-    std::uint64_t whole = 0;
-    if (readGroupedWhole(text, locale.groupSeparator(), whole))
-        return fixedPattern(whole, decimal);
-
-    bool ok = false;
-    const double v = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return {};
-    if (v < 0)
-        return QStringLiteral("&") + InvertDigits(fixedPattern(-v, decimal));
-    return fixedPattern(v, decimal);
+    QString key;
+    appendNumberKey(key, text, locale, locale.groupSeparator(), locale.decimalPoint());
+    return key;
 }
 
 QString DateSortKey(QStringView text, const QLocale& locale)
 {
-    QDate date;
-    QTime time;
-    if (readListDate(text, date, time))
-        return dateKey(date, time);
-    // Texts of another shape: the locale's own reading, then ISO 8601.
-    const QString s = text.trimmed().toString();
-    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDateTime dt = locale.toDateTime(s, f);
-        if (dt.isValid())
-            return dateKey(dt.date(), dt.time());
-    }
-    const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
-    if (iso.isValid())
-        return dateKey(iso.date(), iso.time());
-    return {};
+    QString key;
+    appendDateKey(key, text, locale);
+    return key;
 }
 
 void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
-    if (items.size() < 2)
+    const std::size_t n = items.size();
+    if (n < 2)
         return;
     const QLocale& locale = list.locale();
-    std::vector<QString> keys;
-    keys.reserve(items.size());
-    for (const PictureItem& item : items) {
-        const QString& cell = cellText(item, column);
-        keys.push_back(kind == DateKind ? DateSortKey(cell, locale) : NumberSortKey(cell, locale));
+    const BasicFunc::LocaleSymbols& symbols = list.symbols();
+    QString keys;
+    keys.reserve(qsizetype(n) * (kIntegerDigits + 1 + kDecimals));
+    std::vector<qsizetype> bounds(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        bounds[i] = keys.size();
+        const QString& cell = cellText(items[i], column);
+        if (kind == DateKind)
+            appendDateKey(keys, cell, locale);
+        else
+            appendNumberKey(keys, cell, locale, symbols.group, symbols.decimal);
     }
-    // Plain character codes: QString's operator< compares UTF-16 code units.
-    list.applyOrder(stableOrder(keys, ascending, [](const QString& a, const QString& b) { return a < b; }));
+    bounds[n] = keys.size();
+    // Plain character codes: QStringView's operator< compares UTF-16 code units.
+    const QChar* base = keys.constData();
+    std::vector<QStringView> views(n);
+    for (std::size_t i = 0; i < n; ++i)
+        views[i] = QStringView(base + bounds[i], bounds[i + 1] - bounds[i]);
+    list.applyOrder(stableOrder(views, ascending, [](QStringView a, QStringView b) { return a < b; }));
 }
 
 void SortByName(PictureListModel& list, bool ascending)
