@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace ModBFF {
@@ -105,8 +106,12 @@ void FolderTree::keepTargetInView()
     if (m_scrollTarget.isEmpty() || !TreeWindow)
         return;
     const QModelIndex target = m_model->index(m_scrollTarget);
-    if (target.isValid())
-        TreeWindow->scrollTo(target, QAbstractItemView::PositionAtCenter);
+    if (!target.isValid())
+        return;
+    TreeWindow->scrollTo(target, QAbstractItemView::PositionAtCenter);
+    // Across, show the selected name from its start rather than its middle.
+    QScrollBar* across = TreeWindow->horizontalScrollBar();
+    across->setValue(across->value() + TreeWindow->visualRect(target).left() - TreeWindow->indentation());
 }
 
 void FolderTree::BrowseCallback(const QModelIndex& current)
