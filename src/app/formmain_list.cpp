@@ -104,6 +104,8 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event)
             ListView1_KeyPress(13);
             return true;
         }
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_clickChangedRow = -1; // set again if this press changes the selection
     } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ListView1_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
