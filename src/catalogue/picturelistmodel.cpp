@@ -87,8 +87,7 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
 void PictureListModel::clear()
 {
     beginResetModel();
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_items.clear(); // the capacity stays for the next listing
     m_totalBytes = 0;
     endResetModel();
 }
@@ -99,7 +98,7 @@ void PictureListModel::AddPictureItem(const QString& path, const QString& name, 
     const int row = count();
     beginInsertRows({}, row, row);
     m_items.push_back({name, BasicFunc::FormatSize(size, m_symbols),
-                       BasicFunc::FormatModified(modified, m_symbols), path, size});
+                       BasicFunc::FormatModified(modified, m_symbols), path, size, modified});
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -110,10 +109,9 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_items.reserve(m_items.size() + batch.size());
     for (const ScanDisk::ScanEntry& e : batch) {
         m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
-                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size});
+                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified});
         m_totalBytes += double(e.size);
     }
     endInsertRows();

@@ -18,7 +18,8 @@ struct PictureItem {
     QString SizeText;     // column "Size(Bytes)", "#,##0"
     QString ModifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
     QString Tag;          // full path (PathCodec text: opens the exact file)
-    std::uint64_t Size = 0;
+    std::uint64_t Size = 0;           // the number SizeText shows
+    BasicFunc::LocalTime Modified;    // the time ModifiedText shows
 };
 
 // The picture list ListView1 shows: three columns over a vector of items,

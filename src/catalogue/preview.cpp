@@ -1,5 +1,6 @@
 #include "preview.h"
 
+#include "jpegcheck.h"
 #include "pathcodec.h"
 
 #include <QFile>
@@ -45,26 +46,6 @@ void raiseAllocationLimit()
     (void)once;
 }
 
-// A JPEG ends with its end-of-image marker after its last scan. A file cut
-// short (a copy that broke off) lacks it; the decoder would paint the
-// missing part grey and call that success, so such a file is refused before
-// anything is decoded. Only the tail is read: scan data never holds FF D9.
-bool jpegIsComplete(QFile& file)
-{
-    const qint64 size = file.size();
-    const qint64 window = qMin<qint64>(size, 64 * 1024);
-    if (size < 4 || !file.seek(size - window))
-        return false;
-    const QByteArray tail = file.read(window);
-    if (!file.seek(0))
-        return false;
-    const qsizetype end = tail.lastIndexOf("\xff\xd9");
-    if (end < 0)
-        return false;
-    // A scan that starts after the last end marker never ended.
-    return tail.indexOf("\xff\xda", end) < 0;
-}
-
 bool swapsAxes(QImageIOHandler::Transformations t)
 {
     return t.testFlag(QImageIOHandler::TransformationRotate90);
@@ -88,7 +69,7 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
         result.error = QStringLiteral("Not a picture file");
         return result;
     }
-    if (file.peek(2) == QByteArray("\xff\xd8", 2) && !jpegIsComplete(file)) {
+    if (file.peek(2) == QByteArray("\xff\xd8", 2) && !JpegCheck::isComplete(file)) {
         result.error = QStringLiteral("The picture is incomplete");
         return result;
     }

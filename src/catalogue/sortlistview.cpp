@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace modSortListView {
@@ -22,32 +24,37 @@ constexpr int kDecimals = 10;
 
 // Keys are appended to one buffer, so that a sort of many items makes one
 // allocation and compares texts that lie side by side.
+using KeyText = std::u16string;
+
+void append(KeyText& out, const QString& text)
+{
+    out.append(reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size()));
+}
 
 // The magnitude with twenty integer digits, the decimal symbol and ten decimals.
-void appendFixed(QString& out, double magnitude, const QString& decimal)
+void appendFixed(KeyText& out, double magnitude, const QString& decimal)
 {
     // fabs: "-0" reads as minus zero, which must not print its sign.
     const QString plain = QString::number(std::fabs(magnitude), 'f', kDecimals); // "1234.5000000000"
     const qsizetype dot = plain.indexOf(u'.');
-    for (qsizetype i = dot; i < kIntegerDigits; ++i)
-        out += u'0';
-    out += QStringView(plain).left(dot);
-    out += decimal;
-    out += QStringView(plain).mid(dot + 1);
+    if (dot < kIntegerDigits)
+        out.append(std::size_t(kIntegerDigits - dot), u'0');
+    append(out, plain.left(dot));
+    append(out, decimal);
+    append(out, plain.mid(dot + 1));
 }
 
 // The key of a whole number, built without going through double.
-void appendFixed(QString& out, std::uint64_t value, const QString& decimal)
+void appendFixed(KeyText& out, std::uint64_t value, const QString& decimal)
 {
     char16_t digits[kIntegerDigits];
     for (int i = kIntegerDigits - 1; i >= 0; --i) {
         digits[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
-    out.append(reinterpret_cast<const QChar*>(digits), kIntegerDigits);
-    out += decimal;
-    static const char16_t zeros[kDecimals] = {u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0', u'0'};
-    out.append(reinterpret_cast<const QChar*>(zeros), kDecimals);
+    out.append(digits, kIntegerDigits);
+    append(out, decimal);
+    out.append(std::size_t(kDecimals), u'0');
 }
 
 // Digits with the locale's thousands separators between them, as the size
@@ -77,14 +84,14 @@ bool readGroupedWhole(QStringView text, const QString& group, std::uint64_t& val
 
 // The date and time our list writes: year, month, day, hour, minute, second
 // as six runs of digits with the locale's separators between them.
-bool readListDate(QStringView text, QDate& date, QTime& time)
+bool readListDate(QStringView text, int (&fields)[6])
 {
-    int fields[6];
     int n = 0;
     qsizetype i = 0;
     const qsizetype len = text.size();
+    const auto isDigit = [&](qsizetype k) { return text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; };
     while (i < len) {
-        if (!text[i].isDigit() || text[i].unicode() > u'9') {
+        if (!isDigit(i)) {
             ++i;
             continue;
         }
@@ -92,7 +99,7 @@ bool readListDate(QStringView text, QDate& date, QTime& time)
             return false;
         int v = 0;
         int digits = 0;
-        while (i < len && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+        while (i < len && isDigit(i)) {
             if (++digits > 4)
                 return false;
             v = v * 10 + (text[i].unicode() - u'0');
@@ -100,43 +107,55 @@ bool readListDate(QStringView text, QDate& date, QTime& time)
         }
         fields[n++] = v;
     }
-    if (n != 6)
-        return false;
-    date = QDate(fields[0], fields[1], fields[2]);
-    time = QTime(fields[3], fields[4], fields[5]);
-    return date.isValid() && time.isValid();
+    return n == 6 && QDate::isValid(fields[0], fields[1], fields[2])
+        && QTime::isValid(fields[3], fields[4], fields[5]);
 }
 
-void appendDateKey(QString& out, const QDate& d, const QTime& t)
+void appendDateKey(KeyText& out, const int (&fields)[6])
 {
-    const int fields[7] = {d.year() / 100, d.year() % 100, d.month(), d.day(), t.hour(), t.minute(), t.second()};
+    const int pairs[7] = {fields[0] / 100, fields[0] % 100, fields[1], fields[2], fields[3], fields[4], fields[5]};
     char16_t key[14];
     for (int i = 0; i < 7; ++i) {
-        key[2 * i] = char16_t(u'0' + fields[i] / 10);
-        key[2 * i + 1] = char16_t(u'0' + fields[i] % 10);
+        key[2 * i] = char16_t(u'0' + pairs[i] / 10);
+        key[2 * i + 1] = char16_t(u'0' + pairs[i] % 10);
     }
-    out.append(reinterpret_cast<const QChar*>(key), 14);
+    out.append(key, 14);
 }
 
-void appendDateKey(QString& out, QStringView text, const QLocale& locale)
+bool validTime(const BasicFunc::LocalTime& t)
 {
-    QDate date;
-    QTime time;
-    if (readListDate(text, date, time))
-        return appendDateKey(out, date, time);
+    return t.year >= 0 && t.year <= 9999 && QDate::isValid(t.year, t.month, t.day)
+        && QTime::isValid(t.hour, t.minute, t.second);
+}
+
+void appendDateKey(KeyText& out, const BasicFunc::LocalTime& t)
+{
+    const int fields[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    appendDateKey(out, fields);
+}
+
+void appendDateKey(KeyText& out, QStringView text, const QLocale& locale)
+{
+    int fields[6];
+    if (readListDate(text, fields))
+        return appendDateKey(out, fields);
     // Texts of another shape: the locale's own reading, then ISO 8601.
     const QString s = text.trimmed().toString();
+    QDateTime dt;
     for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDateTime dt = locale.toDateTime(s, f);
-        if (dt.isValid())
-            return appendDateKey(out, dt.date(), dt.time());
+        if (!dt.isValid())
+            dt = locale.toDateTime(s, f);
     }
-    const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
-    if (iso.isValid())
-        appendDateKey(out, iso.date(), iso.time());
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid() || dt.date().year() < 0 || dt.date().year() > 9999)
+        return;
+    const int parts[6] = {dt.date().year(), dt.date().month(), dt.date().day(),
+                          dt.time().hour(), dt.time().minute(), dt.time().second()};
+    appendDateKey(out, parts);
 }
 
-void appendNumberKey(QString& out, QStringView text, const QLocale& locale, const QString& group,
+void appendNumberKey(KeyText& out, QStringView text, const QLocale& locale, const QString& group,
                      const QString& decimal)
 {
     std::uint64_t whole = 0;
@@ -148,13 +167,21 @@ void appendNumberKey(QString& out, QStringView text, const QLocale& locale, cons
     if (!ok || !std::isfinite(v))
         return;
     if (v < 0) {
-        QString magnitude;
+        // "&" sorts before every digit; inverted digits put larger
+        // magnitudes first.
+        KeyText magnitude;
         appendFixed(magnitude, -v, decimal);
         out += u'&';
-        out += InvertDigits(magnitude);
+        for (char16_t c : magnitude)
+            out += (c >= u'0' && c <= u'9') ? char16_t(u'9' - (c - u'0')) : (c == u'-' ? u' ' : c);
     } else {
         appendFixed(out, v, decimal);
     }
+}
+
+QString toQString(const KeyText& key)
+{
+    return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
 }
 
 const QString& cellText(const PictureItem& item, int column)
@@ -180,6 +207,35 @@ std::vector<int> stableOrder(const std::vector<Key>& keys, bool ascending, Less 
     return order;
 }
 
+// A key in the shared buffer and the row it belongs to.
+template <typename Char>
+struct KeyedRow {
+    const Char* key;
+    std::uint32_t length;
+    int row;
+};
+
+// Orders rows by their keys, compared by plain character codes.
+template <typename Char>
+std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>& bounds, bool ascending)
+{
+    const std::size_t n = bounds.size() - 1;
+    std::vector<KeyedRow<Char>> rows(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rows[i] = {buffer + bounds[i], std::uint32_t(bounds[i + 1] - bounds[i]), int(i)};
+    const auto less = [](const KeyedRow<Char>& a, const KeyedRow<Char>& b) {
+        return std::basic_string_view<Char>(a.key, a.length) < std::basic_string_view<Char>(b.key, b.length);
+    };
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = rows[i].row;
+    return order;
+}
+
 } // namespace
 
 QString InvertDigits(QString text)
@@ -196,16 +252,16 @@ QString InvertDigits(QString text)
 
 QString NumberSortKey(QStringView text, const QLocale& locale)
 {
-    QString key;
+    KeyText key;
     appendNumberKey(key, text, locale, locale.groupSeparator(), locale.decimalPoint());
-    return key;
+    return toQString(key);
 }
 
 QString DateSortKey(QStringView text, const QLocale& locale)
 {
-    QString key;
+    KeyText key;
     appendDateKey(key, text, locale);
-    return key;
+    return toQString(key);
 }
 
 void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
@@ -216,24 +272,35 @@ void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
         return;
     const QLocale& locale = list.locale();
     const BasicFunc::LocaleSymbols& symbols = list.symbols();
-    QString keys;
-    keys.reserve(qsizetype(n) * (kIntegerDigits + 1 + kDecimals));
-    std::vector<qsizetype> bounds(n + 1);
+    KeyText keys;
+    keys.reserve(n * (kIntegerDigits + 1 + kDecimals));
+    std::vector<std::size_t> bounds(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         bounds[i] = keys.size();
-        const QString& cell = cellText(items[i], column);
-        if (kind == DateKind)
-            appendDateKey(keys, cell, locale);
+        const PictureItem& item = items[i];
+        // The size and date cells show exactly the item's size and time, so
+        // their keys come from those values: the same keys their texts give,
+        // without reading 100,000 texts scattered over the heap.
+        if (kind == NumberKind && column == 2)
+            appendFixed(keys, item.Size, symbols.decimal);
+        else if (kind == DateKind && column == 3 && validTime(item.Modified))
+            appendDateKey(keys, item.Modified);
+        else if (kind == DateKind)
+            appendDateKey(keys, cellText(item, column), locale);
         else
-            appendNumberKey(keys, cell, locale, symbols.group, symbols.decimal);
+            appendNumberKey(keys, cellText(item, column), locale, symbols.group, symbols.decimal);
     }
     bounds[n] = keys.size();
-    // Plain character codes: QStringView's operator< compares UTF-16 code units.
-    const QChar* base = keys.constData();
-    std::vector<QStringView> views(n);
-    for (std::size_t i = 0; i < n; ++i)
-        views[i] = QStringView(base + bounds[i], bounds[i + 1] - bounds[i]);
-    list.applyOrder(stableOrder(views, ascending, [](QStringView a, QStringView b) { return a < b; }));
+
+    // Keys of plain ASCII (the usual case) compare the same as bytes, and
+    // bytes compare fastest.
+    const bool ascii = std::all_of(keys.begin(), keys.end(), [](char16_t c) { return c < 0x80; });
+    if (ascii) {
+        const std::string narrow(keys.begin(), keys.end());
+        list.applyOrder(orderByKeys(narrow.data(), bounds, ascending));
+    } else {
+        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+    }
 }
 
 void SortByName(PictureListModel& list, bool ascending)

@@ -1,9 +1,11 @@
+#include "catalogue/jpegcheck.h"
 #include "catalogue/pathcodec.h"
 #include "catalogue/preview.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -174,4 +176,68 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
     }
     EXPECT_FALSE(loadPreviewPicture(write("gone.jpg", good) + "-missing", QSize(100, 100)).error.isEmpty());
     EXPECT_TRUE(loadPreviewPicture(write("good.jpg", good), QSize(100, 100)).ok());
+}
+
+namespace {
+
+QByteArray progressiveJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+bool complete(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return JpegCheck::isComplete(buffer);
+}
+
+} // namespace
+
+TEST(JpegCheck, FindsTheEndOfTheLastScan)
+{
+    const QByteArray plain = jpeg(300, 200);
+    const QByteArray progressive = progressiveJpeg(300, 200);
+    // A thumbnail inside APP1 holds an end marker of its own.
+    QByteArray thumbnailed = plain;
+    const QByteArray thumb = jpeg(16, 16);
+    QByteArray app1("\xff\xe1", 2);
+    const int length = int(thumb.size()) + 8;
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += QByteArray("Exif\0\0", 6) + thumb;
+    thumbnailed.insert(2, app1);
+    QByteArray motion = plain + QByteArray(200000, '\xff') + QByteArray("\xff\xda\x00\x10" "ftypmp42", 12);
+
+    for (const QByteArray& good : {plain, progressive, thumbnailed, motion})
+        EXPECT_TRUE(complete(good));
+    for (const QByteArray& whole : {plain, progressive, thumbnailed}) {
+        for (int cut = 1; cut < 8; ++cut)
+            EXPECT_FALSE(complete(whole.left(whole.size() * cut / 8))) << cut;
+        EXPECT_FALSE(complete(whole.chopped(1)));
+        EXPECT_FALSE(complete(whole.chopped(2)));
+    }
+    EXPECT_FALSE(complete(thumbnailed.left(2 + app1.size() + 20))); // cut just after the thumbnail
+    EXPECT_FALSE(complete(QByteArray()));
+    EXPECT_FALSE(complete(QByteArray("\xff\xd8", 2)));
+    EXPECT_FALSE(complete(QByteArray("\xff\xd8\xff\xe0\x00\x01", 6))); // length below its own size
+}
+
+TEST_F(PreviewLoad, APictureWithDataAfterItsEndStillLoads)
+{
+    const QByteArray motion = jpeg(64, 48) + QByteArray(300000, '\x42');
+    const Preview::PreviewPicture p = loadPreviewPicture(write("motion.jpg", motion), QSize(100, 100));
+    EXPECT_TRUE(p.ok()) << p.error.toStdString();
+    EXPECT_EQ(p.fullSize, QSize(64, 48));
 }

@@ -220,3 +220,44 @@ TEST(ColumnClick, EqualKeysKeepTheirSequenceAndTheSelectionFollowsItsItem)
     EXPECT_EQ(names(list), QStringList({"big.jpg", "c.jpg", "a.jpg", "b.jpg"}));
     EXPECT_EQ(selected.row(), 0);
 }
+
+// The list sorts by keys built once per item; the order must be the one the
+// keys of the cell texts give, in both directions, equal keys kept in place.
+TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
+{
+    for (const QLocale& locale : {kUs, kDe}) {
+        PictureListModel list;
+        list.setLocale(locale);
+        std::uint32_t seed = 1;
+        const auto next = [&seed](std::uint32_t mod) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % mod;
+        };
+        for (int i = 0; i < 300; ++i) {
+            const std::uint64_t size = i % 50 == 0 ? 5000000000ull + next(3) : next(4) * std::uint64_t(next(100000));
+            list.AddPictureItem(QStringLiteral("/p/%1.jpg").arg(i), QStringLiteral("%1.jpg").arg(i), size,
+                                {int(1998 + next(3)), int(1 + next(12)), int(1 + next(28)), int(next(24)),
+                                 int(next(2)), int(next(60))});
+        }
+        ListSortState state;
+        for (int column : {2, 3}) {
+            for (bool ascending : {true, false}) {
+                std::vector<PictureItem> expected = list.items();
+                const auto key = [&](const PictureItem& it) {
+                    return column == 2 ? NumberSortKey(it.SizeText, locale) : DateSortKey(it.ModifiedText, locale);
+                };
+                std::stable_sort(expected.begin(), expected.end(), [&](const PictureItem& a, const PictureItem& b) {
+                    return ascending ? key(a) < key(b) : key(b) < key(a);
+                });
+                state.ListView1_ColumnClick(list, column);
+                ASSERT_EQ(state.SortAscending[column], ascending);
+                QStringList got, want;
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    got << list.items()[i].Tag;
+                    want << expected[i].Tag;
+                }
+                EXPECT_EQ(got, want) << "column " << column << (ascending ? " ascending" : " descending");
+            }
+        }
+    }
+}
