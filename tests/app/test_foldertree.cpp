@@ -150,3 +150,21 @@ TEST(FolderTree, DeepPathsWork)
     EXPECT_EQ(f.state.CurrentFolder, deep);
     EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
 }
+
+TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
+{
+    testsupport::AppFolderFixture app;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral(".hidden/program")));
+    ASSERT_TRUE(app.write(QStringLiteral(".hidden/program/a.jpg"), "x"));
+    AppState state;
+    state.AppFolder = app.path() + QStringLiteral(".hidden/program/");
+    state.AppFolderNoSlash = state.AppFolder.chopped(1);
+    FormMain window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().StartFolderTree(state.AppFolderNoSlash);
+
+    EXPECT_EQ(window.folderTree().selectedFolder(), state.AppFolderNoSlash);
+    EXPECT_EQ(state.CurrentFolder, state.AppFolder);
+    EXPECT_EQ(window.pictureCount(), 1);
+}
