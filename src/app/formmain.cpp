@@ -212,7 +212,7 @@ void FormMain::PicToolbar_Click(int index)
         if (m_scanning)
             break; // the list is being filled; the show would get half of it
         if (pictureCount() > 0) {
-            Menu_Start_Click();
+            StartSlideShow(); // whether or not the selected picture could be loaded
         } else {
             QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
                             QStringLiteral("Can not find any jpg file."), QMessageBox::Ok, this);

@@ -99,11 +99,15 @@ void FormMain::SetupColumns()
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        // Every character typed on the list is reported; Enter ends there,
+        // the others go on to the list (which finds an item by its name).
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             ListView1_KeyPress(13);
             return true;
         }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            ListView1_KeyPress(key->text().at(0).unicode());
     } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_clickChangedRow = -1; // set again if this press changes the selection
     } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
