@@ -20,7 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // 18,000 tiny "*.jpg" files, 1,989 other files, 10 folders named like
 // pictures and one 6000 x 4000 photograph: made once, kept in /tmp.

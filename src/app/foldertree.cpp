@@ -8,10 +8,13 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-namespace ModBFF {
+namespace ModBFF
+{
 
 FolderTree::FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent)
-    : QObject(parent), BrowsePath(browsePath), m_pathChange(std::move(pathChange))
+    : QObject(parent)
+    , BrowsePath(browsePath)
+    , m_pathChange(std::move(pathChange))
 {
 }
 
@@ -69,7 +72,7 @@ void FolderTree::StartFolderTree(const QString& path)
     tree->header()->setStretchLastSection(false);
     TreeWindow = tree;
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { BrowseCallback(current); });
+        [this](const QModelIndex& current) { BrowseCallback(current); });
 
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);

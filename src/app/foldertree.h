@@ -11,13 +11,15 @@
 class QFileSystemModel;
 class QModelIndex;
 
-namespace ModBFF {
+namespace ModBFF
+{
 
 // The folder tree in the main window's left pane: the file system's folders
 // (hidden ones left out), filled in the background as the user opens them.
 // Every change of its selection stores the folder in BrowsePath and asks the
 // main window to list it.
-class FolderTree : public QObject {
+class FolderTree : public QObject
+{
     Q_OBJECT
 public:
     FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent = nullptr);

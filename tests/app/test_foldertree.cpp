@@ -12,7 +12,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct TreeFixture {
     testsupport::AppFolderFixture app;
@@ -67,17 +68,19 @@ TEST(FolderTree, OpensOnTheStartFolderAndListsIt)
     EXPECT_EQ(f.panel(1), QStringLiteral("Total: 0 files,  0 KB"));
 
     // The selection ends up in view once the folders above it have been read.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QRect r = f.tree()->visualRect(f.tree()->currentIndex());
-        return r.isValid() && f.tree()->viewport()->rect().contains(r.center());
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect r = f.tree()->visualRect(f.tree()->currentIndex());
+            return r.isValid() && f.tree()->viewport()->rect().contains(r.center());
+        },
+        5000));
 }
 
 TEST(FolderTree, ShowsFoldersOnlyAndNoHiddenOnes)
 {
     TreeFixture f;
     ASSERT_TRUE(f.app.write(QStringLiteral("picture.jpg"), "x"));
-    EXPECT_EQ(shownChildren(f.tree(), f.state.AppFolderNoSlash), QStringList({"first", "second"}));
+    EXPECT_EQ(shownChildren(f.tree(), f.state.AppFolderNoSlash), QStringList({ "first", "second" }));
 }
 
 TEST(FolderTree, EverySelectionChangeListsThatFolder)
@@ -104,7 +107,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
 TEST(FolderTree, FillsItsHostAtEverySize)
 {
     TreeFixture f;
-    for (const QSize size : {QSize(200, 150), QSize(640, 90), QSize(33, 400)}) {
+    for (const QSize size : { QSize(200, 150), QSize(640, 90), QSize(33, 400) }) {
         f.window->treeHost()->resize(size);
         EXPECT_EQ(f.tree()->geometry(), QRect(QPoint(0, 0), size));
     }

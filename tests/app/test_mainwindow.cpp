@@ -19,7 +19,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QDateTime kModified(QDate(2003, 11, 5), QTime(1, 56, 37));
 
@@ -42,7 +43,8 @@ QByteArray jpeg(int w, int h, int bytes)
     return data;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test
+{
 protected:
     testsupport::AppFolderFixture app;
     AppState state;
@@ -220,11 +222,11 @@ TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
         Qt::SortOrder indicator;
     };
     const Step steps[] = {
-        {2, {"b.jpg", "a.jpg", "c.jpg"}, Qt::AscendingOrder},  // 9, 10, 100: as numbers
-        {2, {"c.jpg", "a.jpg", "b.jpg"}, Qt::DescendingOrder}, // the second click reverses
-        {1, {"a.jpg", "b.jpg", "c.jpg"}, Qt::AscendingOrder},  // "Name" flips the list's direction
-        {1, {"c.jpg", "b.jpg", "a.jpg"}, Qt::DescendingOrder},
-        {3, {"c.jpg", "b.jpg", "a.jpg"}, Qt::AscendingOrder},  // first click on a date: ascending
+        { 2, { "b.jpg", "a.jpg", "c.jpg" }, Qt::AscendingOrder }, // 9, 10, 100: as numbers
+        { 2, { "c.jpg", "a.jpg", "b.jpg" }, Qt::DescendingOrder }, // the second click reverses
+        { 1, { "a.jpg", "b.jpg", "c.jpg" }, Qt::AscendingOrder }, // "Name" flips the list's direction
+        { 1, { "c.jpg", "b.jpg", "a.jpg" }, Qt::DescendingOrder },
+        { 3, { "c.jpg", "b.jpg", "a.jpg" }, Qt::AscendingOrder }, // first click on a date: ascending
     };
     for (const Step& step : steps) {
         clickHeader(step.column);
@@ -253,12 +255,12 @@ TEST_F(MainWindowTest, SortDirectionsOutliveAFolderChangeAndOneItemChangesNothin
 
     listFolder(app.path() + QStringLiteral("three"));
     clickHeader(2);
-    EXPECT_EQ(names(), QStringList({"b.jpg", "a.jpg", "c.jpg"}));
+    EXPECT_EQ(names(), QStringList({ "b.jpg", "a.jpg", "c.jpg" }));
 
     listFolder(app.path() + QStringLiteral("three"));
     EXPECT_FALSE(list->header()->isSortIndicatorShown()); // a new listing is in folder order
     clickHeader(2);
-    EXPECT_EQ(names(), QStringList({"c.jpg", "a.jpg", "b.jpg"}));
+    EXPECT_EQ(names(), QStringList({ "c.jpg", "a.jpg", "b.jpg" }));
 }
 
 TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
@@ -275,7 +277,7 @@ TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
     EXPECT_EQ(menu->pos(), list->viewport()->mapToGlobal(at));
     EXPECT_FALSE(menu->actions().at(0)->isEnabled()); // "Start slide show"
-    EXPECT_TRUE(menu->actions().at(2)->isEnabled());  // "Exit"
+    EXPECT_TRUE(menu->actions().at(2)->isEnabled()); // "Exit"
     menu->close();
 }
 
@@ -327,7 +329,7 @@ TEST_F(MainWindowTest, LayoutFillsTheClientAreaAndHoldsTheMinimumSize)
 {
     QWidget* client = window->centralWidget();
     auto* strip = window->findChild<QWidget*>(QStringLiteral("Picture1"));
-    for (const QSize size : {QSize(1000, 700), QSize(300, 200), QSize(1400, 900)}) {
+    for (const QSize size : { QSize(1000, 700), QSize(300, 200), QSize(1400, 900) }) {
         window->resize(size);
         QApplication::processEvents();
         const int dpi = window->logicalDpiX();
