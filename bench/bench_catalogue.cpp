@@ -23,7 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // 18,000 tiny "*.jpg" files, 1,990 other files and 10 folders named like
 // pictures: 20,000 entries, made once and kept in /tmp between runs.
@@ -45,7 +46,8 @@ QByteArray scanFolder(int entries)
         }
     };
     for (int i = 0; i < pictures; ++i)
-        touch(dir + (i % 7 == 0 ? "/IMG_" : "/img_") + QByteArray::number(i) + (i % 5 == 0 ? ".JPG" : ".jpg"), "jpeg");
+        touch(dir + (i % 7 == 0 ? "/IMG_" : "/img_") + QByteArray::number(i) + (i % 5 == 0 ? ".JPG" : ".jpg"),
+            "jpeg");
     for (int i = 0; i < others; ++i)
         touch(dir + "/note_" + QByteArray::number(i) + ".txt", "text");
     for (int i = 0; i < folders; ++i)
@@ -112,10 +114,10 @@ void fillList(PictureListModel& list, int n)
     std::mt19937 random(11);
     list.clear();
     for (int i = 0; i < n; ++i) {
-        const QString name = (random() % 2 ? QStringLiteral("IMG_") : QStringLiteral("Holiday ")) + QString::number(random() % 100000)
-            + QStringLiteral(".jpg");
-        const BasicFunc::LocalTime t{int(1995 + random() % 30), int(1 + random() % 12), int(1 + random() % 28),
-                                     int(random() % 24), int(random() % 60), int(random() % 60)};
+        const QString name = (random() % 2 ? QStringLiteral("IMG_") : QStringLiteral("Holiday "))
+            + QString::number(random() % 100000) + QStringLiteral(".jpg");
+        const BasicFunc::LocalTime t { int(1995 + random() % 30), int(1 + random() % 12),
+            int(1 + random() % 28), int(random() % 24), int(random() % 60), int(random() % 60) };
         list.AddPictureItem(QStringLiteral("/home/ann/Pictures/") + name, name, random() % 20000000, t);
     }
 }
@@ -126,7 +128,8 @@ void clickBench(benchmark::State& state, int column)
     PictureListModel list;
     fillList(list, n);
     QItemSelectionModel selection(&list);
-    selection.setCurrentIndex(list.index(n / 2, 0), QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(
+        list.index(n / 2, 0), QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
     modSortListView::ListSortState sortState;
     std::vector<int> order(static_cast<std::size_t>(n));
     std::mt19937 random(3);
@@ -143,9 +146,18 @@ void clickBench(benchmark::State& state, int column)
     }
 }
 
-void BM_SortByName(benchmark::State& state) { clickBench(state, 1); }
-void BM_SortBySize(benchmark::State& state) { clickBench(state, 2); }
-void BM_SortByDate(benchmark::State& state) { clickBench(state, 3); }
+void BM_SortByName(benchmark::State& state)
+{
+    clickBench(state, 1);
+}
+void BM_SortBySize(benchmark::State& state)
+{
+    clickBench(state, 2);
+}
+void BM_SortByDate(benchmark::State& state)
+{
+    clickBench(state, 3);
+}
 BENCHMARK(BM_SortBySize)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByDate)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -200,8 +212,8 @@ void BM_PreviewLoad(benchmark::State& state)
     const QSizeF pane(400, 300);
     for (auto _ : state) {
         Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, screen);
-        const QString details = Preview::DetailsText(QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"),
-                                                     picture.fullSize);
+        const QString details = Preview::DetailsText(
+            QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"), picture.fullSize);
         const QRectF place = Preview::PreviewFit(picture.fullSize, pane);
         benchmark::DoNotOptimize(picture.image.constBits());
         benchmark::DoNotOptimize(details.size());

@@ -4,14 +4,20 @@
 
 #include <cstring>
 
-namespace JpegCheck {
+namespace JpegCheck
+{
 
-namespace {
+namespace
+{
 
 // Sequential reading through a small buffer, with skips that seek.
-class ByteStream {
+class ByteStream
+{
 public:
-    explicit ByteStream(QIODevice& device) : m_device(device) {}
+    explicit ByteStream(QIODevice& device)
+        : m_device(device)
+    {
+    }
 
     int get()
     {
@@ -64,7 +70,7 @@ private:
     qint64 m_len = 0;
 };
 
-bool walk(ByteStream& in)
+bool walk(ByteStream& in, bool& progressive)
 {
     if (in.get() != 0xFF || in.get() != 0xD8)
         return false;
@@ -84,6 +90,8 @@ bool walk(ByteStream& in)
             continue; // a stuffed zero or restart inside a scan; no length follows
         if (code == 0xD9)
             return true; // end of image
+        if (code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE)
+            progressive = true;
         const int hi = in.get(), lo = in.get();
         if (hi < 0 || lo < 0)
             return false;
@@ -98,14 +106,20 @@ bool walk(ByteStream& in)
 
 } // namespace
 
+Shape inspect(QIODevice& device)
+{
+    Shape shape;
+    if (!device.seek(0))
+        return shape;
+    ByteStream in(device);
+    shape.complete = walk(in, shape.progressive);
+    device.seek(0);
+    return shape;
+}
+
 bool isComplete(QIODevice& device)
 {
-    if (!device.seek(0))
-        return false;
-    ByteStream in(device);
-    const bool complete = walk(in);
-    device.seek(0);
-    return complete;
+    return inspect(device).complete;
 }
 
 } // namespace JpegCheck

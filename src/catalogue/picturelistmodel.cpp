@@ -17,12 +17,12 @@ void PictureListModel::setIcon(const QIcon& icon)
 {
     m_icon = icon;
     if (!m_items.empty())
-        emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+        emit dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
 }
 
 int PictureListModel::columnWidthTwips(int column)
 {
-    static const int widths[] = {4200, 1000, 1500};
+    static const int widths[] = { 4200, 1000, 1500 };
     return column >= 0 && column < 3 ? widths[column] : 0;
 }
 
@@ -45,9 +45,12 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case NameColumn: return it.Name;
-        case SizeColumn: return it.SizeText;
-        case ModifiedColumn: return it.ModifiedText;
+        case NameColumn:
+            return it.Name;
+        case SizeColumn:
+            return it.SizeText;
+        case ModifiedColumn:
+            return it.ModifiedText;
         }
         break;
     case Qt::DecorationRole:
@@ -72,9 +75,12 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case NameColumn: return QStringLiteral("Name");
-        case SizeColumn: return QStringLiteral("Size(Bytes)");
-        case ModifiedColumn: return QStringLiteral("Modified");
+        case NameColumn:
+            return QStringLiteral("Name");
+        case SizeColumn:
+            return QStringLiteral("Size(Bytes)");
+        case ModifiedColumn:
+            return QStringLiteral("Modified");
         }
     } else if (role == Qt::TextAlignmentRole) {
         if (section == SizeColumn)
@@ -92,13 +98,13 @@ void PictureListModel::clear()
     endResetModel();
 }
 
-void PictureListModel::AddPictureItem(const QString& path, const QString& name, std::uint64_t size,
-                                      const BasicFunc::LocalTime& modified)
+void PictureListModel::AddPictureItem(
+    const QString& path, const QString& name, std::uint64_t size, const BasicFunc::LocalTime& modified)
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_items.push_back({name, BasicFunc::FormatSize(size, m_symbols),
-                       BasicFunc::FormatModified(modified, m_symbols), path, size, modified});
+    m_items.push_back({ name, BasicFunc::FormatSize(size, m_symbols),
+        BasicFunc::FormatModified(modified, m_symbols), path, size, modified });
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -110,8 +116,8 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
     const int first = count();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
     for (const ScanDisk::ScanEntry& e : batch) {
-        m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
-                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified});
+        m_items.push_back({ e.name, BasicFunc::FormatSize(e.size, m_symbols),
+            BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified });
         m_totalBytes += double(e.size);
     }
     endInsertRows();
@@ -163,18 +169,22 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-namespace ScanDisk {
+namespace ScanDisk
+{
 
 bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
-                std::size_t batchSize)
+    std::size_t batchSize)
 {
     // A scan starts its total afresh; the items are the caller's to clear.
     if (!folder.isEmpty())
         list.resetTotalBytes();
-    return ScanFolder(folder, [&](std::span<const ScanEntry> batch) {
-        list.appendEntries(batch);
-        return betweenBatches ? betweenBatches() : true;
-    }, batchSize);
+    return ScanFolder(
+        folder,
+        [&](std::span<const ScanEntry> batch) {
+            list.appendEntries(batch);
+            return betweenBatches ? betweenBatches() : true;
+        },
+        batchSize);
 }
 
 } // namespace ScanDisk

@@ -1,5 +1,6 @@
 #include "sortlistview.h"
 
+#include "namecollator.h"
 #include "picturelistmodel.h"
 
 #include <QCollator>
@@ -15,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
-namespace modSortListView {
+namespace modSortListView
+{
 
-namespace {
+namespace
+{
 
 constexpr int kIntegerDigits = 20;
 constexpr int kDecimals = 10;
@@ -113,7 +116,8 @@ bool readListDate(QStringView text, int (&fields)[6])
 
 void appendDateKey(KeyText& out, const int (&fields)[6])
 {
-    const int pairs[7] = {fields[0] / 100, fields[0] % 100, fields[1], fields[2], fields[3], fields[4], fields[5]};
+    const int pairs[7]
+        = { fields[0] / 100, fields[0] % 100, fields[1], fields[2], fields[3], fields[4], fields[5] };
     char16_t key[14];
     for (int i = 0; i < 7; ++i) {
         key[2 * i] = char16_t(u'0' + pairs[i] / 10);
@@ -130,7 +134,7 @@ bool validTime(const BasicFunc::LocalTime& t)
 
 void appendDateKey(KeyText& out, const BasicFunc::LocalTime& t)
 {
-    const int fields[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    const int fields[6] = { t.year, t.month, t.day, t.hour, t.minute, t.second };
     appendDateKey(out, fields);
 }
 
@@ -142,7 +146,7 @@ void appendDateKey(KeyText& out, QStringView text, const QLocale& locale)
     // Texts of another shape: the locale's own reading, then ISO 8601.
     const QString s = text.trimmed().toString();
     QDateTime dt;
-    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
+    for (QLocale::FormatType f : { QLocale::ShortFormat, QLocale::LongFormat }) {
         if (!dt.isValid())
             dt = locale.toDateTime(s, f);
     }
@@ -150,13 +154,13 @@ void appendDateKey(KeyText& out, QStringView text, const QLocale& locale)
         dt = QDateTime::fromString(s, Qt::ISODate);
     if (!dt.isValid() || dt.date().year() < 0 || dt.date().year() > 9999)
         return;
-    const int parts[6] = {dt.date().year(), dt.date().month(), dt.date().day(),
-                          dt.time().hour(), dt.time().minute(), dt.time().second()};
+    const int parts[6] = { dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+        dt.time().minute(), dt.time().second() };
     appendDateKey(out, parts);
 }
 
-void appendNumberKey(KeyText& out, QStringView text, const QLocale& locale, const QString& group,
-                     const QString& decimal)
+void appendNumberKey(
+    KeyText& out, QStringView text, const QLocale& locale, const QString& group, const QString& decimal)
 {
     std::uint64_t whole = 0;
     if (readGroupedWhole(text, group, whole))
@@ -187,9 +191,12 @@ QString toQString(const KeyText& key)
 const QString& cellText(const PictureItem& item, int column)
 {
     switch (column) {
-    case 2: return item.SizeText;
-    case 3: return item.ModifiedText;
-    default: return item.Name;
+    case 2:
+        return item.SizeText;
+    case 3:
+        return item.ModifiedText;
+    default:
+        return item.Name;
     }
 }
 
@@ -200,16 +207,15 @@ std::vector<int> stableOrder(const std::vector<Key>& keys, bool ascending, Less 
     std::iota(order.begin(), order.end(), 0);
     if (ascending)
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return less(keys[std::size_t(a)], keys[std::size_t(b)]); });
+            [&](int a, int b) { return less(keys[std::size_t(a)], keys[std::size_t(b)]); });
     else
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return less(keys[std::size_t(b)], keys[std::size_t(a)]); });
+            [&](int a, int b) { return less(keys[std::size_t(b)], keys[std::size_t(a)]); });
     return order;
 }
 
 // A key in the shared buffer and the row it belongs to.
-template <typename Char>
-struct KeyedRow {
+template <typename Char> struct KeyedRow {
     const Char* key;
     std::uint32_t length;
     int row;
@@ -222,7 +228,7 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
     const std::size_t n = bounds.size() - 1;
     std::vector<KeyedRow<Char>> rows(n);
     for (std::size_t i = 0; i < n; ++i)
-        rows[i] = {buffer + bounds[i], std::uint32_t(bounds[i + 1] - bounds[i]), int(i)};
+        rows[i] = { buffer + bounds[i], std::uint32_t(bounds[i + 1] - bounds[i]), int(i) };
     const auto less = [](const KeyedRow<Char>& a, const KeyedRow<Char>& b) {
         return std::basic_string_view<Char>(a.key, a.length) < std::basic_string_view<Char>(b.key, b.length);
     };
@@ -306,19 +312,35 @@ void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 void SortByName(PictureListModel& list, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
-    if (items.size() < 2)
+    const std::size_t n = items.size();
+    if (n < 2)
         return;
-    QCollator collator(list.locale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(false);
-    // One collation key per item; the sort then compares keys only.
+    // One collation key per item, all in one buffer; the sort then compares
+    // bytes only.
+    NameCollator collator(list.locale());
+    if (collator.isValid()) {
+        std::string keys;
+        keys.reserve(n * 24);
+        std::vector<std::size_t> bounds(n + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            bounds[i] = keys.size();
+            collator.appendKey(keys, items[i].Name);
+        }
+        bounds[n] = keys.size();
+        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+        return;
+    }
+    // Without the locale's collation tables, Qt's collator still orders names
+    // as a file manager would.
+    QCollator fallback(list.locale());
+    fallback.setNumericMode(true);
+    fallback.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(items.size());
+    keys.reserve(n);
     for (const PictureItem& item : items)
-        keys.push_back(collator.sortKey(item.Name));
+        keys.push_back(fallback.sortKey(item.Name));
     list.applyOrder(stableOrder(keys, ascending,
-                                [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }
 
 bool ListSortState::ListView1_ColumnClick(PictureListModel& list, int column)

@@ -18,7 +18,8 @@
 using Preview::loadPreviewPicture;
 using Preview::PreviewFit;
 
-namespace {
+namespace
+{
 
 // Left half red, right half blue, so that a turn shows.
 QByteArray jpeg(int w, int h, int quality = 90, QImage::Format format = QImage::Format_RGB32)
@@ -37,11 +38,11 @@ QByteArray jpeg(int w, int h, int quality = 90, QImage::Format format = QImage::
 QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
 {
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);                            // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);           // 0x0112, SHORT, 1
+    tiff += QByteArray("\x01\0", 2); // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, 1
     tiff += char(orientation & 0xff);
     tiff += QByteArray(3, '\0');
-    tiff += QByteArray(4, '\0');                                 // no next IFD
+    tiff += QByteArray(4, '\0'); // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(payload.size()) + 2;
     QByteArray app1("\xff\xe1", 2);
@@ -51,10 +52,27 @@ QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
     return jpegBytes.insert(2, app1);
 }
 
-// Overwrites the size in the frame header (SOF0).
+QByteArray progressiveJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// Overwrites the size in the frame header (baseline or progressive).
 QByteArray claimingSize(QByteArray bytes, int w, int h)
 {
-    const qsizetype sof = bytes.indexOf("\xff\xc0");
+    qsizetype sof = bytes.indexOf("\xff\xc0");
+    if (sof < 0)
+        sof = bytes.indexOf("\xff\xc2");
     EXPECT_GT(sof, 0);
     bytes[sof + 5] = char(h >> 8);
     bytes[sof + 6] = char(h & 0xff);
@@ -63,7 +81,8 @@ QByteArray claimingSize(QByteArray bytes, int w, int h)
     return bytes;
 }
 
-class PreviewLoad : public ::testing::Test {
+class PreviewLoad : public ::testing::Test
+{
 protected:
     // Written byte by byte, so that a name that is not UTF-8 stays exact.
     QString write(const QByteArray& name, const QByteArray& content)
@@ -94,14 +113,14 @@ TEST(PreviewFit, FitsTheOwnSizeIntoThePaneInsideNeverEnlarging)
         QSizeF picture, pane;
         QRectF expected;
     } cases[] = {
-        {{100, 80}, {400, 300}, {150, 110, 100, 80}}, // fits: own size, centred
-        {{400, 300}, {400, 300}, {0, 0, 400, 300}},   // exactly fits: not a pixel larger
-        {{800, 300}, {400, 300}, {0, 75, 400, 150}},  // width is the tighter limit
-        {{800, 600}, {400, 300}, {0, 0, 400, 300}},   // equal ratios fill the width
-        {{300, 600}, {400, 300}, {125, 0, 150, 300}}, // height is the tighter limit
-        {{401, 10}, {400, 300}, {0, 150 - 10 * 400.0 / 401 / 2, 400, 10 * 400.0 / 401}},
-        {{0, 0}, {400, 300}, {}},
-        {{100, 80}, {0, 300}, {}},
+        { { 100, 80 }, { 400, 300 }, { 150, 110, 100, 80 } }, // fits: own size, centred
+        { { 400, 300 }, { 400, 300 }, { 0, 0, 400, 300 } }, // exactly fits: not a pixel larger
+        { { 800, 300 }, { 400, 300 }, { 0, 75, 400, 150 } }, // width is the tighter limit
+        { { 800, 600 }, { 400, 300 }, { 0, 0, 400, 300 } }, // equal ratios fill the width
+        { { 300, 600 }, { 400, 300 }, { 125, 0, 150, 300 } }, // height is the tighter limit
+        { { 401, 10 }, { 400, 300 }, { 0, 150 - 10 * 400.0 / 401 / 2, 400, 10 * 400.0 / 401 } },
+        { { 0, 0 }, { 400, 300 }, {} },
+        { { 100, 80 }, { 0, 300 }, {} },
     };
     for (const Case& c : cases) {
         const QRectF r = PreviewFit(c.picture, c.pane);
@@ -115,9 +134,9 @@ TEST(PreviewFit, FitsTheOwnSizeIntoThePaneInsideNeverEnlarging)
 TEST(PreviewDetails, StatusTextWithAndWithoutDimensions)
 {
     EXPECT_EQ(Preview::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize(640, 480)),
-              QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
     EXPECT_EQ(Preview::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize()),
-              QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
 }
 
 TEST_F(PreviewLoad, TurnsThePictureUprightAndReportsItsUprightSize)
@@ -128,7 +147,7 @@ TEST_F(PreviewLoad, TurnsThePictureUprightAndReportsItsUprightSize)
     EXPECT_EQ(full.fullSize, QSize(20, 40));
     EXPECT_EQ(full.image.size(), QSize(20, 40));
     const QColor top = full.image.pixelColor(10, 5), bottom = full.image.pixelColor(10, 35);
-    EXPECT_GT(top.red(), 200);     // the left (red) half is now on top
+    EXPECT_GT(top.red(), 200); // the left (red) half is now on top
     EXPECT_GT(bottom.blue(), 200);
 
     Preview::PreviewPicture small = loadPreviewPicture(path, QSize(10, 10));
@@ -158,14 +177,14 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
         const char* name;
         QByteArray content;
     } cases[] = {
-        {"empty.jpg", QByteArray()},
-        {"text.jpg", QByteArray("not a picture at all")},
-        {"header-only.jpg", good.left(20)},
-        {"truncated.jpg", good.left(good.size() / 2)},
-        {"no-end.jpg", good.chopped(2)},
-        {"hostile.jpg", claimingSize(good, 65535, 65535)},
-        {"giant.jpg", claimingSize(good, 20000, 20000)},
-        {"overflow.jpg", claimingSize(good, 65535, 65535).left(good.size() / 2)},
+        { "empty.jpg", QByteArray() },
+        { "text.jpg", QByteArray("not a picture at all") },
+        { "header-only.jpg", good.left(20) },
+        { "truncated.jpg", good.left(good.size() / 2) },
+        { "no-end.jpg", good.chopped(2) },
+        { "hostile.jpg", claimingSize(good, 65535, 65535) },
+        { "giant.jpg", claimingSize(good, 20000, 20000) },
+        { "overflow.jpg", claimingSize(good, 65535, 65535).left(good.size() / 2) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,26 +193,22 @@ TEST_F(PreviewLoad, BadFilesFailWithAnError)
         EXPECT_FALSE(p.error.isEmpty());
         EXPECT_TRUE(p.image.isNull());
     }
+    // The giants are refused on their header alone, before any decoding.
+    for (const char* giant : { "giant.jpg", "progressive-giant.jpg" }) {
+        const QString error
+            = loadPreviewPicture(write(giant,
+                                     giant[0] == 'g' ? claimingSize(good, 20000, 20000)
+                                                     : claimingSize(progressiveJpeg(64, 48), 12000, 9000)),
+                QSize(1920, 1080))
+                  .error;
+        EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << giant << ": " << error.toStdString();
+    }
     EXPECT_FALSE(loadPreviewPicture(write("gone.jpg", good) + "-missing", QSize(100, 100)).error.isEmpty());
     EXPECT_TRUE(loadPreviewPicture(write("good.jpg", good), QSize(100, 100)).ok());
 }
 
-namespace {
-
-QByteArray progressiveJpeg(int w, int h)
+namespace
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    return bytes;
-}
 
 bool complete(const QByteArray& bytes)
 {
@@ -218,11 +233,14 @@ TEST(JpegCheck, FindsTheEndOfTheLastScan)
     app1 += char(length & 0xff);
     app1 += QByteArray("Exif\0\0", 6) + thumb;
     thumbnailed.insert(2, app1);
-    QByteArray motion = plain + QByteArray(200000, '\xff') + QByteArray("\xff\xda\x00\x10" "ftypmp42", 12);
+    QByteArray motion = plain + QByteArray(200000, '\xff')
+        + QByteArray("\xff\xda\x00\x10"
+                     "ftypmp42",
+            12);
 
-    for (const QByteArray& good : {plain, progressive, thumbnailed, motion})
+    for (const QByteArray& good : { plain, progressive, thumbnailed, motion })
         EXPECT_TRUE(complete(good));
-    for (const QByteArray& whole : {plain, progressive, thumbnailed}) {
+    for (const QByteArray& whole : { plain, progressive, thumbnailed }) {
         for (int cut = 1; cut < 8; ++cut)
             EXPECT_FALSE(complete(whole.left(whole.size() * cut / 8))) << cut;
         EXPECT_FALSE(complete(whole.chopped(1)));

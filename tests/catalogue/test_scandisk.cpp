@@ -17,10 +17,12 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 // A folder holding what a real picture folder may hold, made byte by byte.
-class ScanFixture : public ::testing::Test {
+class ScanFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -44,7 +46,7 @@ protected:
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::ftruncate(fd, 5368709121LL), 0);
         ::close(fd);
-        const timespec times[2] = {{1068000997, 0}, {1068000997, 0}};
+        const timespec times[2] = { { 1068000997, 0 }, { 1068000997, 0 } };
         ASSERT_EQ(::utimensat(AT_FDCWD, root + "PHOTO.JPG", times, 0), 0);
     }
 
@@ -59,11 +61,14 @@ protected:
     std::map<QByteArray, ScanDisk::ScanEntry> scan(QString folder)
     {
         std::map<QByteArray, ScanDisk::ScanEntry> found;
-        ScanDisk::ScanFolder(folder, [&](std::span<const ScanDisk::ScanEntry> batch) {
-            for (const auto& e : batch)
-                found[PathCodec::encode(e.path).mid(root.size())] = e;
-            return true;
-        }, 3);
+        ScanDisk::ScanFolder(
+            folder,
+            [&](std::span<const ScanDisk::ScanEntry> batch) {
+                for (const auto& e : batch)
+                    found[PathCodec::encode(e.path).mid(root.size())] = e;
+                return true;
+            },
+            3);
         return found;
     }
 
@@ -87,8 +92,8 @@ TEST_F(ScanFixture, ListsJpgFilesOnlyWithTheirFields)
     std::vector<QByteArray> names;
     for (const auto& [name, e] : found)
         names.push_back(name);
-    const std::vector<QByteArray> expected = {".hidden.jpg", "PHOTO.JPG", "a.jpg", "alias.jpg",
-                                              "big.jpg", "bild-\xe9\xff.jpg", "damaged.jpg"};
+    const std::vector<QByteArray> expected
+        = { ".hidden.jpg", "PHOTO.JPG", "a.jpg", "alias.jpg", "big.jpg", "bild-\xe9\xff.jpg", "damaged.jpg" };
     EXPECT_EQ(names, expected);
 
     const ScanDisk::ScanEntry& photo = found.at("PHOTO.JPG");
@@ -116,7 +121,7 @@ TEST_F(ScanFixture, ListsJpgFilesOnlyWithTheirFields)
 
 TEST_F(ScanFixture, FolderGetsItsSlashOnce)
 {
-    for (const QString& given : {PathCodec::decode(root.chopped(1)), PathCodec::decode(root)}) {
+    for (const QString& given : { PathCodec::decode(root.chopped(1)), PathCodec::decode(root) }) {
         QString folder = given;
         ScanDisk::ScanFolder(folder, [](std::span<const ScanDisk::ScanEntry>) { return true; });
         EXPECT_EQ(folder, PathCodec::decode(root));
@@ -128,8 +133,8 @@ TEST_F(ScanFixture, FolderGetsItsSlashOnce)
 
 TEST_F(ScanFixture, MissingEmptyOrUnreadableFolderListsNothing)
 {
-    QStringList folders = {PathCodec::decode(root + "nowhere"), PathCodec::decode(root + "PHOTO.JPG"),
-                           PathCodec::decode(root + "holiday.jpg")};
+    QStringList folders = { PathCodec::decode(root + "nowhere"), PathCodec::decode(root + "PHOTO.JPG"),
+        PathCodec::decode(root + "holiday.jpg") };
     if (::geteuid() != 0) { // root reads every folder whatever its mode
         ASSERT_EQ(::chmod(root + "sub", 0), 0);
         folders << PathCodec::decode(root + "sub");
@@ -152,11 +157,14 @@ TEST_F(ScanFixture, SinkEndsTheScanBetweenBatches)
 {
     QString folder = PathCodec::decode(root);
     int batches = 0, entries = 0;
-    EXPECT_FALSE(ScanDisk::ScanFolder(folder, [&](std::span<const ScanDisk::ScanEntry> b) {
-        ++batches;
-        entries += int(b.size());
-        return false;
-    }, 2));
+    EXPECT_FALSE(ScanDisk::ScanFolder(
+        folder,
+        [&](std::span<const ScanDisk::ScanEntry> b) {
+            ++batches;
+            entries += int(b.size());
+            return false;
+        },
+        2));
     EXPECT_EQ(batches, 1);
     EXPECT_EQ(entries, 2);
 }
@@ -171,7 +179,13 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
 
     QString folder = PathCodec::decode(root);
     int rounds = 0;
-    EXPECT_TRUE(ScanDisk::ScanFolder(folder, list, [&] { ++rounds; return true; }, 3));
+    EXPECT_TRUE(ScanDisk::ScanFolder(
+        folder, list,
+        [&] {
+            ++rounds;
+            return true;
+        },
+        3));
     EXPECT_EQ(list.rowCount(), 7);
     EXPECT_EQ(rounds, 3);
     EXPECT_EQ(list.TotalBytes(), 3.0 + 5 + 23 + 7 + 0 + 3 + 5368709121.0);
@@ -191,7 +205,8 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
     // A newer folder change ends the scan: nothing after that batch is added.
     list.clear();
     folder = PathCodec::decode(root);
-    EXPECT_FALSE(ScanDisk::ScanFolder(folder, list, [] { return false; }, 2));
+    EXPECT_FALSE(ScanDisk::ScanFolder(
+        folder, list, [] { return false; }, 2));
     EXPECT_EQ(list.rowCount(), 2);
 }
 
@@ -203,7 +218,8 @@ TEST(PictureList, ColumnsRolesAndIcon)
         const char* header;
         int twips;
         Qt::Alignment align;
-    } columns[] = {{"Name", 4200, Qt::AlignLeft}, {"Size(Bytes)", 1000, Qt::AlignRight}, {"Modified", 1500, Qt::AlignLeft}};
+    } columns[] = { { "Name", 4200, Qt::AlignLeft }, { "Size(Bytes)", 1000, Qt::AlignRight },
+        { "Modified", 1500, Qt::AlignLeft } };
     ASSERT_EQ(list.columnCount(), 3);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(columns[c].header));
@@ -212,8 +228,9 @@ TEST(PictureList, ColumnsRolesAndIcon)
         EXPECT_TRUE(align & columns[c].align);
     }
 
-    list.AddPictureItem(QStringLiteral("/p/a.jpg"), QStringLiteral("a.jpg"), 1234567, {2003, 11, 5, 1, 56, 37});
-    list.AddPictureItem(QStringLiteral("/p/b.jpg"), QStringLiteral("b.jpg"), 5, {2004, 1, 2, 3, 4, 5});
+    list.AddPictureItem(
+        QStringLiteral("/p/a.jpg"), QStringLiteral("a.jpg"), 1234567, { 2003, 11, 5, 1, 56, 37 });
+    list.AddPictureItem(QStringLiteral("/p/b.jpg"), QStringLiteral("b.jpg"), 5, { 2004, 1, 2, 3, 4, 5 });
     EXPECT_EQ(list.TotalBytes(), 1234572.0);
     EXPECT_EQ(list.data(list.index(0, 1)).toString(), QStringLiteral("1.234.567"));
     EXPECT_EQ(list.data(list.index(0, 2)).toString(), QStringLiteral("2003.11.05 01:56:37"));
