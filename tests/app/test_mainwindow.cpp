@@ -309,13 +309,17 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
 
     // The click on the other folder arrives while the long one is being read.
     bool changedDuringScan = false;
+    bool waitingDuringScan = false;
     QTimer::singleShot(0, [&] {
         changedDuringScan = window->pictureCount() > 0 && window->pictureCount() < 3000;
+        waitingDuringScan
+            = window->cursor().shape() == Qt::WaitCursor && !list->isVisible() && !window->isStartEnabled();
         listFolder(app.path() + QStringLiteral("short"));
     });
     listFolder(app.path() + QStringLiteral("long"));
 
     EXPECT_TRUE(changedDuringScan);
+    EXPECT_TRUE(waitingDuringScan); // hourglass, list hidden, no show over half a list
     EXPECT_EQ(state.CurrentFolder, app.path() + QStringLiteral("short/"));
     ASSERT_EQ(window->pictureCount(), 2);
     for (int i = 1; i <= 2; ++i)
