@@ -307,6 +307,10 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
     put(QStringLiteral("short/a.jpg"), QByteArray(7, 'x'));
     put(QStringLiteral("short/b.jpg"), QByteArray(7, 'x'));
 
+    put(QStringLiteral("good/a.jpg"), jpeg(16, 16, 1000));
+    listFolder(app.path() + QStringLiteral("good"));
+    ASSERT_TRUE(window->isStartEnabled());
+
     // The click on the other folder arrives while the long one is being read.
     bool changedDuringScan = false;
     bool waitingDuringScan = false;
