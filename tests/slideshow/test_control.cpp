@@ -382,4 +382,32 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
                       DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
 
+struct BackgroundCase {
+    int style;
+    QSize decoded;
+    QRgb left;  // at a tenth of the width
+    QRgb right; // at nine tenths
+};
+
+class BackgroundDecoding : public ::testing::TestWithParam<BackgroundCase> { };
+
+TEST_P(BackgroundDecoding, ReadsOnlyThePartThatShows)
+{
+    const BackgroundCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("back.jpg");
+    ASSERT_TRUE(halves({ 400, 300 }).save(path, "JPG", 95));
+    const QImage image = PictureDecoder::decodeBackground(path, { 100, 100 }, c.style).image;
+    ASSERT_EQ(image.size(), c.decoded) << c.style;
+    const int y = image.height() / 2;
+    EXPECT_TRUE(near(image.pixel(image.width() / 10, y), c.left)) << c.style;
+    EXPECT_TRUE(near(image.pixel(image.width() * 9 / 10, y), c.right)) << c.style;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BackgroundDecoding,
+                         ::testing::Values(BackgroundCase { 0, { 100, 100 }, Red, Blue }, // the middle
+                                           BackgroundCase { 1, { 100, 100 }, Red, Blue },
+                                           BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
+                                           BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
+
 } // namespace
