@@ -60,8 +60,8 @@ void waterfall(const Frames& f, const EffectInfo& e, double p)
         || e.origin == Origin::BottomLeft || e.origin == Origin::BottomRight;
     const bool climb = e.origin == Origin::BottomLeft || e.origin == Origin::BottomRight;
     const bool fromRight = e.origin == Origin::TopRight || e.origin == Origin::BottomRight;
-    const int n = std::min(16, f.w);
-    const int m = corner ? std::min(9, f.h) : 1;
+    const int n = std::min(corner ? 8 : 16, f.w);
+    const int m = corner ? std::min(6, f.h) : 1;
     std::vector<int> edge(static_cast<size_t>(n + 1)), rowEdge(static_cast<size_t>(m + 1));
     for (int i = 0; i <= n; ++i)
         edge[size_t(i)] = int(qint64(i) * f.w / n);
