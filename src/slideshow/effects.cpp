@@ -265,7 +265,7 @@ namespace Kit {
 
 std::vector<int> scaleMap(int length, int srcStart, int srcLength)
 {
-    std::vector<int> map(size_t(std::max(length, 0)));
+    std::vector<int> map(static_cast<size_t>(std::max(length, 0)));
     if (length <= 0 || srcLength <= 0)
         return map;
     // Pixel centres: output i samples the source at (i + 0.5) * srcLength / length.
@@ -276,9 +276,9 @@ std::vector<int> scaleMap(int length, int srcStart, int srcLength)
     return map;
 }
 
-void forRows(int h, const std::function<void(int, int)>& fn)
+void forRows(int h, const std::function<void(int, int)>& fn, int least)
 {
-    if (h < 128) {
+    if (h < std::max(least, 2)) {
         fn(0, h);
         return;
     }

@@ -97,8 +97,8 @@ inline quint32 darken(quint32 c, quint32 shade)
 }
 
 // Runs fn(y0, y1) over the rows [0, h), split in two halves that run on two
-// threads when the frame is large enough to be worth it.
-void forRows(int h, const std::function<void(int, int)>& fn);
+// threads when there are at least `least` rows (fewer are not worth a thread).
+void forRows(int h, const std::function<void(int, int)>& fn, int least = 128);
 
 // A deterministic hash of an integer, for the scattered orders (the same
 // frame for the same progress, every time).
