@@ -208,6 +208,21 @@ TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
     EXPECT_EQ(control.decodesStarted(), 1);
 }
 
+TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
+{
+    const QString first = write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)));
+    const QString second = write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)));
+    control.PrefetchImageFile(first);
+    control.PrefetchImageFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::remove(second));
+    EXPECT_FALSE(control.LoadImageFile(first)); // dropped: only the file could answer
+    EXPECT_TRUE(control.LoadImageFile(second));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Blue));
+}
+
 TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 {
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
