@@ -370,6 +370,62 @@ TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
     EXPECT_EQ(fresh.EffectNumber(), 0);
 }
 
+// A PNG claiming another size: IHDR patched, its checksum made right again.
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    solid({ 8, 8 }, Red).save(&buffer, "PNG");
+    const qsizetype ihdr = bytes.indexOf("IHDR");
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(width >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffff;
+    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = jpegBytes(solid({ 8, 8 }, Red));
+    const qsizetype sof = markerEnd(jpeg, 0xc0);
+    ASSERT_GT(sof, 0);
+    QByteArray bigJpeg = jpeg;
+    bigJpeg.replace(sof + 3, 4, QByteArray("\x27\x10\x27\x10", 4)); // 10000 x 10000
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        QSize size;
+    } cases[] = {
+        { "png.jpg", pngClaiming(4000, 3000), true, { 4000, 3000 } },
+        { "big-png.jpg", pngClaiming(10000, 10000), false, {} },
+        { "big.jpg", bigJpeg, true, { 10000, 10000 } },
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const PictureDecoder::Header header = PictureDecoder::probe(path);
+        EXPECT_EQ(header.ok, c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(header.size, c.size) << c.name;
+        }
+    }
+}
+
 struct DecodeCase {
     const char* name;
     QSize picture;
