@@ -98,26 +98,29 @@ void waterfall(const Frames& f, const EffectInfo& e, double p)
 
 void waterfall2(const Frames& f, const EffectInfo& e, double p)
 {
-    // Each column's share of its fall.
-    std::vector<int> drop(static_cast<size_t>(f.w));
+    // Columns fall in narrow strips (a 240th of the width): as smooth as
+    // single pixels to the eye, and each strip is copied in one piece.
+    const int strip = std::max(1, f.w / 240);
+    const int strips = (f.w + strip - 1) / strip;
+    std::vector<int> drop(static_cast<size_t>(strips));
     const bool middle = e.origin == Origin::Center || e.origin == Origin::Rim;
     const int reach = middle ? f.h / 2 : f.h; // how far a column's front travels
     const bool wavy = e.origin == Origin::Top || e.origin == Origin::Bottom;
     const double lead = 0.4; // the last column starts this far into the course
-    for (int x = 0; x < f.w; ++x) {
+    for (int i = 0; i < strips; ++i) {
         // A wavy front (two swells across the picture) when all columns
         // travel the same way, else the named order.
-        const double key = wavy ? 0.5 * (1 - std::cos(4 * M_PI * (x + 0.5) / f.w)) : orderKey(e.origin, x, f.w);
-        drop[size_t(x)] = part(stage(p, lead * key, 1.0 - lead), reach);
+        const double x = std::min(i * strip + strip / 2.0, double(f.w));
+        const double key = wavy ? 0.5 * (1 - std::cos(4 * M_PI * x / f.w)) : orderKey(e.origin, i, strips);
+        drop[size_t(i)] = part(stage(p, lead * key, 1.0 - lead), reach);
     }
     const int half = f.h / 2;
     const Origin o = e.origin;
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             quint32* out = f.rowO(y);
-            const quint32* a = f.rowA(y);
-            for (int x = 0; x < f.w; ++x) {
-                const int j = drop[size_t(x)];
+            for (int i = 0; i < strips; ++i) {
+                const int j = drop[size_t(i)];
                 int sy = -1; // the new picture's row shown here, if any
                 if (o == Origin::Bottom) {
                     if (y >= f.h - j)
@@ -137,7 +140,8 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
                 } else if (y < j) {
                     sy = y + f.h - j;
                 }
-                out[x] = sy >= 0 ? f.rowB(sy)[x] : a[x];
+                const int x0 = i * strip, x1 = std::min(f.w, x0 + strip);
+                put(out, sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
             }
         }
     });
