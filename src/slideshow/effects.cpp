@@ -251,14 +251,12 @@ void render(int number, const QImage& from, const QImage& to, double progress, Q
         for (int y = 0; y < h; ++y)
             Kit::copyPixels(reinterpret_cast<quint32*>(out.scanLine(y)),
                             reinterpret_cast<const quint32*>(end.constScanLine(y)), w);
-        Kit::finishWrites();
         return;
     }
     Kit::Frames f { a.constBits(), b.constBits(), out.bits(), a.bytesPerLine(), b.bytesPerLine(),
                     out.bytesPerLine(), w, h };
     const EffectInfo& e = Table[number - 1];
     rendererOf(e.family)(f, e, progress);
-    Kit::finishWrites();
 }
 
 namespace Kit {
@@ -283,10 +281,7 @@ void forRows(int h, const std::function<void(int, int)>& fn, int least)
         return;
     }
     const int mid = h / 2;
-    QFuture<void> other = QtConcurrent::run([&fn, mid, h] {
-        fn(mid, h);
-        finishWrites();
-    });
+    QFuture<void> other = QtConcurrent::run([&fn, mid, h] { fn(mid, h); });
     fn(0, mid);
     other.waitForFinished();
 }

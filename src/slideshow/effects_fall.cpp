@@ -158,7 +158,10 @@ void drip(const Frames& f, const EffectInfo& e, double p)
     const bool across = e.origin == Origin::Left || e.origin == Origin::Right;
     const bool reversed = e.origin == Origin::Right || e.origin == Origin::Bottom;
     const int length = across ? f.w : f.h;
-    const int lines = across ? f.h : f.w;
+    // Down the picture the drips are strips a 640th of the width wide: as
+    // fine as pixels to the eye, and each one a single copy per row.
+    const int strip = across ? 1 : std::max(1, f.w / 640);
+    const int lines = across ? f.h : (f.w + strip - 1) / strip;
     const int smear = std::max(1, length / 8);
     // For each line, how far its front has run and where its smear starts.
     std::vector<int> front(static_cast<size_t>(lines));
@@ -188,19 +191,17 @@ void drip(const Frames& f, const EffectInfo& e, double p)
         for (int y = y0; y < y1; ++y) {
             const int d = reversed ? f.h - 1 - y : y; // distance from the starting edge
             quint32* o = f.rowO(y);
-            const quint32* a = f.rowA(y);
-            const quint32* b = f.rowB(y);
-            for (int x = 0; x < f.w; ++x) {
-                const int fr = front[size_t(x)];
+            for (int i = 0; i < lines; ++i) {
+                const int fr = front[size_t(i)];
                 const int flat = fr - smear;
-                if (d < flat) {
-                    o[x] = b[x];
-                } else if (d < fr) {
-                    const int lead = std::max(flat, 0); // the smear repeats this row
-                    o[x] = f.rowB(reversed ? f.h - 1 - lead : lead)[x];
-                } else {
-                    o[x] = a[x];
-                }
+                const quint32* src;
+                if (d < flat)
+                    src = f.rowB(y);
+                else if (d < fr) // the smear repeats the row at its lead
+                    src = f.rowB(reversed ? f.h - 1 - std::max(flat, 0) : std::max(flat, 0));
+                else
+                    src = f.rowA(y);
+                put(o, src, i * strip, std::min(f.w, (i + 1) * strip));
             }
         }
     });

@@ -51,31 +51,11 @@ inline double stage(double p, double start, double length) { return clampd((p - 
 // Rounds a length in pixels so that 0 < p < 1 never gives exactly 0 or the whole.
 inline int part(double p, int whole) { return clampi(int(p * whole + 0.5), 0, whole); }
 
-// Copies n pixels. Long spans go straight to memory past the caches, as a
-// large memcpy does: a frame is written once and read later by the painter,
-// so keeping it in the cache only evicts the two source frames.
+// Copies n pixels.
 inline void copyPixels(quint32* dst, const quint32* src, int n)
 {
-#if defined(__SSE2__)
-    if (n >= 64) {
-        while (reinterpret_cast<quintptr>(dst) & 15) {
-            *dst++ = *src++;
-            --n;
-        }
-        for (; n >= 4; n -= 4, dst += 4, src += 4)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-    }
-#endif
     if (n > 0)
         std::memcpy(dst, src, size_t(n) * 4);
-}
-
-// Makes the streamed writes of this thread visible before the frame is handed on.
-inline void finishWrites()
-{
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
 }
 
 // Copies dst[x0, x1) from src row `src` starting at column x0 - dx.
