@@ -95,8 +95,7 @@ void renderCylinder(const Frames& f, const EffectInfo& e, double p)
         }
         const quint32* r = f.row(roll.ofNew, at(roll.source[size_t(d - roll.start)]));
         const quint32 shade = roll.shade[size_t(d - roll.start)];
-        for (int x = 0; x < f.w; ++x)
-            o[x] = darken(r[x], shade);
+        darkenPixels(o, r, shade, f.w);
     }
 }
 

@@ -98,26 +98,29 @@ void waterfall(const Frames& f, const EffectInfo& e, double p)
 
 void waterfall2(const Frames& f, const EffectInfo& e, double p)
 {
-    // Each column's share of its fall.
-    std::vector<int> drop(static_cast<size_t>(f.w));
+    // Columns fall in narrow strips (a 240th of the width): as smooth as
+    // single pixels to the eye, and each strip is copied in one piece.
+    const int strip = std::max(1, f.w / 240);
+    const int strips = (f.w + strip - 1) / strip;
+    std::vector<int> drop(static_cast<size_t>(strips));
     const bool middle = e.origin == Origin::Center || e.origin == Origin::Rim;
     const int reach = middle ? f.h / 2 : f.h; // how far a column's front travels
     const bool wavy = e.origin == Origin::Top || e.origin == Origin::Bottom;
     const double lead = 0.4; // the last column starts this far into the course
-    for (int x = 0; x < f.w; ++x) {
+    for (int i = 0; i < strips; ++i) {
         // A wavy front (two swells across the picture) when all columns
         // travel the same way, else the named order.
-        const double key = wavy ? 0.5 * (1 - std::cos(4 * M_PI * (x + 0.5) / f.w)) : orderKey(e.origin, x, f.w);
-        drop[size_t(x)] = part(stage(p, lead * key, 1.0 - lead), reach);
+        const double x = std::min(i * strip + strip / 2.0, double(f.w));
+        const double key = wavy ? 0.5 * (1 - std::cos(4 * M_PI * x / f.w)) : orderKey(e.origin, i, strips);
+        drop[size_t(i)] = part(stage(p, lead * key, 1.0 - lead), reach);
     }
     const int half = f.h / 2;
     const Origin o = e.origin;
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             quint32* out = f.rowO(y);
-            const quint32* a = f.rowA(y);
-            for (int x = 0; x < f.w; ++x) {
-                const int j = drop[size_t(x)];
+            for (int i = 0; i < strips; ++i) {
+                const int j = drop[size_t(i)];
                 int sy = -1; // the new picture's row shown here, if any
                 if (o == Origin::Bottom) {
                     if (y >= f.h - j)
@@ -137,7 +140,8 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
                 } else if (y < j) {
                     sy = y + f.h - j;
                 }
-                out[x] = sy >= 0 ? f.rowB(sy)[x] : a[x];
+                const int x0 = i * strip, x1 = std::min(f.w, x0 + strip);
+                put(out, sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
             }
         }
     });
@@ -154,7 +158,10 @@ void drip(const Frames& f, const EffectInfo& e, double p)
     const bool across = e.origin == Origin::Left || e.origin == Origin::Right;
     const bool reversed = e.origin == Origin::Right || e.origin == Origin::Bottom;
     const int length = across ? f.w : f.h;
-    const int lines = across ? f.h : f.w;
+    // Down the picture the drips are strips a 640th of the width wide: as
+    // fine as pixels to the eye, and each one a single copy per row.
+    const int strip = across ? 1 : std::max(1, f.w / 640);
+    const int lines = across ? f.h : (f.w + strip - 1) / strip;
     const int smear = std::max(1, length / 8);
     // For each line, how far its front has run and where its smear starts.
     std::vector<int> front(static_cast<size_t>(lines));
@@ -184,19 +191,17 @@ void drip(const Frames& f, const EffectInfo& e, double p)
         for (int y = y0; y < y1; ++y) {
             const int d = reversed ? f.h - 1 - y : y; // distance from the starting edge
             quint32* o = f.rowO(y);
-            const quint32* a = f.rowA(y);
-            const quint32* b = f.rowB(y);
-            for (int x = 0; x < f.w; ++x) {
-                const int fr = front[size_t(x)];
+            for (int i = 0; i < lines; ++i) {
+                const int fr = front[size_t(i)];
                 const int flat = fr - smear;
-                if (d < flat) {
-                    o[x] = b[x];
-                } else if (d < fr) {
-                    const int lead = std::max(flat, 0); // the smear repeats this row
-                    o[x] = f.rowB(reversed ? f.h - 1 - lead : lead)[x];
-                } else {
-                    o[x] = a[x];
-                }
+                const quint32* src;
+                if (d < flat)
+                    src = f.rowB(y);
+                else if (d < fr) // the smear repeats the row at its lead
+                    src = f.rowB(reversed ? f.h - 1 - std::max(flat, 0) : std::max(flat, 0));
+                else
+                    src = f.rowA(y);
+                put(o, src, i * strip, std::min(f.w, (i + 1) * strip));
             }
         }
     });

@@ -24,7 +24,7 @@ void renderMosaic(const Frames& f, const EffectInfo&, double p)
         return turned.data() + size_t((y / tile) * tileCols);
     };
 
-    const int coarsest = std::max(1, std::min(f.w, f.h) / 24);
+    const int coarsest = std::clamp(std::min(f.w, f.h) / 24, 1, 200);
     const int stone = 1 + int(std::lround((coarsest - 1) * std::sin(M_PI * p)));
     if (stone <= 1) {
         for (int y = 0; y < f.h; ++y) {
@@ -36,33 +36,48 @@ void renderMosaic(const Frames& f, const EffectInfo&, double p)
         return;
     }
     const int stoneRows = (f.h + stone - 1) / stone, stoneCols = (f.w + stone - 1) / stone;
+    // A stone's colour is the average of a grid of samples: every pixel of a
+    // small stone, every other row and column of a large one (the average
+    // looks the same, at a quarter of the reading).
+    const int pitch = stone >= 8 ? 2 : 1;
     std::function<void(int, int)> band = [&](int r0, int r1) {
-        std::vector<quint32> sums(static_cast<size_t>(stoneCols) * 4);
+        std::vector<quint64> sums(static_cast<size_t>(stoneCols) * 2);
         for (int r = r0; r < r1; ++r) {
             const int y0 = r * stone, y1 = std::min(f.h, y0 + stone);
             std::fill(sums.begin(), sums.end(), 0u);
-            for (int y = y0; y < y1; ++y) {
+            int sampledRows = 0;
+            for (int y = y0; y < y1; y += pitch, ++sampledRows) {
                 const uchar* on = source(y);
                 const quint32* a = f.rowA(y);
                 const quint32* b = f.rowB(y);
                 for (int sc = 0; sc < stoneCols; ++sc) {
-                    quint32* sum = &sums[size_t(sc) * 4];
+                    // Blue and red, and green and alpha, in 16-bit lanes: a
+                    // stone row of up to 256 samples cannot overflow them.
+                    quint64 lanes = 0;
                     const int x1 = std::min(f.w, (sc + 1) * stone);
-                    for (int x = sc * stone; x < x1; ++x) {
-                        const quint32 c = on[tileOf[size_t(x)]] ? b[x] : a[x];
-                        sum[0] += c & 0xff;
-                        sum[1] += (c >> 8) & 0xff;
-                        sum[2] += (c >> 16) & 0xff;
-                        sum[3] += c >> 24;
+                    for (int x = sc * stone; x < x1;) {
+                        const int t = tileOf[size_t(x)];
+                        const int end = std::min(x1, (t + 1) * tile);
+                        const quint32* src = on[t] ? b : a;
+                        for (; x < end; x += pitch) {
+                            const quint32 c = src[x];
+                            lanes += (c & 0x00ff00ffu) | (quint64((c >> 8) & 0x00ff00ffu) << 32);
+                        }
+                        x = std::max(x, end);
+                        if (pitch > 1 && ((x - sc * stone) & 1))
+                            ++x; // keep to the sampling grid across tile edges
                     }
+                    sums[size_t(sc) * 2] += lanes & 0x0000ffff0000ffffull;
+                    sums[size_t(sc) * 2 + 1] += (lanes >> 16) & 0x0000ffff0000ffffull;
                 }
             }
             for (int sc = 0; sc < stoneCols; ++sc) {
                 const int x0 = sc * stone, x1 = std::min(f.w, x0 + stone);
-                const quint32 n = quint32((x1 - x0) * (y1 - y0));
-                const quint32* sum = &sums[size_t(sc) * 4];
-                const quint32 colour = ((sum[0] + n / 2) / n) | (((sum[1] + n / 2) / n) << 8)
-                    | (((sum[2] + n / 2) / n) << 16) | (((sum[3] + n / 2) / n) << 24);
+                const quint64 n = quint64((x1 - x0 + pitch - 1) / pitch) * quint64(sampledRows);
+                const quint64 lo = sums[size_t(sc) * 2], hi = sums[size_t(sc) * 2 + 1];
+                auto avg = [n](quint64 v) { return quint32(((v & 0xffffffffu) + n / 2) / n); };
+                const quint32 blue = avg(lo), green = avg(lo >> 32), red = avg(hi), alpha = avg(hi >> 32);
+                const quint32 colour = blue | (red << 16) | (green << 8) | (alpha << 24);
                 for (int y = y0; y < y1; ++y)
                     std::fill(f.rowO(y) + x0, f.rowO(y) + x1, colour);
             }

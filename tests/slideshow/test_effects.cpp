@@ -101,6 +101,20 @@ TEST_P(EveryEffect, ShowsExactlyTheOldFrameAtZeroAndTheNewAtOne)
     EXPECT_NE(mid, b) << label(GetParam());
 }
 
+TEST_P(EveryEffect, KeepsTheEndsExactOnALargeOddFrame)
+{
+    // Large enough for the two-thread and streamed paths, odd in both sizes.
+    static const QImage a = noise(13).scaled(301, 203), b = noise(14).scaled(301, 203);
+    EXPECT_EQ(frameAt(GetParam(), a, b, 0.0), a) << label(GetParam());
+    EXPECT_EQ(frameAt(GetParam(), a, b, 1.0), b) << label(GetParam());
+    QImage dirty(a.size(), QImage::Format_RGB32), clean(a.size(), QImage::Format_RGB32);
+    dirty.fill(0xffdeadbe);
+    clean.fill(0xff000000);
+    Effects::render(GetParam(), a, b, 0.45, dirty);
+    Effects::render(GetParam(), a, b, 0.45, clean);
+    EXPECT_EQ(dirty, clean) << label(GetParam());
+}
+
 TEST_P(EveryEffect, DrawsEveryPixelFromTheTwoFramesAlone)
 {
     // Whatever the output buffer held before, the frame is the same.
