@@ -237,6 +237,8 @@ TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 TEST_F(ControlTest, AStartWhileDecodingWaitsForThePicture)
 {
     ASSERT_TRUE(control.LoadImageFile(write("big.jpg", jpegBytes(halves({ 1200, 600 })))));
+    // The decode reports back through the event loop, which has not run yet.
+    EXPECT_TRUE(control.isDecoding());
     ASSERT_TRUE(play());
     // Shrunk to fit 100 x 100 keeping its aspect: 100 x 50 in the middle.
     EXPECT_TRUE(near(at(10, 50), Red));
