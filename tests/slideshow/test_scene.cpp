@@ -166,6 +166,18 @@ TEST(SceneCompose, PictureOnTheBackdropWithoutTouchingIt)
     }
 }
 
+TEST(SceneCompose, ATransparentPictureShowsTheBackdropThrough)
+{
+    QImage backdrop;
+    Scene::composeBackdrop(backdrop, { 10, 6 }, QColor(Back), QImage(), 0);
+    QImage out(10, 6, Scene::FrameFormat);
+    out.fill(Qt::white); // stale content from an earlier scene
+    QImage clear(4, 2, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    Scene::composeScene(out, backdrop, clear, {});
+    EXPECT_EQ(out, backdrop);
+}
+
 TEST(SceneCompose, ReusesTheBufferItIsGiven)
 {
     QImage backdrop;
