@@ -60,8 +60,15 @@ void DesignedDialog::keyPressEvent(QKeyEvent* event)
 
 void DesignedDialog::showEvent(QShowEvent* event)
 {
-    if (!m_centred) {
-        m_centred = true;
+    if (!m_shownOnce) {
+        // Under a style sheet a window's font no longer reaches its
+        // children; hand the designed font to each control that has none
+        // of its own.
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if (!child->testAttribute(Qt::WA_SetFont))
+                child->setFont(font());
+        }
+        m_shownOnce = true;
         QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame = frameGeometry();

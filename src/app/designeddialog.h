@@ -28,5 +28,5 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool m_centred = false;
+    bool m_shownOnce = false;
 };

@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/filesearch.h"
+#include "app/skin.h"
 #include "settings/colorswatch.h"
 #include "settings/formoption.h"
 #include "settings/savenotice.h"
@@ -479,4 +480,20 @@ TEST(FormOption, DesignedTextsAndPlaces)
     }
     for (const char* name : {"Command1", "Command2", "Command3"})
         EXPECT_FALSE(rig.get<QPushButton>(name)->isDefault()) << name;
+}
+
+TEST(FormOption, DesignedFontReachesEveryControlUnderTheSkin)
+{
+    AppState state;
+    QWidget owner;
+    ApplySkin(&owner); // a skinned owner keeps a dialog's font from its children
+    FormOption dialog(state, &owner);
+    ApplySkin(&dialog);
+    dialog.show();
+    for (const char* name : {"SkinLabel1", "txtDelay", "cStretch", "Option1", "Command1", "TabStrip1"}) {
+        auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25) << name;
+        EXPECT_EQ(w->font().family(), "MS Sans Serif") << name;
+    }
 }
