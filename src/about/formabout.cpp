@@ -104,6 +104,13 @@ void FormAbout::Form_Load()
 {
     // The window is as wide as its banner.
     setClientPixels(Picture1->width(), height());
+    // Our addresses are longer than the designed fields: let each field take
+    // the room its text needs, up to the window's right margin.
+    for (QLineEdit* field : {Text2, Text3}) {
+        const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 8;
+        const int room = width() - field->x() - px(210);
+        field->resize(qBound(field->width(), needed, qMax(field->width(), room)), field->height());
+    }
 }
 
 bool FormAbout::eventFilter(QObject* watched, QEvent* event)

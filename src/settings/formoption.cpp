@@ -125,6 +125,9 @@ void FormOption::createControls()
     TextBg = named(new QLineEdit(Frame1), "TextBg", QStringLiteral("Background picture file"));
     place(TextBg, 2535, 855, 2250, 330);
     Option1->setChecked(true);
+    // The "..." buttons are narrow; the skin's button padding would hide their dots.
+    for (QPushButton* b : {btnBackColor, btnBackImage})
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     Frame5 = named(new QGroupBox(QStringLiteral("Background image style"), this), "Frame5",
                    QStringLiteral("Background image style"));

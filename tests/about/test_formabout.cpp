@@ -89,3 +89,16 @@ TEST(FormAbout, ShowAboutBoxOpensModallyEveryTime)
     }
     EXPECT_EQ(owner.findChildren<FormAbout*>().size(), 0);
 }
+
+TEST(FormAbout, LinkFieldsShowTheirWholeAddress)
+{
+    FormAbout about;
+    about.show();
+    for (const char* name : {"Text2", "Text3"}) {
+        auto* field = about.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->pos(), QPoint(about.px(1035), name[4] == '2' ? about.px(975) : about.px(1305)));
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text())) << name;
+        EXPECT_LE(field->geometry().right(), about.width()) << name;
+    }
+}
