@@ -3,6 +3,10 @@
 #include "app/helpwindow.h"
 #include "support/testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -54,4 +58,22 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
     ASSERT_EQ(help.size(), 1);
     EXPECT_FALSE(help[0]->showsNotFound());
     EXPECT_TRUE(help[0]->browser()->toPlainText().contains(QStringLiteral("Slide show keys")));
+}
+
+TEST(HelpWindow, ShippedHelpFindsAllItsPictures)
+{
+    const QString helpFolder = QDir::cleanPath(QStringLiteral(VANTORA_TEST_DATA "/../../help")) + u'/';
+    QFile file(helpFolder + QStringLiteral("help.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (auto it = image.globalMatch(html); it.hasNext(); ++pictures) {
+        const QString source = it.next().captured(1);
+        EXPECT_TRUE(QFileInfo(helpFolder + source).isFile()) << source.toStdString();
+    }
+    EXPECT_GE(pictures, 5);
+    // The timing the show keeps, told in seconds.
+    for (const char* fact : {"100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(fact))) << fact;
 }
