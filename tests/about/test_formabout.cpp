@@ -1,4 +1,5 @@
 #include "about/formabout.h"
+#include "app/skin.h"
 #include "support/fakeprompts.h"
 
 #include <QApplication>
@@ -81,7 +82,8 @@ TEST(FormAbout, ShowAboutBoxOpensModallyEveryTime)
         QTimer::singleShot(0, [&] {
             auto* about = qobject_cast<FormAbout*>(QApplication::activeModalWidget());
             ASSERT_NE(about, nullptr);
-            seen = about->parentWidget() == &owner && about->width() == 364;
+            seen = about->parentWidget() == &owner && about->width() == 364
+                   && about->styleSheet() == StandardSkinStyleSheet();
             about->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         });
         ShowAboutBox(&owner);

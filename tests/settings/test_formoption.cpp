@@ -431,7 +431,8 @@ TEST(FormOption, ShowOptionsDialogIsModalAndBuiltAfresh)
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FormOption*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            modal = dialog->isModal() && dialog->parentWidget() == &owner;
+            modal = dialog->isModal() && dialog->parentWidget() == &owner
+                    && dialog->styleSheet() == StandardSkinStyleSheet();
             auto* delay = dialog->findChild<QLineEdit*>(QStringLiteral("txtDelay"));
             seenDelay = delay->text();
             delay->setText(QStringLiteral("99"));

@@ -3,6 +3,7 @@
 #include "slideshow/effects.h"
 #include "slideshow/formeffects.h"
 #include "slideshow/transitioncontrol.h"
+#include "app/skin.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 
@@ -239,7 +240,8 @@ TEST(FormEffects, ShowEffectsDialogIsModalAndBuiltAfresh)
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FormEffects*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            modal = dialog->isModal() && dialog->parentWidget() == &owner;
+            modal = dialog->isModal() && dialog->parentWidget() == &owner
+                    && dialog->styleSheet() == StandardSkinStyleSheet();
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
             for (int row = 0; row < list->count(); ++row)
                 if (list->item(row)->checkState() != Qt::Checked)
