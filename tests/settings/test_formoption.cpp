@@ -120,6 +120,12 @@ TEST(FormOption, NumberBoxesAndBars)
              r.step()->selectAll();
              r.step()->paste();
          }, "25", 25, "100", 100, 25, 100},
+        {"Ctrl+V pastes", {}, [](OptionsRig& r) {
+             QApplication::clipboard()->setText(QStringLiteral("640"));
+             r.delay()->setFocus();
+             r.delay()->selectAll();
+             QTest::keyClick(r.delay(), Qt::Key_V, Qt::ControlModifier);
+         }, "640", 640, "4", 4, 640, 4},
         {"step typed 0 becomes 1", {}, [&](OptionsRig& r) { retype(r.step(), "0"); }, "25", 25, "1", 1, 25, 1},
         {"step bar to its left end rests at 1", {}, [](OptionsRig& r) { r.stepBar()->setValue(0); },
          "25", 25, "1", 1, 25, 1},
