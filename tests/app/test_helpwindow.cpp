@@ -71,7 +71,7 @@ TEST(HelpWindow, ShippedHelpFindsAllItsPictures)
         const QString source = it.next().captured(1);
         EXPECT_TRUE(QFileInfo(helpFolder + source).isFile()) << source.toStdString();
     }
-    EXPECT_GE(pictures, 5);
+    EXPECT_GE(pictures, 6);
     // The timing the show keeps, told in seconds.
     for (const char* fact :
         { "100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut" })
