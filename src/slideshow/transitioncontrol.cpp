@@ -100,6 +100,20 @@ struct TransitionControl::Private {
         frame.setDevicePixelRatio(q->devicePixelRatioF());
     }
 
+    // Every full-size buffer exists and has been written once: the first
+    // write to fresh memory faults its pages in, which costs many frames'
+    // time and must not fall into a transition.
+    void ensureBuffers()
+    {
+        ensureFrame();
+        for (QImage* buffer : { &from, &to }) {
+            if (buffer->size() != frame.size() || buffer->format() != frame.format()) {
+                *buffer = QImage(frame.size(), frame.format());
+                buffer->fill(0);
+            }
+        }
+    }
+
     // The backdrop changed: the screen follows it until a picture came in.
     void backdropChanged()
     {
@@ -128,13 +142,14 @@ struct TransitionControl::Private {
         frame.setDevicePixelRatio(q->devicePixelRatioF());
     }
 
-    // Starts the course from the scene on screen to `picture`'s scene, or,
-    // when keepScene, to the scene on screen itself.
+    // Starts the course from the scene on screen to `picture`'s scene (a null
+    // picture, after a clear, leaves the backdrop alone), or, given no
+    // picture at all, to the scene on screen itself.
     void begin(const QImage* picture)
     {
         stopTimers();
         startWanted = false;
-        ensureFrame();
+        ensureBuffers();
         std::swap(from, frame); // no copy: the frame buffer is redrawn below
         if (picture) {
             Scene::composeScene(to, backdrop, *picture, placement);
@@ -336,7 +351,7 @@ void TransitionControl::resizeEvent(QResizeEvent*)
     // Scenes are composed at the new size; a running course carries on to
     // the same picture.
     d->backdropDirty = true;
-    d->ensureFrame();
+    d->ensureBuffers();
     if (!d->screenIsBackdrop) {
         Scene::composeScene(d->to, d->backdrop, d->shownPicture, d->placement);
         Scene::copyInto(d->from, d->to);
