@@ -22,7 +22,8 @@ QString separatorOf(const QString& pattern, const QString& fallback)
     while (j < n && !pattern[j].isLetter() && pattern[j] != u'\'')
         ++j;
     const QString sep = pattern.mid(i, j - i);
-    return sep.isEmpty() ? fallback : sep;
+    // A blank alone (as in "d MMM yyyy") is no numeric date separator.
+    return sep.trimmed().isEmpty() ? fallback : sep;
 }
 
 void appendGrouped(QString& out, std::uint64_t value, const QString& group)

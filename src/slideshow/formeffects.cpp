@@ -2,6 +2,8 @@
 
 #include "app/appstate.h"
 #include "app/filesearch.h"
+#include "app/foldertree.h"
+#include "app/formmain.h"
 #include "app/prompts.h"
 #include "app/skin.h"
 #include "settings/savenotice.h"
@@ -9,6 +11,7 @@
 #include "slideshow/effects.h"
 #include "slideshow/transitioncontrol.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -114,7 +117,9 @@ bool FormEffects::Form_Load()
                     + QStringLiteral("\r\nPlease reinstall this software"));
             // The installation is broken: release the folder tree, then end
             // at once without any window's closing steps.
-            // ModBFF::CloseFolderTree(); -- call site for the folder tree's release
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* main = qobject_cast<FormMain*>(window))
+                    main->folderTree().CloseFolderTree();
             Prompts::endProgram();
             return false;
         }

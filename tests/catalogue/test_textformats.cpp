@@ -116,6 +116,8 @@ TEST(TextFormats, DateUsesTheUsersSeparators)
     EXPECT_EQ(BasicFunc::FormatModified(t, kDe), QStringLiteral("2003.11.05 01:56:37"));
     const QLocale fi(QLocale::Finnish, QLocale::Finland); // writes times as 1.56
     EXPECT_EQ(BasicFunc::FormatModified(t, fi), QStringLiteral("2003.11.05 01.56.37"));
+    // The C locale writes its dates with a month name: the usual separators stand in.
+    EXPECT_EQ(BasicFunc::FormatModified(t, QLocale::c()), QStringLiteral("2003/11/05 01:56:37"));
     EXPECT_EQ(
         BasicFunc::FormatModified({ 1999, 12, 31, 23, 59, 59 }, kUs), QStringLiteral("1999/12/31 23:59:59"));
     // A time stamp from a hostile file system still has the usual shape.
