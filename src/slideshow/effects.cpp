@@ -3,7 +3,12 @@
 #include "effects_kit.h"
 
 #include <QFile>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QRunnable>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace Effects {
 
@@ -274,16 +279,55 @@ std::vector<int> scaleMap(int length, int srcStart, int srcLength)
     return map;
 }
 
+// The effects' own helper thread: never queued behind the work of Qt's
+// global pool (a picture decoding there must not hold up a frame).
+QThreadPool& helperPool()
+{
+    static QThreadPool pool;
+    static const bool ready = [] {
+        pool.setMaxThreadCount(1);
+        pool.setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return pool;
+}
+
 void forRows(int h, const std::function<void(int, int)>& fn, int least)
 {
     if (h < std::max(least, 2)) {
         fn(0, h);
         return;
     }
-    const int mid = h / 2;
-    QFuture<void> other = QtConcurrent::run([&fn, mid, h] { fn(mid, h); });
-    fn(0, mid);
-    other.waitForFinished();
+    // Both threads take bands of rows until none is left, so a helper that
+    // starts late (a busy machine) costs nothing: the calling thread does its
+    // share, and a helper that has not started by then is called off.
+    const int band = std::max(1, h / 16);
+    // Shared with the helper, which may still be leaving release() when
+    // this thread returns.
+    struct Shared {
+        std::atomic<int> next { 0 };
+        QSemaphore done;
+    };
+    const auto shared = std::make_shared<Shared>();
+    auto work = [&fn, h, band](Shared& s) {
+        for (;;) {
+            const int y0 = s.next.fetch_add(band);
+            if (y0 >= h)
+                return;
+            fn(y0, std::min(h, y0 + band));
+        }
+    };
+    QRunnable* helper = QRunnable::create([shared, work] {
+        work(*shared);
+        shared->done.release();
+    });
+    helperPool().start(helper);
+    work(*shared);
+    if (helperPool().tryTake(helper))
+        delete helper; // it never ran
+    else
+        shared->done.acquire();
 }
 
 void mixPixels(quint32* o, const quint32* a, const quint32* b, quint32 alpha, int n)
