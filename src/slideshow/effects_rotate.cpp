@@ -58,8 +58,10 @@ void renderRotate(const Frames& f, const EffectInfo& e, double p)
     // Output -> source: s = pivot + R(-angle) (o - pivot) / scale.
     const double c = std::cos(t.angle) / std::max(t.scale, 1e-3);
     const double s = std::sin(t.angle) / std::max(t.scale, 1e-3);
-    const uchar* base = t.turningNew ? f.b : f.a;
-    const qsizetype stride = t.turningNew ? f.strideB : f.strideA;
+    std::vector<const quint32*> srcRows(static_cast<size_t>(f.h));
+    for (int y = 0; y < f.h; ++y)
+        srcRows[size_t(y)] = f.row(t.turningNew, y);
+    const int maxX = f.w - 1, maxY = f.h - 1;
     const qint64 du = qint64(std::lround(c * 65536.0)), dv = qint64(std::lround(-s * 65536.0));
     // The turning span of each row: [x0, x1) and its source at x0 in 16.16.
     struct RowSpan {
@@ -110,9 +112,9 @@ void renderRotate(const Frames& f, const EffectInfo& e, double p)
                     quint32* o = f.rowO(ty + i);
                     qint64 u = r.u + du * (x0 - r.x0), v = r.v + dv * (x0 - r.x0);
                     for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                        const int sx = clampi(int(u >> 16), 0, f.w - 1);
-                        const int sy = clampi(int(v >> 16), 0, f.h - 1);
-                        o[x] = reinterpret_cast<const quint32*>(base + sy * stride)[sx];
+                        const int sx = clampi(int(u >> 16), 0, maxX);
+                        const int sy = clampi(int(v >> 16), 0, maxY);
+                        o[x] = srcRows[size_t(sy)][sx];
                     }
                 }
             }
