@@ -118,7 +118,7 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
     const Origin o = e.origin;
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            quint32* out = f.rowO(y);
+            RowWriter out { f.rowO(y) };
             for (int i = 0; i < strips; ++i) {
                 const int j = drop[size_t(i)];
                 int sy = -1; // the new picture's row shown here, if any
@@ -141,8 +141,9 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
                     sy = y + f.h - j;
                 }
                 const int x0 = i * strip, x1 = std::min(f.w, x0 + strip);
-                put(out, sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
+                out.add(sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
             }
+            out.flush();
         }
     });
 }
@@ -190,7 +191,7 @@ void drip(const Frames& f, const EffectInfo& e, double p)
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int d = reversed ? f.h - 1 - y : y; // distance from the starting edge
-            quint32* o = f.rowO(y);
+            RowWriter o { f.rowO(y) };
             for (int i = 0; i < lines; ++i) {
                 const int fr = front[size_t(i)];
                 const int flat = fr - smear;
@@ -201,8 +202,9 @@ void drip(const Frames& f, const EffectInfo& e, double p)
                     src = f.rowB(reversed ? f.h - 1 - std::max(flat, 0) : std::max(flat, 0));
                 else
                     src = f.rowA(y);
-                put(o, src, i * strip, std::min(f.w, (i + 1) * strip));
+                o.add(src, i * strip, std::min(f.w, (i + 1) * strip));
             }
+            o.flush();
         }
     });
 }

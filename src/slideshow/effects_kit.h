@@ -65,6 +65,32 @@ inline void put(quint32* dst, const quint32* src, int x0, int x1, int dx = 0)
         copyPixels(dst + x0, src + (x0 - dx), x1 - x0);
 }
 
+// Builds a row out of many narrow pieces, joining neighbours that come from
+// the same source row into one copy.
+struct RowWriter {
+    quint32* o;
+    const quint32* src = nullptr;
+    int x0 = 0, x1 = 0;
+
+    void add(const quint32* s, int a, int b)
+    {
+        if (s == src && a == x1) {
+            x1 = b;
+            return;
+        }
+        flush();
+        src = s;
+        x0 = a;
+        x1 = b;
+    }
+    void flush()
+    {
+        if (src)
+            put(o, src, x0, x1);
+        src = nullptr;
+    }
+};
+
 // o[i] = mix(a[i], b[i], alpha) for n pixels.
 void mixPixels(quint32* o, const quint32* a, const quint32* b, quint32 alpha, int n);
 // o[i] = darken(s[i], shade) for n pixels.
