@@ -11,9 +11,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The order key of band (or column) i of n along the axis: 0 goes first.
 double orderKey(Origin o, int i, int n)
@@ -23,14 +25,18 @@ double orderKey(Origin o, int i, int n)
     case Origin::Right:
     case Origin::Bottom:
     case Origin::TopRight:
-    case Origin::BottomRight: return 1 - u;
+    case Origin::BottomRight:
+        return 1 - u;
     case Origin::MiddleColumn:
     case Origin::MiddleRow:
-    case Origin::Center: return std::abs(u - 0.5) * 2;
+    case Origin::Center:
+        return std::abs(u - 0.5) * 2;
     case Origin::Sides:
     case Origin::Ends:
-    case Origin::Rim: return 1 - std::abs(u - 0.5) * 2;
-    default: return u;
+    case Origin::Rim:
+        return 1 - std::abs(u - 0.5) * 2;
+    default:
+        return u;
     }
 }
 
@@ -172,8 +178,8 @@ void drip(const Frames& f, const EffectInfo& e, double p)
         for (int y = 0; y < f.h; ++y) {
             quint32* o = f.rowO(y);
             const quint32* b = f.rowB(y);
-            const int end = std::min(front[size_t(y)], f.w);          // the new picture and its smear
-            const int flat = std::max(0, front[size_t(y)] - smear);   // the new picture itself
+            const int end = std::min(front[size_t(y)], f.w); // the new picture and its smear
+            const int flat = std::max(0, front[size_t(y)] - smear); // the new picture itself
             if (!reversed) {
                 put(o, b, 0, flat);
                 if (end > flat)

@@ -15,12 +15,13 @@
 #include <functional>
 #include <vector>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
 struct Frames {
     const uchar* a; // the old frame
     const uchar* b; // the new frame
-    uchar* o;       // the output
+    uchar* o; // the output
     qsizetype strideA, strideB, strideO;
     int w, h;
 
@@ -33,23 +34,36 @@ struct Frames {
 using Renderer = void (*)(const Frames&, const EffectInfo&, double);
 
 // One renderer per family, each in the file of its family.
-void renderSlide(const Frames&, const EffectInfo&, double);     // Cover, Push, CornerToCenter
-void renderDoor(const Frames&, const EffectInfo&, double);      // Door 1..6
-void renderScale(const Frames&, const EffectInfo&, double);     // Shrink, Widen, Enlarge
-void renderCylinder(const Frames&, const EffectInfo&, double);  // RollUp, Unroll
-void renderShape(const Frames&, const EffectInfo&, double);     // Circle, Diagonal, DiagonalIn, Fan, Triangle, BoxWipe
-void renderLines(const Frames&, const EffectInfo&, double);     // Interlaced, Interlaced 1/2/3
-void renderFall(const Frames&, const EffectInfo&, double);      // Waterfall, Waterfall 2, Drip
-void renderBlend(const Frames&, const EffectInfo&, double);     // Blend, SoftWipe
+void renderSlide(const Frames&, const EffectInfo&, double); // Cover, Push, CornerToCenter
+void renderDoor(const Frames&, const EffectInfo&, double); // Door 1..6
+void renderScale(const Frames&, const EffectInfo&, double); // Shrink, Widen, Enlarge
+void renderCylinder(const Frames&, const EffectInfo&, double); // RollUp, Unroll
+void renderShape(
+    const Frames&, const EffectInfo&, double); // Circle, Diagonal, DiagonalIn, Fan, Triangle, BoxWipe
+void renderLines(const Frames&, const EffectInfo&, double); // Interlaced, Interlaced 1/2/3
+void renderFall(const Frames&, const EffectInfo&, double); // Waterfall, Waterfall 2, Drip
+void renderBlend(const Frames&, const EffectInfo&, double); // Blend, SoftWipe
 void renderRotate(const Frames&, const EffectInfo&, double);
 void renderMosaic(const Frames&, const EffectInfo&, double);
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline double clampd(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clampi(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline double clampd(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 // The share of a sub-course [start, start + length] of the whole course done at p.
-inline double stage(double p, double start, double length) { return clampd((p - start) / length, 0.0, 1.0); }
+inline double stage(double p, double start, double length)
+{
+    return clampd((p - start) / length, 0.0, 1.0);
+}
 // Rounds a length in pixels so that 0 < p < 1 never gives exactly 0 or the whole.
-inline int part(double p, int whole) { return clampi(int(p * whole + 0.5), 0, whole); }
+inline int part(double p, int whole)
+{
+    return clampi(int(p * whole + 0.5), 0, whole);
+}
 
 // Copies n pixels.
 inline void copyPixels(quint32* dst, const quint32* src, int n)
@@ -152,6 +166,9 @@ inline quint32 hash(quint32 x)
     x ^= x >> 16;
     return x;
 }
-inline double hashUnit(quint32 x) { return (hash(x) & 0xffffff) / double(0x1000000); }
+inline double hashUnit(quint32 x)
+{
+    return (hash(x) & 0xffffff) / double(0x1000000);
+}
 
 } // namespace Effects::Kit

@@ -10,24 +10,30 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 struct Turn {
-    bool turningNew;   // which frame turns; the other one stays in place
-    double px, py;     // the pivot, in output and in source coordinates
-    double angle;      // clockwise on screen, radians
+    bool turningNew; // which frame turns; the other one stays in place
+    double px, py; // the pivot, in output and in source coordinates
+    double angle; // clockwise on screen, radians
     double scale;
 };
 
 Turn turnOf(const EffectInfo& e, int w, int h, double p)
 {
     switch (e.variant) {
-    case 1: return { true, w / 2.0, h / 2.0, (1 - p) * 2 * M_PI, p };
-    case 2: return { false, w / 2.0, h / 2.0, -p * 2 * M_PI, 1 - p };
-    case 3: return { true, 0.0, 0.0, -(1 - p) * M_PI / 2, 1.0 };
-    default: return { false, double(w), double(h), p * M_PI / 2, 1.0 };
+    case 1:
+        return { true, w / 2.0, h / 2.0, (1 - p) * 2 * M_PI, p };
+    case 2:
+        return { false, w / 2.0, h / 2.0, -p * 2 * M_PI, 1 - p };
+    case 3:
+        return { true, 0.0, 0.0, -(1 - p) * M_PI / 2, 1.0 };
+    default:
+        return { false, double(w), double(h), p * M_PI / 2, 1.0 };
     }
 }
 
@@ -47,8 +53,8 @@ void narrow(qint64 start, qint64 step, qint64 limit, qint64& lo, qint64& hi)
     }
     qint64 a, b;
     if (step > 0) {
-        a = -floorDiv(start, step);              // ceil(-start / step)
-        b = -floorDiv(start - limit, step);      // ceil((limit - start) / step)
+        a = -floorDiv(start, step); // ceil(-start / step)
+        b = -floorDiv(start - limit, step); // ceil((limit - start) / step)
     } else {
         a = floorDiv(start - limit, -step) + 1;
         b = floorDiv(start, -step) + 1;

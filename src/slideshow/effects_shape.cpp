@@ -8,9 +8,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The pixels of row y whose centres lie inside a shape: [x0, x1).
 struct Span {
@@ -31,15 +33,36 @@ void circleCentre(Origin o, int w, int h, double& cx, double& cy)
     cx = w / 2.0;
     cy = h / 2.0;
     switch (o) {
-    case Origin::Left: cx = 0; break;
-    case Origin::Right: cx = w; break;
-    case Origin::Top: cy = 0; break;
-    case Origin::Bottom: cy = h; break;
-    case Origin::TopLeft: cx = 0; cy = 0; break;
-    case Origin::TopRight: cx = w; cy = 0; break;
-    case Origin::BottomLeft: cx = 0; cy = h; break;
-    case Origin::BottomRight: cx = w; cy = h; break;
-    default: break;
+    case Origin::Left:
+        cx = 0;
+        break;
+    case Origin::Right:
+        cx = w;
+        break;
+    case Origin::Top:
+        cy = 0;
+        break;
+    case Origin::Bottom:
+        cy = h;
+        break;
+    case Origin::TopLeft:
+        cx = 0;
+        cy = 0;
+        break;
+    case Origin::TopRight:
+        cx = w;
+        cy = 0;
+        break;
+    case Origin::BottomLeft:
+        cx = 0;
+        cy = h;
+        break;
+    case Origin::BottomRight:
+        cx = w;
+        cy = h;
+        break;
+    default:
+        break;
     }
 }
 
@@ -166,12 +189,24 @@ void box(const Frames& f, const EffectInfo& e, double p)
 void renderShape(const Frames& f, const EffectInfo& e, double p)
 {
     switch (e.family) {
-    case Family::Circle: circle(f, e, p); break;
-    case Family::Diagonal: diagonal(f, e, p); break;
-    case Family::DiagonalIn: diagonalIn(f, e, p); break;
-    case Family::Fan: fan(f, p); break;
-    case Family::Triangle: triangle(f, p); break;
-    default: box(f, e, p); break;
+    case Family::Circle:
+        circle(f, e, p);
+        break;
+    case Family::Diagonal:
+        diagonal(f, e, p);
+        break;
+    case Family::DiagonalIn:
+        diagonalIn(f, e, p);
+        break;
+    case Family::Fan:
+        fan(f, p);
+        break;
+    case Family::Triangle:
+        triangle(f, p);
+        break;
+    default:
+        box(f, e, p);
+        break;
     }
 }
 

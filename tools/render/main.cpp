@@ -15,7 +15,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 int fail(const QString& message)
 {
@@ -29,7 +30,7 @@ QString demoPicture(const QString& file)
 {
     const QString here = QCoreApplication::applicationDirPath();
     for (const QString& dir : { here + "/../app/preview", here + "/preview",
-                                QStringLiteral(VANTORA_SOURCE_DIR "/resources/preview") }) {
+             QStringLiteral(VANTORA_SOURCE_DIR "/resources/preview") }) {
         const QString path = QDir::cleanPath(dir + '/' + file);
         if (QFileInfo(path).isFile())
             return path;
@@ -46,8 +47,8 @@ QImage frame(const QString& path, const QSize& size)
     if (image.isNull())
         return {};
     image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2,
-                       size.width(), size.height());
+    image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2, size.width(),
+        size.height());
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -58,7 +59,7 @@ QImage sheet(const QImage& from, const QImage& to, double progress)
     const QSize cell = from.size();
     const int label = 18, gap = 6;
     QImage out(columns * (cell.width() + gap) + gap, rows * (cell.height() + label + gap) + gap,
-               QImage::Format_RGB32);
+        QImage::Format_RGB32);
     out.fill(QColor(32, 32, 36));
     QPainter painter(&out);
     QFont font = painter.font();
@@ -73,7 +74,8 @@ QImage sheet(const QImage& from, const QImage& to, double progress)
         painter.drawImage(x, y, frame);
         const QString text = painter.fontMetrics().elidedText(
             QString::number(n) + ' ' + Effects::name(n), Qt::ElideRight, cell.width());
-        painter.drawText(QRect(x, y + cell.height(), cell.width(), label), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(
+            QRect(x, y + cell.height(), cell.width(), label), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     return out;
 }
