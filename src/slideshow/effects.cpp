@@ -8,6 +8,9 @@
 #include <QThreadPool>
 
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 
 namespace Effects

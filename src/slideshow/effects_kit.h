@@ -8,9 +8,6 @@
 
 #include <QtGlobal>
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <functional>
 #include <vector>
