@@ -2,17 +2,22 @@
 //   --effect N --progress T --size WxH [--from A --to B] --out F.png
 //   --sheet --progress T --size WxH --out F.png   (all effects, labelled)
 //   --list                                        ("1: Roll 1 - right to left", ...)
+//   --play N --size WxH [--from A --to B]         (plays it back and forth in a window)
 
 #include "slideshow/effects.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QRasterWindow>
 #include <QTextStream>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -80,11 +85,46 @@ QImage sheet(const QImage& from, const QImage& to, double progress)
     return out;
 }
 
+// A window that plays one effect back and forth: a second for the
+// transition, half a second standing, then back to the first picture.
+class Player : public QRasterWindow
+{
+public:
+    Player(int number, QImage first, QImage second)
+        : m_number(number)
+        , m_pictures { std::move(first), std::move(second) }
+    {
+        setTitle(QString::number(number) + ": " + Effects::name(number));
+        resize(m_pictures[0].size() / devicePixelRatio());
+        connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+        m_tick.start(10);
+        m_clock.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const qint64 t = m_clock.elapsed() % 3000; // two courses of 1.5 s
+        const bool back = t >= 1500;
+        const double progress = std::min(1.0, (t % 1500) / 1000.0);
+        Effects::render(m_number, m_pictures[back], m_pictures[!back], progress, m_frame);
+        QPainter(this).drawImage(0, 0, m_frame);
+    }
+
+private:
+    int m_number;
+    QImage m_pictures[2];
+    QImage m_frame;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool play = std::any_of(argv, argv + argc, [](const char* a) { return qstrcmp(a, "--play") == 0; });
+    if (!play && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -101,15 +141,15 @@ int main(int argc, char** argv)
     }
 
     bool ok = false;
-    const double progress = value("--progress").toDouble(&ok);
-    if (!ok || progress < 0 || progress > 1)
+    const double progress = play ? 0.0 : value("--progress").toDouble(&ok);
+    if (!play && (!ok || progress < 0 || progress > 1))
         return fail("--progress T needs T between 0 and 1");
     const QStringList size = value("--size").split('x');
     const int w = size.value(0).toInt(), h = size.value(1).toInt();
     if (size.size() != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
         return fail("--size WxH needs two sizes between 1 and 16384");
     const QString outPath = value("--out");
-    if (outPath.isEmpty())
+    if (!play && outPath.isEmpty())
         return fail("--out F.png is missing");
 
     const QString fromPath = args.contains("--from") ? value("--from") : demoPicture("demo1.jpg");
@@ -118,6 +158,15 @@ int main(int argc, char** argv)
     const QImage to = frame(toPath, QSize(w, h));
     if (from.isNull() || to.isNull())
         return fail("cannot read the pictures " + fromPath + " and " + toPath);
+
+    if (play) {
+        const int number = value("--play").toInt(&ok);
+        if (!ok || number < 1 || number > Effects::Count)
+            return fail(QString("--play N needs N between 1 and %1").arg(Effects::Count));
+        Player player(number, from, to);
+        player.show();
+        return app.exec();
+    }
 
     QImage result;
     if (args.contains("--sheet")) {
