@@ -1,8 +1,8 @@
 #pragma once
 
 // The small toolkit every effect renderer is written with: row access to the
-// two frames and the output, span copies, scaled spans, blends and a two-way
-// row split for the renderers that touch every pixel.
+// two frames and the output, span copies, scaled spans, blends and a row
+// split across two threads for the renderers that touch every pixel.
 
 #include "effects.h"
 
@@ -148,8 +148,9 @@ inline quint32 darken(quint32 c, quint32 shade)
     return (c & 0xff000000) | rb | g;
 }
 
-// Runs fn(y0, y1) over the rows [0, h), split in two halves that run on two
-// threads when there are at least `least` rows (fewer are not worth a thread).
+// Runs fn(y0, y1) over bands of the rows [0, h), shared between the calling
+// thread and a helper thread when there are at least `least` rows (fewer are
+// not worth a thread). fn must write only the rows it is given.
 void forRows(int h, const std::function<void(int, int)>& fn, int least = 128);
 
 // A deterministic hash of an integer, for the scattered orders (the same
