@@ -4,6 +4,7 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -325,8 +326,15 @@ TEST_P(EveryEffect, StartsWhereItsNameSays)
             promise = &p;
             break;
         }
-    if (!promise)
-        GTEST_SKIP() << label(GetParam()) << " names no place to start";
+    if (!promise) {
+        // Only these names give no place; any other must be read above.
+        static const char* const placeless[]
+            = { "Door ", "Diagonal in ", "Fan", "Alpha blend", "Rotate ", "Interlaced 3", "Mosaic" };
+        EXPECT_TRUE(std::any_of(std::begin(placeless), std::end(placeless),
+            [&](const char* start) { return name.startsWith(QLatin1String(start)); }))
+            << label(GetParam()) << " names a place the test does not read";
+        return;
+    }
     for (double p : { 0.2, 0.35 }) {
         const QImage frame = frameAt(GetParam(), black(), level(), p);
         const double there = arrivedIn(frame, promise->start);
