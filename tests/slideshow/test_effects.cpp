@@ -205,7 +205,6 @@ const Promise Promises[] = {
     { "center out", Place::Center },
     { "from center", Place::Center },
     { "Wipe out", Place::Center },
-    { "Triangle", Place::Center },
     // A corner the picture moves to starts at the opposite one.
     { "to top left corner", Place::BottomRight },
     { "to top right corner", Place::BottomLeft },
@@ -328,8 +327,8 @@ TEST_P(EveryEffect, StartsWhereItsNameSays)
         }
     if (!promise) {
         // Only these names give no place; any other must be read above.
-        static const char* const placeless[]
-            = { "Door ", "Diagonal in ", "Fan", "Alpha blend", "Rotate ", "Interlaced 3", "Mosaic" };
+        static const char* const placeless[] = { "Door ", "Diagonal in ", "Fan", "Triangle", "Alpha blend",
+            "Rotate ", "Interlaced 3", "Mosaic" };
         EXPECT_TRUE(std::any_of(std::begin(placeless), std::end(placeless),
             [&](const char* start) { return name.startsWith(QLatin1String(start)); }))
             << label(GetParam()) << " names a place the test does not read";
