@@ -9,7 +9,8 @@
 #include <cstring>
 #include <map>
 
-namespace {
+namespace
+{
 
 // Two distinct frames of a size, made once: smooth gradients with a grain.
 const QImage& frame(int w, int h, int which)
@@ -42,7 +43,11 @@ void BM_FrameCopy(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_FrameCopy)->Args({ 1920, 1080 })->Args({ 3840, 2160 })->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameCopy)
+    ->Args({ 1920, 1080 })
+    ->Args({ 3840, 2160 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One frame of effect N, the progress stepping through the whole course so
 // the time is the average over it.

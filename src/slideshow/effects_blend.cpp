@@ -4,9 +4,11 @@
 
 #include "effects_kit.h"
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 void blend(const Frames& f, double p)
 {
@@ -50,13 +52,15 @@ void softWipe(const Frames& f, const EffectInfo& e, double p)
         if (reversed)
             std::reverse(weights.begin(), weights.end());
         // Runs of equal kind: plain copies of either frame, and the mixed edge.
-        struct Run { int x0, x1, kind; }; // kind: 0 old, 1 new, 2 mixed
+        struct Run {
+            int x0, x1, kind;
+        }; // kind: 0 old, 1 new, 2 mixed
         std::vector<Run> runs;
         for (int x = 0; x < f.w; ++x) {
             const quint16 w = weights[size_t(x)];
             const int kind = w == 0 ? 0 : w >= 256 ? 1 : 2;
             if (runs.empty() || runs.back().kind != kind)
-                runs.push_back({x, x + 1, kind});
+                runs.push_back({ x, x + 1, kind });
             else
                 runs.back().x1 = x + 1;
         }

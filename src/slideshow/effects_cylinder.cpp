@@ -8,15 +8,17 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 struct Roll {
-    int start = 0, end = 0;   // the roll's place along the axis, from the origin's side
-    std::vector<int> source;  // for each position on the roll, the source position
+    int start = 0, end = 0; // the roll's place along the axis, from the origin's side
+    std::vector<int> source; // for each position on the roll, the source position
     std::vector<quint32> shade;
-    bool ofNew = false;       // whether the roll carries the new picture
+    bool ofNew = false; // whether the roll carries the new picture
 };
 
 // The roll at progress p along an axis of `length` pixels, counted from the
@@ -33,7 +35,7 @@ Roll rollAt(const EffectInfo& e, int length, double p)
     const double radius = width / 2.0;
     for (int d = roll.start; d < roll.end; ++d) {
         const double t = (d - roll.start + 0.5) / width; // 0..1 across the roll
-        const double a = std::asin(2 * t - 1);           // angle on the cylinder
+        const double a = std::asin(2 * t - 1); // angle on the cylinder
         const double lit = std::cos(a);
         int src;
         quint32 shade;

@@ -8,9 +8,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The swinging leaf: how wide it looks and how much light it catches.
 void swing(double p, double& width, quint32& shade)
@@ -22,7 +24,7 @@ void swing(double p, double& width, quint32& shade)
 
 void sideways(const Frames& f, int variant, double p)
 {
-    const int hl = f.w / 2, hr = f.w - hl;  // leaf widths
+    const int hl = f.w / 2, hr = f.w - hl; // leaf widths
     const int kl = part(p, hl), kr = part(p, hr);
     if (variant == 3) {
         double width;
@@ -60,7 +62,7 @@ void sideways(const Frames& f, int variant, double p)
 
 void upAndDown(const Frames& f, int variant, double p)
 {
-    const int ht = f.h / 2, hb = f.h - ht;  // leaf heights
+    const int ht = f.h / 2, hb = f.h - ht; // leaf heights
     const int kt = part(p, ht), kb = part(p, hb);
     double width = 1;
     quint32 shade = 256;

@@ -11,9 +11,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The order key of band (or column) i of n along the axis: 0 goes first.
 double orderKey(Origin o, int i, int n)
@@ -23,14 +25,18 @@ double orderKey(Origin o, int i, int n)
     case Origin::Right:
     case Origin::Bottom:
     case Origin::TopRight:
-    case Origin::BottomRight: return 1 - u;
+    case Origin::BottomRight:
+        return 1 - u;
     case Origin::MiddleColumn:
     case Origin::MiddleRow:
-    case Origin::Center: return std::abs(u - 0.5) * 2;
+    case Origin::Center:
+        return std::abs(u - 0.5) * 2;
     case Origin::Sides:
     case Origin::Ends:
-    case Origin::Rim: return 1 - std::abs(u - 0.5) * 2;
-    default: return u;
+    case Origin::Rim:
+        return 1 - std::abs(u - 0.5) * 2;
+    default:
+        return u;
     }
 }
 
@@ -118,7 +124,7 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
     const Origin o = e.origin;
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            quint32* out = f.rowO(y);
+            RowWriter out { f.rowO(y) };
             for (int i = 0; i < strips; ++i) {
                 const int j = drop[size_t(i)];
                 int sy = -1; // the new picture's row shown here, if any
@@ -141,8 +147,9 @@ void waterfall2(const Frames& f, const EffectInfo& e, double p)
                     sy = y + f.h - j;
                 }
                 const int x0 = i * strip, x1 = std::min(f.w, x0 + strip);
-                put(out, sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
+                out.add(sy >= 0 ? f.rowB(sy) : f.rowA(y), x0, x1);
             }
+            out.flush();
         }
     });
 }
@@ -171,8 +178,8 @@ void drip(const Frames& f, const EffectInfo& e, double p)
         for (int y = 0; y < f.h; ++y) {
             quint32* o = f.rowO(y);
             const quint32* b = f.rowB(y);
-            const int end = std::min(front[size_t(y)], f.w);          // the new picture and its smear
-            const int flat = std::max(0, front[size_t(y)] - smear);   // the new picture itself
+            const int end = std::min(front[size_t(y)], f.w); // the new picture and its smear
+            const int flat = std::max(0, front[size_t(y)] - smear); // the new picture itself
             if (!reversed) {
                 put(o, b, 0, flat);
                 if (end > flat)
@@ -190,7 +197,7 @@ void drip(const Frames& f, const EffectInfo& e, double p)
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const int d = reversed ? f.h - 1 - y : y; // distance from the starting edge
-            quint32* o = f.rowO(y);
+            RowWriter o { f.rowO(y) };
             for (int i = 0; i < lines; ++i) {
                 const int fr = front[size_t(i)];
                 const int flat = fr - smear;
@@ -201,8 +208,9 @@ void drip(const Frames& f, const EffectInfo& e, double p)
                     src = f.rowB(reversed ? f.h - 1 - std::max(flat, 0) : std::max(flat, 0));
                 else
                     src = f.rowA(y);
-                put(o, src, i * strip, std::min(f.w, (i + 1) * strip));
+                o.add(src, i * strip, std::min(f.w, (i + 1) * strip));
             }
+            o.flush();
         }
     });
 }

@@ -1,26 +1,24 @@
 #pragma once
 
 // The small toolkit every effect renderer is written with: row access to the
-// two frames and the output, span copies, scaled spans, blends and a two-way
-// row split for the renderers that touch every pixel.
+// two frames and the output, span copies, scaled spans, blends and a row
+// split across two threads for the renderers that touch every pixel.
 
 #include "effects.h"
 
 #include <QtGlobal>
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <functional>
 #include <vector>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
 struct Frames {
     const uchar* a; // the old frame
     const uchar* b; // the new frame
-    uchar* o;       // the output
+    uchar* o; // the output
     qsizetype strideA, strideB, strideO;
     int w, h;
 
@@ -33,23 +31,36 @@ struct Frames {
 using Renderer = void (*)(const Frames&, const EffectInfo&, double);
 
 // One renderer per family, each in the file of its family.
-void renderSlide(const Frames&, const EffectInfo&, double);     // Cover, Push, CornerToCenter
-void renderDoor(const Frames&, const EffectInfo&, double);      // Door 1..6
-void renderScale(const Frames&, const EffectInfo&, double);     // Shrink, Widen, Enlarge
-void renderCylinder(const Frames&, const EffectInfo&, double);  // RollUp, Unroll
-void renderShape(const Frames&, const EffectInfo&, double);     // Circle, Diagonal, DiagonalIn, Fan, Triangle, BoxWipe
-void renderLines(const Frames&, const EffectInfo&, double);     // Interlaced, Interlaced 1/2/3
-void renderFall(const Frames&, const EffectInfo&, double);      // Waterfall, Waterfall 2, Drip
-void renderBlend(const Frames&, const EffectInfo&, double);     // Blend, SoftWipe
+void renderSlide(const Frames&, const EffectInfo&, double); // Cover, Push, CornerToCenter
+void renderDoor(const Frames&, const EffectInfo&, double); // Door 1..6
+void renderScale(const Frames&, const EffectInfo&, double); // Shrink, Widen, Enlarge
+void renderCylinder(const Frames&, const EffectInfo&, double); // RollUp, Unroll
+void renderShape(
+    const Frames&, const EffectInfo&, double); // Circle, Diagonal, DiagonalIn, Fan, Triangle, BoxWipe
+void renderLines(const Frames&, const EffectInfo&, double); // Interlaced, Interlaced 1/2/3
+void renderFall(const Frames&, const EffectInfo&, double); // Waterfall, Waterfall 2, Drip
+void renderBlend(const Frames&, const EffectInfo&, double); // Blend, SoftWipe
 void renderRotate(const Frames&, const EffectInfo&, double);
 void renderMosaic(const Frames&, const EffectInfo&, double);
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline double clampd(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int clampi(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline double clampd(double v, double lo, double hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 // The share of a sub-course [start, start + length] of the whole course done at p.
-inline double stage(double p, double start, double length) { return clampd((p - start) / length, 0.0, 1.0); }
+inline double stage(double p, double start, double length)
+{
+    return clampd((p - start) / length, 0.0, 1.0);
+}
 // Rounds a length in pixels so that 0 < p < 1 never gives exactly 0 or the whole.
-inline int part(double p, int whole) { return clampi(int(p * whole + 0.5), 0, whole); }
+inline int part(double p, int whole)
+{
+    return clampi(int(p * whole + 0.5), 0, whole);
+}
 
 // Copies n pixels.
 inline void copyPixels(quint32* dst, const quint32* src, int n)
@@ -64,6 +75,32 @@ inline void put(quint32* dst, const quint32* src, int x0, int x1, int dx = 0)
     if (x1 > x0)
         copyPixels(dst + x0, src + (x0 - dx), x1 - x0);
 }
+
+// Builds a row out of many narrow pieces, joining neighbours that come from
+// the same source row into one copy.
+struct RowWriter {
+    quint32* o;
+    const quint32* src = nullptr;
+    int x0 = 0, x1 = 0;
+
+    void add(const quint32* s, int a, int b)
+    {
+        if (s == src && a == x1) {
+            x1 = b;
+            return;
+        }
+        flush();
+        src = s;
+        x0 = a;
+        x1 = b;
+    }
+    void flush()
+    {
+        if (src)
+            put(o, src, x0, x1);
+        src = nullptr;
+    }
+};
 
 // o[i] = mix(a[i], b[i], alpha) for n pixels.
 void mixPixels(quint32* o, const quint32* a, const quint32* b, quint32 alpha, int n);
@@ -111,8 +148,9 @@ inline quint32 darken(quint32 c, quint32 shade)
     return (c & 0xff000000) | rb | g;
 }
 
-// Runs fn(y0, y1) over the rows [0, h), split in two halves that run on two
-// threads when there are at least `least` rows (fewer are not worth a thread).
+// Runs fn(y0, y1) over bands of the rows [0, h), shared between the calling
+// thread and a helper thread when there are at least `least` rows (fewer are
+// not worth a thread). fn must write only the rows it is given.
 void forRows(int h, const std::function<void(int, int)>& fn, int least = 128);
 
 // A deterministic hash of an integer, for the scattered orders (the same
@@ -126,6 +164,9 @@ inline quint32 hash(quint32 x)
     x ^= x >> 16;
     return x;
 }
-inline double hashUnit(quint32 x) { return (hash(x) & 0xffffff) / double(0x1000000); }
+inline double hashUnit(quint32 x)
+{
+    return (hash(x) & 0xffffff) / double(0x1000000);
+}
 
 } // namespace Effects::Kit

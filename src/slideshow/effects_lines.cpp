@@ -14,9 +14,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 bool isAcross(Origin o)
 {
@@ -26,7 +28,7 @@ bool isAcross(Origin o)
 // One line's state: how much of the new line has slid in from which end.
 struct Line {
     int fromStart = 0; // pixels slid in from the start (left or top)
-    int fromEnd = 0;   // pixels slid in from the end (right or bottom)
+    int fromEnd = 0; // pixels slid in from the end (right or bottom)
 };
 
 Line interlacedLine(const EffectInfo& e, int index, int length, double p)
@@ -73,7 +75,8 @@ void rowLines(const Frames& f, const EffectInfo& e, double p, bool staircase)
     const int count = (f.h + thickness - 1) / thickness;
     for (int y = 0; y < f.h; ++y) {
         const int index = y / thickness;
-        const Line line = staircase ? staircaseLine(e, index, count, f.w, p) : interlacedLine(e, index, f.w, p);
+        const Line line
+            = staircase ? staircaseLine(e, index, count, f.w, p) : interlacedLine(e, index, f.w, p);
         quint32* o = f.rowO(y);
         const int s = std::min(line.fromStart, f.w), t = std::min(line.fromEnd, f.w - s);
         const quint32* b = f.rowB(y);
@@ -136,14 +139,22 @@ double waveKey(Origin o, const Board& b, int i, int j)
     const double u = b.cols > 1 ? double(i) / (b.cols - 1) : 0.0;
     const double v = b.rows > 1 ? double(j) / (b.rows - 1) : 0.0;
     switch (o) {
-    case Origin::Left: return u;
-    case Origin::Right: return 1 - u;
-    case Origin::Top: return v;
-    case Origin::Bottom: return 1 - v;
-    case Origin::TopLeft: return (u + v) / 2;
-    case Origin::TopRight: return (1 - u + v) / 2;
-    case Origin::BottomLeft: return (u + 1 - v) / 2;
-    case Origin::BottomRight: return (2 - u - v) / 2;
+    case Origin::Left:
+        return u;
+    case Origin::Right:
+        return 1 - u;
+    case Origin::Top:
+        return v;
+    case Origin::Bottom:
+        return 1 - v;
+    case Origin::TopLeft:
+        return (u + v) / 2;
+    case Origin::TopRight:
+        return (1 - u + v) / 2;
+    case Origin::BottomLeft:
+        return (u + 1 - v) / 2;
+    case Origin::BottomRight:
+        return (2 - u - v) / 2;
     default: // the corners first, the middle last
         return 1 - std::max(std::abs(u - 0.5), std::abs(v - 0.5)) * 2;
     }

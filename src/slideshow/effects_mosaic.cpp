@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
 void renderMosaic(const Frames& f, const EffectInfo&, double p)
 {

@@ -10,41 +10,55 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 struct Turn {
-    bool turningNew;   // which frame turns; the other one stays in place
-    double px, py;     // the pivot, in output and in source coordinates
-    double angle;      // clockwise on screen, radians
+    bool turningNew; // which frame turns; the other one stays in place
+    double px, py; // the pivot, in output and in source coordinates
+    double angle; // clockwise on screen, radians
     double scale;
 };
 
 Turn turnOf(const EffectInfo& e, int w, int h, double p)
 {
     switch (e.variant) {
-    case 1: return { true, w / 2.0, h / 2.0, (1 - p) * 2 * M_PI, p };
-    case 2: return { false, w / 2.0, h / 2.0, -p * 2 * M_PI, 1 - p };
-    case 3: return { true, 0.0, 0.0, -(1 - p) * M_PI / 2, 1.0 };
-    default: return { false, double(w), double(h), p * M_PI / 2, 1.0 };
+    case 1:
+        return { true, w / 2.0, h / 2.0, (1 - p) * 2 * M_PI, p };
+    case 2:
+        return { false, w / 2.0, h / 2.0, -p * 2 * M_PI, 1 - p };
+    case 3:
+        return { true, 0.0, 0.0, -(1 - p) * M_PI / 2, 1.0 };
+    default:
+        return { false, double(w), double(h), p * M_PI / 2, 1.0 };
     }
 }
 
-// The x range [lo, hi) of pixels whose source coordinate start + step * x
-// lies in [0, size).
-void solve(double start, double step, int size, double& lo, double& hi)
+qint64 floorDiv(qint64 a, qint64 b) // b > 0
 {
-    if (std::abs(step) < 1e-12) {
-        if (start < 0 || start >= size) {
-            lo = 1;
-            hi = 0;
-        }
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Narrows [lo, hi) to the x whose fixed-point source coordinate
+// start + step * x lies in [0, limit): exact, so no sample needs a clamp.
+void narrow(qint64 start, qint64 step, qint64 limit, qint64& lo, qint64& hi)
+{
+    if (step == 0) {
+        if (start < 0 || start >= limit)
+            hi = lo;
         return;
     }
-    double a = (0 - start) / step, b = (size - start) / step;
-    if (a > b)
-        std::swap(a, b);
+    qint64 a, b;
+    if (step > 0) {
+        a = -floorDiv(start, step); // ceil(-start / step)
+        b = -floorDiv(start - limit, step); // ceil((limit - start) / step)
+    } else {
+        a = floorDiv(start - limit, -step) + 1;
+        b = floorDiv(start, -step) + 1;
+    }
     lo = std::max(lo, a);
     hi = std::min(hi, b);
 }
@@ -58,8 +72,9 @@ void renderRotate(const Frames& f, const EffectInfo& e, double p)
     // Output -> source: s = pivot + R(-angle) (o - pivot) / scale.
     const double c = std::cos(t.angle) / std::max(t.scale, 1e-3);
     const double s = std::sin(t.angle) / std::max(t.scale, 1e-3);
-    const uchar* base = t.turningNew ? f.b : f.a;
-    const qsizetype stride = t.turningNew ? f.strideB : f.strideA;
+    std::vector<const quint32*> srcRows(static_cast<size_t>(f.h));
+    for (int y = 0; y < f.h; ++y)
+        srcRows[size_t(y)] = f.row(t.turningNew, y);
     const qint64 du = qint64(std::lround(c * 65536.0)), dv = qint64(std::lround(-s * 65536.0));
     // The turning span of each row: [x0, x1) and its source at x0 in 16.16.
     struct RowSpan {
@@ -67,24 +82,18 @@ void renderRotate(const Frames& f, const EffectInfo& e, double p)
         qint64 u, v;
     };
     auto spanOf = [&](int y) {
-        const double dy = y + 0.5 - t.py;
         // Source of pixel x: u = u0 + c x, v = v0 - s x.
-        const double dx0 = 0.5 - t.px;
-        const double u0 = t.px + c * dx0 + s * dy;
-        const double v0 = t.py - s * dx0 + c * dy;
-        double lo = 0, hi = f.w;
-        if (visible) {
-            solve(u0, c, f.w, lo, hi);
-            solve(v0, -s, f.h, lo, hi);
-        } else {
-            lo = 1;
-            hi = 0;
-        }
+        const double dy = y + 0.5 - t.py, dx0 = 0.5 - t.px;
+        const qint64 u0 = qint64(std::floor((t.px + c * dx0 + s * dy) * 65536.0));
+        const qint64 v0 = qint64(std::floor((t.py - s * dx0 + c * dy) * 65536.0));
+        qint64 lo = 0, hi = visible ? f.w : 0;
+        narrow(u0, du, qint64(f.w) << 16, lo, hi);
+        narrow(v0, dv, qint64(f.h) << 16, lo, hi);
         RowSpan r;
-        r.x0 = clampi(int(std::ceil(lo)), 0, f.w);
-        r.x1 = hi > lo ? clampi(int(std::ceil(hi)), r.x0, f.w) : r.x0;
-        r.u = qint64(std::floor((u0 + c * r.x0) * 65536.0));
-        r.v = qint64(std::floor((v0 - s * r.x0) * 65536.0));
+        r.x0 = int(std::clamp<qint64>(lo, 0, f.w));
+        r.x1 = int(std::clamp<qint64>(hi, r.x0, f.w));
+        r.u = u0 + du * r.x0;
+        r.v = v0 + dv * r.x0;
         return r;
     };
     // Sampled in tiles of 32 rows by 64 columns, so that the source a tile
@@ -109,11 +118,8 @@ void renderRotate(const Frames& f, const EffectInfo& e, double p)
                         continue;
                     quint32* o = f.rowO(ty + i);
                     qint64 u = r.u + du * (x0 - r.x0), v = r.v + dv * (x0 - r.x0);
-                    for (int x = x0; x < x1; ++x, u += du, v += dv) {
-                        const int sx = clampi(int(u >> 16), 0, f.w - 1);
-                        const int sy = clampi(int(v >> 16), 0, f.h - 1);
-                        o[x] = reinterpret_cast<const quint32*>(base + sy * stride)[sx];
-                    }
+                    for (int x = x0; x < x1; ++x, u += du, v += dv)
+                        o[x] = srcRows[size_t(v >> 16)][u >> 16];
                 }
             }
         }

@@ -6,9 +6,11 @@
 
 #include "effects_kit.h"
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 enum class Anchor { Full, Start, End, Middle };
 
@@ -17,21 +19,48 @@ void anchors(Origin o, Anchor& h, Anchor& v)
 {
     h = v = Anchor::Full;
     switch (o) {
-    case Origin::Left: h = Anchor::Start; break;
-    case Origin::Right: h = Anchor::End; break;
-    case Origin::Top: v = Anchor::Start; break;
-    case Origin::Bottom: v = Anchor::End; break;
-    case Origin::TopLeft: h = Anchor::Start; v = Anchor::Start; break;
-    case Origin::TopRight: h = Anchor::End; v = Anchor::Start; break;
-    case Origin::BottomLeft: h = Anchor::Start; v = Anchor::End; break;
-    case Origin::BottomRight: h = Anchor::End; v = Anchor::End; break;
+    case Origin::Left:
+        h = Anchor::Start;
+        break;
+    case Origin::Right:
+        h = Anchor::End;
+        break;
+    case Origin::Top:
+        v = Anchor::Start;
+        break;
+    case Origin::Bottom:
+        v = Anchor::End;
+        break;
+    case Origin::TopLeft:
+        h = Anchor::Start;
+        v = Anchor::Start;
+        break;
+    case Origin::TopRight:
+        h = Anchor::End;
+        v = Anchor::Start;
+        break;
+    case Origin::BottomLeft:
+        h = Anchor::Start;
+        v = Anchor::End;
+        break;
+    case Origin::BottomRight:
+        h = Anchor::End;
+        v = Anchor::End;
+        break;
     case Origin::MiddleColumn:
-    case Origin::Sides: h = Anchor::Middle; break;
+    case Origin::Sides:
+        h = Anchor::Middle;
+        break;
     case Origin::MiddleRow:
-    case Origin::Ends: v = Anchor::Middle; break;
+    case Origin::Ends:
+        v = Anchor::Middle;
+        break;
     case Origin::Center:
-    case Origin::Rim: h = v = Anchor::Middle; break;
-    default: break;
+    case Origin::Rim:
+        h = v = Anchor::Middle;
+        break;
+    default:
+        break;
     }
 }
 

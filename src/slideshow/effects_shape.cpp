@@ -8,9 +8,11 @@
 
 #include <cmath>
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The pixels of row y whose centres lie inside a shape: [x0, x1).
 struct Span {
@@ -31,15 +33,36 @@ void circleCentre(Origin o, int w, int h, double& cx, double& cy)
     cx = w / 2.0;
     cy = h / 2.0;
     switch (o) {
-    case Origin::Left: cx = 0; break;
-    case Origin::Right: cx = w; break;
-    case Origin::Top: cy = 0; break;
-    case Origin::Bottom: cy = h; break;
-    case Origin::TopLeft: cx = 0; cy = 0; break;
-    case Origin::TopRight: cx = w; cy = 0; break;
-    case Origin::BottomLeft: cx = 0; cy = h; break;
-    case Origin::BottomRight: cx = w; cy = h; break;
-    default: break;
+    case Origin::Left:
+        cx = 0;
+        break;
+    case Origin::Right:
+        cx = w;
+        break;
+    case Origin::Top:
+        cy = 0;
+        break;
+    case Origin::Bottom:
+        cy = h;
+        break;
+    case Origin::TopLeft:
+        cx = 0;
+        cy = 0;
+        break;
+    case Origin::TopRight:
+        cx = w;
+        cy = 0;
+        break;
+    case Origin::BottomLeft:
+        cx = 0;
+        cy = h;
+        break;
+    case Origin::BottomRight:
+        cx = w;
+        cy = h;
+        break;
+    default:
+        break;
     }
 }
 
@@ -95,20 +118,35 @@ void diagonalIn(const Frames& f, const EffectInfo& e, double p)
     }
 }
 
-// A fan pivoting on the middle of the bottom edge: two ribs rise from the
-// left and right sides and sweep up until they meet at the top, the new
-// picture opening behind each.
+// A fan pivoting on the middle of the bottom edge: eight pleats of the new
+// picture open together, each widening from its rib until they close up.
 void fan(const Frames& f, double p)
 {
-    const double angle = p * M_PI / 2; // each rib's height above the horizon
+    constexpr int Pleats = 8;
     const double cx = f.w / 2.0, cy = f.h;
-    const double c = std::cos(angle), s = std::sin(angle);
+    // Each pleat spans the angles [k, k + p) pleat widths, counted from the
+    // left side of the pivot over the top to the right side.
+    double cot[2 * Pleats];
+    for (int k = 0; k < Pleats; ++k) {
+        const double from = k * M_PI / Pleats, to = (k + p) * M_PI / Pleats;
+        cot[2 * k] = std::cos(from) / std::max(std::sin(from), 1e-9);
+        cot[2 * k + 1] = std::cos(to) / std::max(std::sin(to), 1e-9);
+    }
     for (int y = 0; y < f.h; ++y) {
         const double dy = cy - (y + 0.5); // height above the pivot, > 0
-        // The old picture remains between the ribs: |x - cx| < dy cot(angle).
-        const double reach = s > 1e-9 ? dy * c / s : 1e9;
-        const Span old = fromReal(cx - std::min(reach, 1e6), cx + std::min(reach, 1e6), f.w);
-        splitRow(f, y, old.x0, old.x1, false);
+        quint32* o = f.rowO(y);
+        const quint32* a = f.rowA(y);
+        const quint32* b = f.rowB(y);
+        // Along the row the angle grows from left to right, so the pleats'
+        // edges come in order: old, new, old, new, ...
+        int x = 0;
+        for (int k = 0; k < 2 * Pleats; ++k) {
+            const double edge = clampd(cx - dy * cot[k], -1.0, f.w + 1.0);
+            const int e = std::max(x, fromReal(-1.0, edge, f.w).x1);
+            put(o, k % 2 == 0 ? a : b, x, e);
+            x = e;
+        }
+        put(o, a, x, f.w);
     }
 }
 
@@ -151,12 +189,24 @@ void box(const Frames& f, const EffectInfo& e, double p)
 void renderShape(const Frames& f, const EffectInfo& e, double p)
 {
     switch (e.family) {
-    case Family::Circle: circle(f, e, p); break;
-    case Family::Diagonal: diagonal(f, e, p); break;
-    case Family::DiagonalIn: diagonalIn(f, e, p); break;
-    case Family::Fan: fan(f, p); break;
-    case Family::Triangle: triangle(f, p); break;
-    default: box(f, e, p); break;
+    case Family::Circle:
+        circle(f, e, p);
+        break;
+    case Family::Diagonal:
+        diagonal(f, e, p);
+        break;
+    case Family::DiagonalIn:
+        diagonalIn(f, e, p);
+        break;
+    case Family::Fan:
+        fan(f, p);
+        break;
+    case Family::Triangle:
+        triangle(f, p);
+        break;
+    default:
+        box(f, e, p);
+        break;
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include "effects_kit.h"
 
-namespace Effects::Kit {
+namespace Effects::Kit
+{
 
-namespace {
+namespace
+{
 
 // The unit step from the origin into the picture: Right gives (-1, 0), the
 // new picture entering at the right edge and travelling left.
@@ -15,19 +17,44 @@ void travel(Origin o, int& ux, int& uy)
 {
     ux = uy = 0;
     switch (o) {
-    case Origin::Left: ux = 1; break;
-    case Origin::Right: ux = -1; break;
-    case Origin::Top: uy = 1; break;
-    case Origin::Bottom: uy = -1; break;
-    case Origin::TopLeft: ux = 1; uy = 1; break;
-    case Origin::TopRight: ux = -1; uy = 1; break;
-    case Origin::BottomLeft: ux = 1; uy = -1; break;
-    case Origin::BottomRight: ux = -1; uy = -1; break;
-    default: break;
+    case Origin::Left:
+        ux = 1;
+        break;
+    case Origin::Right:
+        ux = -1;
+        break;
+    case Origin::Top:
+        uy = 1;
+        break;
+    case Origin::Bottom:
+        uy = -1;
+        break;
+    case Origin::TopLeft:
+        ux = 1;
+        uy = 1;
+        break;
+    case Origin::TopRight:
+        ux = -1;
+        uy = 1;
+        break;
+    case Origin::BottomLeft:
+        ux = 1;
+        uy = -1;
+        break;
+    case Origin::BottomRight:
+        ux = -1;
+        uy = -1;
+        break;
+    default:
+        break;
     }
 }
 
-inline int wrap(int v, int n) { v %= n; return v < 0 ? v + n : v; }
+inline int wrap(int v, int n)
+{
+    v %= n;
+    return v < 0 ? v + n : v;
+}
 
 // Row y of the output is frame `src` shifted by (dx, dy) with the picture
 // repeating beyond its edges, so a diagonal push leaves no hole.
@@ -100,7 +127,7 @@ void cornerToCenter(const Frames& f, const EffectInfo& e, double p)
     }
     for (int y = 0; y < f.h; ++y) {
         const bool top = y < hh;
-        const int qh = top ? hh : f.h - hh;   // this quarter's height
+        const int qh = top ? hh : f.h - hh; // this quarter's height
         const int qy = top ? y : f.h - 1 - y; // distance from its outer edge
         const int j = part(p, qh);
         quint32* o = f.rowO(y);

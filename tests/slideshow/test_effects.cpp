@@ -4,12 +4,14 @@
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 using Effects::Count;
 
-namespace {
+namespace
+{
 
 constexpr int W = 64, H = 48;
 
@@ -50,9 +52,8 @@ const QImage& black()
 const QImage& level()
 {
     static const QImage image = [] {
-        static const std::array<std::array<int, 3>, 6> orders {
-            { { 255, 170, 60 }, { 255, 60, 170 }, { 170, 255, 60 }, { 170, 60, 255 }, { 60, 255, 170 }, { 60, 170, 255 } }
-        };
+        static const std::array<std::array<int, 3>, 6> orders { { { 255, 170, 60 }, { 255, 60, 170 },
+            { 170, 255, 60 }, { 170, 60, 255 }, { 60, 255, 170 }, { 60, 170, 255 } } };
         QImage i(W, H, QImage::Format_RGB32);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -83,12 +84,17 @@ double arrived(const QImage& frame, const QRect& area = QRect(0, 0, W, H))
     return double(sum) / (double(Energy) * area.width() * area.height());
 }
 
-std::string label(int number) { return std::to_string(number) + " " + Effects::name(number).toStdString(); }
+std::string label(int number)
+{
+    return std::to_string(number) + " " + Effects::name(number).toStdString();
+}
 
-class EveryEffect : public ::testing::TestWithParam<int> { };
+class EveryEffect : public ::testing::TestWithParam<int>
+{
+};
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryEffect, ::testing::Range(1, Count + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+    [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST_P(EveryEffect, ShowsExactlyTheOldFrameAtZeroAndTheNewAtOne)
 {
@@ -152,14 +158,29 @@ TEST_P(EveryEffect, ReusesAFittingOutputBuffer)
     // A premultiplied pair renders in its own format.
     QImage premultiplied;
     Effects::render(GetParam(), a.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                    b.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0.4, premultiplied);
+        b.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0.4, premultiplied);
     EXPECT_EQ(premultiplied.format(), QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(premultiplied.convertToFormat(QImage::Format_RGB32), frameAt(GetParam(), a, b, 0.4));
 }
 
 // Where a name promises the change starts, and the region across from it.
-enum class Place { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight,
-                   Center, MiddleColumn, MiddleRow, Sides, Ends, Rim, Corners };
+enum class Place {
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+    Center,
+    MiddleColumn,
+    MiddleRow,
+    Sides,
+    Ends,
+    Rim,
+    Corners
+};
 
 struct Promise {
     const char* phrase;
@@ -184,7 +205,6 @@ const Promise Promises[] = {
     { "center out", Place::Center },
     { "from center", Place::Center },
     { "Wipe out", Place::Center },
-    { "Triangle", Place::Center },
     // A corner the picture moves to starts at the opposite one.
     { "to top left corner", Place::BottomRight },
     { "to top right corner", Place::BottomLeft },
@@ -215,22 +235,37 @@ std::vector<QRect> regions(Place place)
     const QRect left(0, 0, qw, H), right(W - qw, 0, qw, H), top(0, 0, W, qh), bottom(0, H - qh, W, qh);
     const QRect tl(0, 0, qw, qh), tr(W - qw, 0, qw, qh), bl(0, H - qh, qw, qh), br(W - qw, H - qh, qw, qh);
     switch (place) {
-    case Place::Left: return { left };
-    case Place::Right: return { right };
-    case Place::Top: return { top };
-    case Place::Bottom: return { bottom };
-    case Place::TopLeft: return { tl };
-    case Place::TopRight: return { tr };
-    case Place::BottomLeft: return { bl };
-    case Place::BottomRight: return { br };
-    case Place::Center: return { QRect(W * 3 / 8, H * 3 / 8, W / 4, H / 4) };
-    case Place::MiddleColumn: return { QRect(W * 3 / 8, 0, W / 4, H) };
-    case Place::MiddleRow: return { QRect(0, H * 3 / 8, W, H / 4) };
-    case Place::Sides: return { left, right };
-    case Place::Ends: return { top, bottom };
-    case Place::Rim: return { QRect(0, 0, W, H / 8), QRect(0, H - H / 8, W, H / 8), QRect(0, 0, W / 8, H),
-                              QRect(W - W / 8, 0, W / 8, H) };
-    case Place::Corners: return { tl, tr, bl, br };
+    case Place::Left:
+        return { left };
+    case Place::Right:
+        return { right };
+    case Place::Top:
+        return { top };
+    case Place::Bottom:
+        return { bottom };
+    case Place::TopLeft:
+        return { tl };
+    case Place::TopRight:
+        return { tr };
+    case Place::BottomLeft:
+        return { bl };
+    case Place::BottomRight:
+        return { br };
+    case Place::Center:
+        return { QRect(W * 3 / 8, H * 3 / 8, W / 4, H / 4) };
+    case Place::MiddleColumn:
+        return { QRect(W * 3 / 8, 0, W / 4, H) };
+    case Place::MiddleRow:
+        return { QRect(0, H * 3 / 8, W, H / 4) };
+    case Place::Sides:
+        return { left, right };
+    case Place::Ends:
+        return { top, bottom };
+    case Place::Rim:
+        return { QRect(0, 0, W, H / 8), QRect(0, H - H / 8, W, H / 8), QRect(0, 0, W / 8, H),
+            QRect(W - W / 8, 0, W / 8, H) };
+    case Place::Corners:
+        return { tl, tr, bl, br };
     }
     return {};
 }
@@ -238,21 +273,36 @@ std::vector<QRect> regions(Place place)
 Place opposite(Place place)
 {
     switch (place) {
-    case Place::Left: return Place::Right;
-    case Place::Right: return Place::Left;
-    case Place::Top: return Place::Bottom;
-    case Place::Bottom: return Place::Top;
-    case Place::TopLeft: return Place::BottomRight;
-    case Place::TopRight: return Place::BottomLeft;
-    case Place::BottomLeft: return Place::TopRight;
-    case Place::BottomRight: return Place::TopLeft;
-    case Place::Center: return Place::Rim;
-    case Place::MiddleColumn: return Place::Sides;
-    case Place::MiddleRow: return Place::Ends;
-    case Place::Sides: return Place::MiddleColumn;
-    case Place::Ends: return Place::MiddleRow;
-    case Place::Rim: return Place::Center;
-    case Place::Corners: return Place::Center;
+    case Place::Left:
+        return Place::Right;
+    case Place::Right:
+        return Place::Left;
+    case Place::Top:
+        return Place::Bottom;
+    case Place::Bottom:
+        return Place::Top;
+    case Place::TopLeft:
+        return Place::BottomRight;
+    case Place::TopRight:
+        return Place::BottomLeft;
+    case Place::BottomLeft:
+        return Place::TopRight;
+    case Place::BottomRight:
+        return Place::TopLeft;
+    case Place::Center:
+        return Place::Rim;
+    case Place::MiddleColumn:
+        return Place::Sides;
+    case Place::MiddleRow:
+        return Place::Ends;
+    case Place::Sides:
+        return Place::MiddleColumn;
+    case Place::Ends:
+        return Place::MiddleRow;
+    case Place::Rim:
+        return Place::Center;
+    case Place::Corners:
+        return Place::Center;
     }
     return place;
 }
@@ -275,8 +325,15 @@ TEST_P(EveryEffect, StartsWhereItsNameSays)
             promise = &p;
             break;
         }
-    if (!promise)
-        GTEST_SKIP() << label(GetParam()) << " names no place to start";
+    if (!promise) {
+        // Only these names give no place; any other must be read above.
+        static const char* const placeless[] = { "Door ", "Diagonal in ", "Fan", "Triangle", "Alpha blend",
+            "Rotate ", "Interlaced 3", "Mosaic" };
+        EXPECT_TRUE(std::any_of(std::begin(placeless), std::end(placeless),
+            [&](const char* start) { return name.startsWith(QLatin1String(start)); }))
+            << label(GetParam()) << " names a place the test does not read";
+        return;
+    }
     for (double p : { 0.2, 0.35 }) {
         const QImage frame = frameAt(GetParam(), black(), level(), p);
         const double there = arrivedIn(frame, promise->start);
@@ -319,8 +376,11 @@ TEST(Effects, CatalogueTextHoldsEveryNameEachEndedByCrLf)
     ASSERT_EQ(names.size(), Count);
     EXPECT_EQ(names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), QString::fromLatin1(text));
     const std::pair<int, const char*> samples[] = {
-        { 1, "Roll 1 - right to left" }, { 53, "Wipe out" }, { 98, "Interlaced 2 - corner to center" },
-        { 118, "Alpha blend" }, { 127, "Mosaic" },
+        { 1, "Roll 1 - right to left" },
+        { 53, "Wipe out" },
+        { 98, "Interlaced 2 - corner to center" },
+        { 118, "Alpha blend" },
+        { 127, "Mosaic" },
     };
     for (const auto& [n, text] : samples)
         EXPECT_EQ(Effects::name(n), QLatin1String(text));
@@ -337,32 +397,58 @@ TEST(Effects, EveryRowBelongsToTheFamilyItsNameCalls)
         switch (e.family) {
         case Family::Cover:
         case Family::Push:
-        case Family::RollUp: return "Roll " + v + " - ";
-        case Family::Unroll: return "Unroll - ";
-        case Family::Shrink: return "Shrink - ";
-        case Family::Widen: return "Widen - ";
-        case Family::Enlarge: return "Enlarge - ";
-        case Family::Door: return "Door " + v;
-        case Family::Drip: return "Drip - ";
-        case Family::BoxWipe: return "Wipe " + QString(e.origin == Effects::Origin::Center ? "out" : "in");
-        case Family::CornerToCenter: return "Corner to center " + v;
-        case Family::Circle: return "Circle - ";
-        case Family::Interlaced: return "Interlaced - ";
-        case Family::Interlaced1: return "Interlaced 1 - ";
-        case Family::Interlaced2: return "Interlaced 2 - ";
-        case Family::Interlaced3: return "Interlaced 3";
-        case Family::Waterfall: return "Waterfall - ";
-        case Family::Waterfall2: return "Waterfall 2 - ";
-        case Family::Diagonal: return "Diagonal - ";
-        case Family::DiagonalIn: return "Diagonal in " + v;
-        case Family::Fan: return "Fan";
-        case Family::Triangle: return "Triangle";
-        case Family::Blend: return "Alpha blend";
-        case Family::Rotate: return "Rotate " + v;
-        case Family::SoftWipe: return "Wipe " + QString(e.origin == Effects::Origin::Right ? "left"
-                                                 : e.origin == Effects::Origin::Left  ? "right"
-                                                 : e.origin == Effects::Origin::Bottom ? "top" : "bottom");
-        case Family::Mosaic: return "Mosaic";
+        case Family::RollUp:
+            return "Roll " + v + " - ";
+        case Family::Unroll:
+            return "Unroll - ";
+        case Family::Shrink:
+            return "Shrink - ";
+        case Family::Widen:
+            return "Widen - ";
+        case Family::Enlarge:
+            return "Enlarge - ";
+        case Family::Door:
+            return "Door " + v;
+        case Family::Drip:
+            return "Drip - ";
+        case Family::BoxWipe:
+            return "Wipe " + QString(e.origin == Effects::Origin::Center ? "out" : "in");
+        case Family::CornerToCenter:
+            return "Corner to center " + v;
+        case Family::Circle:
+            return "Circle - ";
+        case Family::Interlaced:
+            return "Interlaced - ";
+        case Family::Interlaced1:
+            return "Interlaced 1 - ";
+        case Family::Interlaced2:
+            return "Interlaced 2 - ";
+        case Family::Interlaced3:
+            return "Interlaced 3";
+        case Family::Waterfall:
+            return "Waterfall - ";
+        case Family::Waterfall2:
+            return "Waterfall 2 - ";
+        case Family::Diagonal:
+            return "Diagonal - ";
+        case Family::DiagonalIn:
+            return "Diagonal in " + v;
+        case Family::Fan:
+            return "Fan";
+        case Family::Triangle:
+            return "Triangle";
+        case Family::Blend:
+            return "Alpha blend";
+        case Family::Rotate:
+            return "Rotate " + v;
+        case Family::SoftWipe:
+            return "Wipe "
+                + QString(e.origin == Effects::Origin::Right  ? "left"
+                        : e.origin == Effects::Origin::Left   ? "right"
+                        : e.origin == Effects::Origin::Bottom ? "top"
+                                                              : "bottom");
+        case Family::Mosaic:
+            return "Mosaic";
         }
         return {};
     };

@@ -2,20 +2,26 @@
 //   --effect N --progress T --size WxH [--from A --to B] --out F.png
 //   --sheet --progress T --size WxH --out F.png   (all effects, labelled)
 //   --list                                        ("1: Roll 1 - right to left", ...)
+//   --play N --size WxH [--from A --to B]         (plays it back and forth in a window)
 
 #include "slideshow/effects.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QRasterWindow>
 #include <QTextStream>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 int fail(const QString& message)
 {
@@ -29,7 +35,7 @@ QString demoPicture(const QString& file)
 {
     const QString here = QCoreApplication::applicationDirPath();
     for (const QString& dir : { here + "/../app/preview", here + "/preview",
-                                QStringLiteral(VANTORA_SOURCE_DIR "/resources/preview") }) {
+             QStringLiteral(VANTORA_SOURCE_DIR "/resources/preview") }) {
         const QString path = QDir::cleanPath(dir + '/' + file);
         if (QFileInfo(path).isFile())
             return path;
@@ -46,8 +52,8 @@ QImage frame(const QString& path, const QSize& size)
     if (image.isNull())
         return {};
     image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2,
-                       size.width(), size.height());
+    image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2, size.width(),
+        size.height());
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -58,7 +64,7 @@ QImage sheet(const QImage& from, const QImage& to, double progress)
     const QSize cell = from.size();
     const int label = 18, gap = 6;
     QImage out(columns * (cell.width() + gap) + gap, rows * (cell.height() + label + gap) + gap,
-               QImage::Format_RGB32);
+        QImage::Format_RGB32);
     out.fill(QColor(32, 32, 36));
     QPainter painter(&out);
     QFont font = painter.font();
@@ -73,16 +79,52 @@ QImage sheet(const QImage& from, const QImage& to, double progress)
         painter.drawImage(x, y, frame);
         const QString text = painter.fontMetrics().elidedText(
             QString::number(n) + ' ' + Effects::name(n), Qt::ElideRight, cell.width());
-        painter.drawText(QRect(x, y + cell.height(), cell.width(), label), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter.drawText(
+            QRect(x, y + cell.height(), cell.width(), label), Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     return out;
 }
+
+// A window that plays one effect back and forth: a second for the
+// transition, half a second standing, then back to the first picture.
+class Player : public QRasterWindow
+{
+public:
+    Player(int number, QImage first, QImage second)
+        : m_number(number)
+        , m_pictures { std::move(first), std::move(second) }
+    {
+        setTitle(QString::number(number) + ": " + Effects::name(number));
+        resize(m_pictures[0].size() / devicePixelRatio());
+        connect(&m_tick, &QTimer::timeout, this, [this] { update(); });
+        m_tick.start(10);
+        m_clock.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const qint64 t = m_clock.elapsed() % 3000; // two courses of 1.5 s
+        const bool back = t >= 1500;
+        const double progress = std::min(1.0, (t % 1500) / 1000.0);
+        Effects::render(m_number, m_pictures[back], m_pictures[!back], progress, m_frame);
+        QPainter(this).drawImage(0, 0, m_frame);
+    }
+
+private:
+    int m_number;
+    QImage m_pictures[2];
+    QImage m_frame;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool play = std::any_of(argv, argv + argc, [](const char* a) { return qstrcmp(a, "--play") == 0; });
+    if (!play && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -99,15 +141,15 @@ int main(int argc, char** argv)
     }
 
     bool ok = false;
-    const double progress = value("--progress").toDouble(&ok);
-    if (!ok || progress < 0 || progress > 1)
+    const double progress = play ? 0.0 : value("--progress").toDouble(&ok);
+    if (!play && (!ok || progress < 0 || progress > 1))
         return fail("--progress T needs T between 0 and 1");
     const QStringList size = value("--size").split('x');
     const int w = size.value(0).toInt(), h = size.value(1).toInt();
     if (size.size() != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
         return fail("--size WxH needs two sizes between 1 and 16384");
     const QString outPath = value("--out");
-    if (outPath.isEmpty())
+    if (!play && outPath.isEmpty())
         return fail("--out F.png is missing");
 
     const QString fromPath = args.contains("--from") ? value("--from") : demoPicture("demo1.jpg");
@@ -116,6 +158,15 @@ int main(int argc, char** argv)
     const QImage to = frame(toPath, QSize(w, h));
     if (from.isNull() || to.isNull())
         return fail("cannot read the pictures " + fromPath + " and " + toPath);
+
+    if (play) {
+        const int number = value("--play").toInt(&ok);
+        if (!ok || number < 1 || number > Effects::Count)
+            return fail(QString("--play N needs N between 1 and %1").arg(Effects::Count));
+        Player player(number, from, to);
+        player.show();
+        return app.exec();
+    }
 
     QImage result;
     if (args.contains("--sheet")) {
