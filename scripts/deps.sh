@@ -9,7 +9,7 @@ PACKAGES=(
     libjpeg62-turbo-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils imagemagick
 )
 
 missing=()
