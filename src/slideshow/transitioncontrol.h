@@ -53,10 +53,25 @@ public:
     // A Windows colour value as the settings store it: 0x00BBGGRR.
     void setBackColorValue(qint32 bgr);
 
+    // The frame on screen, in device pixels.
+    const QImage& frame() const;
+    // Whether the hinted picture has been decoded already.
+    bool isPrefetchReady() const;
+    // Whether the loaded picture is still being decoded.
+    bool isDecoding() const;
+    // How many decodes were started, counting prefetches.
+    int decodesStarted() const;
+
 signals:
     void TransitionCompleted();
     void LeftClick();
     void RightClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Private;

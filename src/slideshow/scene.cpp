@@ -1,0 +1,90 @@
+#include "scene.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Scene {
+
+QRect pictureRect(QSize picture, QSize area, const Placement& placement)
+{
+    if (picture.isEmpty() || area.isEmpty())
+        return {};
+    QSize size = picture;
+    if (placement.stretch)
+        size = placement.keepAspect ? picture.scaled(area, Qt::KeepAspectRatio) : area;
+    else if (picture.width() > area.width() || picture.height() > area.height())
+        size = picture.scaled(area, Qt::KeepAspectRatio);
+    // A sliver of a picture still shows as at least one pixel.
+    size = size.expandedTo(QSize(1, 1)).boundedTo(area);
+    if (!placement.center)
+        return QRect(QPoint(0, 0), size);
+    return QRect(QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
+}
+
+BackgroundCut backgroundCut(QSize background, QSize area, int style)
+{
+    if (background.isEmpty() || area.isEmpty())
+        return {};
+    if (style == BackStretched)
+        return { QRect(QPoint(0, 0), background), area };
+    const QSize shown = background.boundedTo(area);
+    if (style == BackTiled)
+        return { QRect(QPoint(0, 0), shown), shown };
+    // Centred (and anything else): the middle of a background larger than the area.
+    const QPoint origin((background.width() - shown.width()) / 2, (background.height() - shown.height()) / 2);
+    return { QRect(origin, shown), shown };
+}
+
+void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style)
+{
+    if (out.size() != size || out.format() != FrameFormat)
+        out = QImage(size, FrameFormat);
+    out.fill(color.rgb());
+    if (background.isNull() || size.isEmpty())
+        return;
+    const BackgroundCut cut = backgroundCut(background.size(), size, style);
+    QPainter painter(&out);
+    if (style == BackTiled) {
+        const QImage tile = cut.source == background.rect() ? background : background.copy(cut.source);
+        painter.fillRect(QRect(QPoint(0, 0), size), QBrush(tile));
+        return;
+    }
+    const QRect target(QPoint((size.width() - cut.drawn.width()) / 2, (size.height() - cut.drawn.height()) / 2),
+                       cut.drawn);
+    if (cut.drawn != cut.source.size())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, background, cut.source);
+}
+
+void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement)
+{
+    copyInto(out, backdrop);
+    const QRect rect = pictureRect(picture.size(), backdrop.size(), placement);
+    if (rect.isEmpty())
+        return;
+    QPainter painter(&out);
+    if (rect.size() == picture.size()) {
+        painter.drawImage(rect.topLeft(), picture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, picture);
+}
+
+void copyInto(QImage& target, const QImage& source)
+{
+    if (source.isNull()) {
+        target = QImage();
+        return;
+    }
+    if (target.size() != source.size() || target.format() != source.format()
+        || target.bytesPerLine() != source.bytesPerLine())
+        target = QImage(source.size(), source.format());
+    // bits() detaches only when the buffer is shared, which callers avoid.
+    std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+    target.setDevicePixelRatio(source.devicePixelRatio());
+}
+
+} // namespace Scene

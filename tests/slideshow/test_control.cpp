@@ -1,0 +1,360 @@
+#include "catalogue/pathcodec.h"
+#include "slideshow/picturedecoder.h"
+#include "slideshow/transitioncontrol.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QRgb Red = qRgb(230, 20, 20);
+const QRgb Blue = qRgb(20, 20, 230);
+const QRgb Back = qRgb(0, 90, 0);
+
+QByteArray jpegBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes;
+}
+
+// Left half red, right half blue: shows which way a picture was turned.
+QImage halves(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Red);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixel(x, y, Blue);
+    return image;
+}
+
+QImage solid(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Offset of the byte after a JPEG marker (0xFF, marker).
+qsizetype markerEnd(const QByteArray& jpeg, uchar marker)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("\xff") + char(marker));
+    return at < 0 ? -1 : at + 2;
+}
+
+// An APP1 segment holding only the EXIF orientation tag.
+QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);
+    tiff += QByteArray("\x00\x01", 2);                         // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, 1
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(2, 0);
+    tiff += QByteArray(4, 0); // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray segment("\xff\xe1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    segment += payload;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        control.resize(100, 100);
+        control.setBackColor(QColor(Back));
+        control.setTransitionStep(100); // a cut
+        control.setTransitionDelay(0);
+        control.setEffectNumber(1);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Runs a transition to the loaded picture and waits for its end.
+    bool play()
+    {
+        QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+        control.StartTransition();
+        return completed.wait(5000) && completed.count() == 1;
+    }
+
+    QRgb at(int x, int y) const { return control.frame().pixel(x, y); }
+
+    QTemporaryDir dir;
+    TransitionControl control;
+};
+
+TEST_F(ControlTest, BringsInThePictureCentredOnTheBackColour)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(control.frame().size(), QSize(100, 100));
+    EXPECT_TRUE(near(at(50, 50), Red));
+    EXPECT_TRUE(near(at(31, 41), Red));
+    EXPECT_EQ(at(29, 50), Back);
+    EXPECT_EQ(at(50, 39), Back);
+}
+
+TEST_F(ControlTest, TheEmptyPathClears)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(control.LoadImageFile(QString()));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(at(50, 50), Back);
+}
+
+TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
+{
+    const QByteArray good = jpegBytes(solid({ 40, 20 }, Red));
+    QByteArray hostile = good;
+    const qsizetype sof = markerEnd(hostile, 0xc0);
+    ASSERT_GT(sof, 0);
+    hostile.replace(sof + 3, 4, QByteArray("\xff\xff\xff\xff", 4)); // 65535 x 65535
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty.jpg", QByteArray() },
+        { "text.jpg", QByteArray("these are not the pixels you are looking for\n") },
+        { "header-cut.jpg", good.left(sof) },
+        { "hostile.jpg", hostile },
+        { "soi-only.jpg", QByteArray("\xff\xd8", 2) },
+    };
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", good)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    for (const auto& c : cases) {
+        EXPECT_FALSE(control.LoadImageFile(write(c.name, c.bytes))) << c.name;
+        EXPECT_FALSE(control.isDecoding()) << c.name;
+    }
+    EXPECT_FALSE(control.LoadImageFile(dir.filePath("missing.jpg")));
+    EXPECT_FALSE(control.LoadImageFile(dir.path())); // a folder
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
+TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    // A sound header, then the scan's entropy-coded data replaced by a bogus marker.
+    QByteArray broken = jpegBytes(solid({ 40, 20 }, Blue));
+    const qsizetype sos = markerEnd(broken, 0xda);
+    ASSERT_GT(sos, 0);
+    broken.truncate(sos + 10);
+    broken += QByteArray("\xff\x01\x00\x00\xff\xc8\x00\x02", 8);
+    const QString path = write("broken.jpg", broken);
+    ASSERT_TRUE(PictureDecoder::probe(path).ok);
+    if (!PictureDecoder::decode(path, { 100, 100 }, {}).image.isNull())
+        GTEST_SKIP() << "this reader shows a damaged body as grey";
+    EXPECT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
+TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
+{
+    const QString path = write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)));
+    control.PrefetchImageFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    EXPECT_EQ(control.decodesStarted(), 1);
+    // The file is gone: only the finished decode can answer now.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(control.LoadImageFile(path));
+    EXPECT_FALSE(control.isDecoding());
+    control.StartTransition();
+    // Ready at once: the first frame is drawn by StartTransition itself.
+    EXPECT_TRUE(near(at(50, 50), Blue));
+    EXPECT_EQ(control.decodesStarted(), 1);
+}
+
+TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    const QString path = write("garbage.jpg", QByteArray(300, 'x'));
+    control.PrefetchImageFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    EXPECT_FALSE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
+TEST_F(ControlTest, AStartWhileDecodingWaitsForThePicture)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("big.jpg", jpegBytes(halves({ 1200, 600 })))));
+    ASSERT_TRUE(play());
+    // Shrunk to fit 100 x 100 keeping its aspect: 100 x 50 in the middle.
+    EXPECT_TRUE(near(at(10, 50), Red));
+    EXPECT_TRUE(near(at(90, 50), Blue));
+    EXPECT_EQ(at(50, 20), Back);
+    EXPECT_EQ(at(50, 80), Back);
+}
+
+TEST_F(ControlTest, ExifOrientationIsApplied)
+{
+    // Orientation 6: the stored picture is shown turned a quarter clockwise,
+    // so its left (red) half ends up on top.
+    const QString path = write("turned.jpg", withOrientation(jpegBytes(halves({ 40, 20 })), 6));
+    EXPECT_EQ(PictureDecoder::probe(path).size, QSize(20, 40));
+    ASSERT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 35), Red));
+    EXPECT_TRUE(near(at(50, 65), Blue));
+    EXPECT_EQ(at(35, 50), Back);
+    EXPECT_EQ(at(65, 50), Back);
+}
+
+TEST_F(ControlTest, ANameThatIsNotUtf8StillOpens)
+{
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9-\xff.jpg";
+    const QByteArray bytes = jpegBytes(solid({ 40, 20 }, Red));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    const bool loaded = control.LoadImageFile(PathCodec::decode(name));
+    const bool played = loaded && play();
+    const QRgb middle = at(50, 50);
+    ::unlink(name.constData());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(near(middle, Red));
+}
+
+TEST_F(ControlTest, StopFreezesUntilStartRunsTheTransitionAgain)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    control.StartTransition();
+    control.StopTransition();
+    QTest::qWait(150);
+    EXPECT_EQ(completed.count(), 0);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(completed.count(), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(completed.count(), 1); // once per transition
+}
+
+TEST_F(ControlTest, CompletionComesAfterTheEventThatStartedIt)
+{
+    // With a cut and no standing time the course is over at once; the event
+    // still arrives from the event loop, never inside StartTransition.
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    control.StartTransition();
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_TRUE(completed.wait(5000));
+}
+
+TEST_F(ControlTest, TheFirstFrameOfACourseIsTheSceneOnScreen)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    const QImage before = control.frame().copy();
+    control.setTransitionStep(1); // two seconds
+    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    control.StartTransition();
+    EXPECT_EQ(control.frame(), before);
+    control.StopTransition();
+}
+
+TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
+{
+    EXPECT_EQ(at(0, 0), Back);
+    control.setBackColorValue(0x00FF8040); // 0x00BBGGRR
+    EXPECT_EQ(control.BackColor(), QColor(0x40, 0x80, 0xFF));
+    EXPECT_EQ(at(0, 0), qRgb(0x40, 0x80, 0xFF));
+
+    EXPECT_FALSE(control.LoadBackgroundFile(dir.filePath("missing.jpg")));
+    control.setBackImageStyle(3);
+    ASSERT_TRUE(control.LoadBackgroundFile(write("tile.jpg", jpegBytes(solid({ 10, 10 }, Red)))));
+    for (const QPoint p : { QPoint(0, 0), QPoint(55, 55), QPoint(99, 99) })
+        EXPECT_TRUE(near(at(p.x(), p.y()), Red)) << p.x();
+    EXPECT_TRUE(control.LoadBackgroundFile(QString()));
+    EXPECT_EQ(at(55, 55), qRgb(0x40, 0x80, 0xFF));
+}
+
+TEST_F(ControlTest, ClicksRaiseTheirEvents)
+{
+    QSignalSpy left(&control, &TransitionControl::LeftClick);
+    QSignalSpy right(&control, &TransitionControl::RightClick);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(&control, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(left.count(), 2);
+    EXPECT_EQ(right.count(), 1);
+}
+
+TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
+{
+    TransitionControl fresh;
+    EXPECT_EQ(fresh.TransitionStep(), 4);
+    EXPECT_EQ(fresh.TransitionDelay(), 25);
+    EXPECT_FALSE(fresh.StretchImage());
+    EXPECT_TRUE(fresh.KeepAspect());
+    EXPECT_TRUE(fresh.CenterImage());
+    EXPECT_EQ(fresh.DisplayMode(), 0);
+    fresh.setTransitionStep(0);
+    fresh.setTransitionDelay(99999);
+    EXPECT_EQ(fresh.TransitionStep(), 1);
+    EXPECT_EQ(fresh.TransitionDelay(), 1000);
+    fresh.setEffectNumber(0);
+    EXPECT_EQ(fresh.EffectNumber(), 0);
+}
+
+struct DecodeCase {
+    const char* name;
+    QSize picture;
+    QSize area;
+    bool stretch;
+    QSize decoded;
+};
+
+class ScaledDecoding : public ::testing::TestWithParam<DecodeCase> { };
+
+TEST_P(ScaledDecoding, DecodesAtTheSizeShown)
+{
+    const DecodeCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    ASSERT_TRUE(halves(c.picture).save(path, "JPG"));
+    const PictureDecoder::Decoded decoded = PictureDecoder::decode(path, c.area, { c.stretch, true, true });
+    EXPECT_EQ(decoded.image.size(), c.decoded) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaledDecoding,
+    ::testing::Values(DecodeCase { "large shrinks", { 600, 400 }, { 150, 150 }, false, { 150, 100 } },
+                      DecodeCase { "small stays", { 60, 40 }, { 150, 150 }, false, { 60, 40 } },
+                      DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
+                      DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
+
+} // namespace
