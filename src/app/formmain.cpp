@@ -1,8 +1,11 @@
 #include "formmain.h"
 
 #include "app/appstate.h"
+#include "app/foldertree.h"
 #include "app/picturebutton.h"
+#include "app/previewpane.h"
 #include "app/skin.h"
+#include "app/splitbar.h"
 #include "app/tilestrip.h"
 #include "app/twips.h"
 
@@ -39,15 +42,25 @@ FormMain::FormMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_st
     createMenus();
     createStatusBar();
     Form_Load();
-    placeDesigned();
-    resize(px(8940), px(5820) + menuBar()->sizeHint().height());
+    m_folderTree = new ModBFF::FolderTree(m_state.BrowsePath, [this] { PathChange(); }, this);
+    m_folderTree->setTreeHost(PicBrowse);
+    resize(px(8940), pxY(5820) + menuBar()->sizeHint().height());
+    Form_Resize();
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain()
+{
+    ++m_listing; // a scan still letting events through ends here
+}
 
 int FormMain::px(double twips) const
 {
     return Twips::toPixels(twips, logicalDpiX());
+}
+
+QWidget* FormMain::treeHost() const
+{
+    return PicBrowse;
 }
 
 void FormMain::createControls()
@@ -61,11 +74,13 @@ void FormMain::createControls()
     Picture1->setAccessibleName(QStringLiteral("Toolbar strip"));
 
     static const char* const tips[4] = {"Start slide show", "Transition effects", "Options", "Exit"};
+    static const int lefts[4] = {165, 960, 1755, 2550};
     for (int i = 0; i < 4; ++i) {
         auto* button = new PictureButton(i, bitmap(101 + 2 * i), bitmap(102 + 2 * i), Picture1);
         button->setObjectName(QStringLiteral("PicToolbar(%1)").arg(i));
         button->setToolTip(QString::fromLatin1(tips[i]));
         button->setAccessibleName(QString::fromLatin1(tips[i]));
+        button->setGeometry(px(lefts[i]), pxY(30), 52, 48); // never moved
         connect(button, &PictureButton::clicked, this, &FormMain::PicToolbar_Click);
         PicToolbar[i] = button;
     }
@@ -80,36 +95,23 @@ void FormMain::createControls()
         PicBrowse->setPalette(pal);
     }
 
-    SplitbarY = new QWidget(client);
+    SplitbarY = new Splitbar(Qt::Horizontal, client);
     SplitbarY->setObjectName(QStringLiteral("SplitbarY"));
     SplitbarY->setAccessibleName(QStringLiteral("Splitter between folders and preview"));
-    SplitbarY->setCursor(Qt::SizeVerCursor);
+    connect(SplitbarY, &Splitbar::dragged, this, &FormMain::SplitbarY_MouseMove);
 
-    PicPreview = new QFrame(client);
+    PicPreview = new PreviewPane(client);
     PicPreview->setObjectName(QStringLiteral("PicPreview"));
     PicPreview->setAccessibleName(QStringLiteral("Preview"));
-    PicPreview->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PicPreview->setLineWidth(2);
-    PicPreview->setAutoFillBackground(true);
-    {
-        QPalette pal = PicPreview->palette();
-        pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-        PicPreview->setPalette(pal);
-    }
 
-    SplitbarX = new QWidget(client);
+    SplitbarX = new Splitbar(Qt::Vertical, client);
     SplitbarX->setObjectName(QStringLiteral("SplitbarX"));
     SplitbarX->setAccessibleName(QStringLiteral("Splitter between folders and pictures"));
-    SplitbarX->setCursor(Qt::SizeHorCursor);
+    connect(SplitbarX, &Splitbar::dragged, this, &FormMain::SplitbarX_MouseMove);
 
     ListView1 = new QTreeView(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("Pictures"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setAllColumnsShowFocus(true);
 }
 
 void FormMain::createMenus()
@@ -187,31 +189,28 @@ void FormMain::Form_Load()
     ImageList1 = QIcon(QStringLiteral(":/icons/101.png"));
     Image1 = bitmap(109);
     Picture1->setTile(Image1);
+    createList(); // report view, SetupColumns, full-row selection and grid lines
     m_state.SlideShowSettings = BasicFunc::LoadSettings(m_state.AppFolder);
     ApplySkin(this);
 }
 
-void FormMain::placeDesigned()
+void FormMain::setStatus(int panel, const QString& text)
 {
-    auto place = [this](QWidget* w, double l, double t, double wd, double ht) {
-        w->setGeometry(px(l), px(t), px(wd), px(ht));
-    };
-    place(Picture1, 0, 0, 8940, 825);
-    static const int lefts[4] = {165, 960, 1755, 2550};
-    for (int i = 0; i < 4; ++i)
-        PicToolbar[i]->setGeometry(px(lefts[i]), px(30), 52, 48);
-    place(PicBrowse, 0, 855, 3165, 3240);
-    place(SplitbarY, 15, 4155, 3180, 165);
-    place(PicPreview, 15, 4350, 3195, 1350);
-    place(SplitbarX, 3795, 810, 210, 3720);
-    place(ListView1, 4350, 810, 4260, 3750);
+    StatusPanels[std::size_t(panel)]->setText(text);
+}
+
+bool FormMain::isStartEnabled() const
+{
+    return Menu_Start->isEnabled();
 }
 
 void FormMain::PicToolbar_Click(int index)
 {
     switch (index) {
     case 0:
-        if (ListView1->model() && ListView1->model()->rowCount() > 0) {
+        if (m_scanning)
+            break; // the list is being filled; the show would get half of it
+        if (pictureCount() > 0) {
             Menu_Start_Click();
         } else {
             QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
@@ -238,27 +237,6 @@ void FormMain::Menu_Exit_Click()
     close();
 }
 
-int FormMain::pictureCount() const
-{
-    return ListView1->model() ? ListView1->model()->rowCount() : 0;
-}
-
-int FormMain::selectedIndex() const
-{
-    const QModelIndex current = ListView1->currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
-}
-
-QString FormMain::pictureTag(int) const
-{
-    return {};
-}
-
-void FormMain::selectPicture(int) {}
-void FormMain::PathChange() {}
-void FormMain::ListView1_ItemClick() {}
-void FormMain::DrawPreview() {}
-
 void FormMain::closeEvent(QCloseEvent* event)
 {
     Form_QueryUnload();
@@ -268,6 +246,24 @@ void FormMain::closeEvent(QCloseEvent* event)
 
 void FormMain::Form_QueryUnload()
 {
+    ++m_listing; // a scan that is letting events through stops at its next batch
+    m_folderTree->CloseFolderTree();
+}
+
+void FormMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    QMainWindow::changeEvent(event);
+}
+
+void FormMain::Form_Activate()
+{
+    // Once per run: coming back from the show must not move the tree.
+    if (m_activated)
+        return;
+    m_folderTree->SelectFolder(m_state.AppFolderNoSlash);
+    m_activated = true;
 }
 
 void FormMain::Form_Unload()

@@ -2,6 +2,7 @@
 
 #include "app/appfolder.h"
 #include "app/appstate.h"
+#include "app/foldertree.h"
 #include "app/formmain.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int Main(int argc, char** argv)
     if (const QScreen* screen = main.screen())
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
+    // The tree opens on the program's folder and lists it.
+    main.folderTree().StartFolderTree(state.AppFolderNoSlash);
     return app.exec();
 }
 

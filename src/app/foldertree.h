@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QFileSystemModel;
+class QModelIndex;
+class QTreeView;
+class QWidget;
+
+namespace ModBFF {
+
+// The folder tree in the main window's left pane: the file system's folders
+// (hidden ones left out), filled in the background as the user opens them.
+// Every change of its selection stores the folder in BrowsePath and asks the
+// main window to list it.
+class FolderTree : public QObject {
+    Q_OBJECT
+public:
+    FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent = nullptr);
+    ~FolderTree() override;
+
+    // The picture box the tree lives in; set before StartFolderTree.
+    void setTreeHost(QWidget* host);
+    QWidget* treeHost() const { return TreeHost; }
+    QTreeView* treeWindow() const { return TreeWindow; }
+
+    // Builds the tree in its host and selects `path`, which lists it. A start
+    // folder the tree cannot show (it lies under a hidden folder, say) is
+    // listed all the same.
+    void StartFolderTree(const QString& path);
+
+    // Selects `path` in the tree; a change of selection lists it. Nothing
+    // happens before the tree exists or for a folder it cannot show.
+    void SelectFolder(const QString& path);
+
+    // Places the tree in its host, in the host's pixels.
+    void MoveTree(int x, int y, int width, int height);
+
+    // Takes the tree down; the program ends right after.
+    void CloseFolderTree();
+
+    // The folder the tree has selected; empty when none.
+    QString selectedFolder() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BrowseCallback(const QModelIndex& current);
+    void PicBrowse_Resize();
+    bool selectInTree(const QString& path);
+    void onDirectoryLoaded(const QString& path);
+
+    QString& BrowsePath;
+    std::function<void()> m_pathChange;
+    QPointer<QWidget> TreeHost;
+    QPointer<QTreeView> TreeWindow;
+    QFileSystemModel* m_model = nullptr;
+    QString m_scrollTarget; // kept in view while its parents are still being read
+};
+
+} // namespace ModBFF

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace BasicFunc {
+
+// The folder to list, from the raw text the folder tree handed over:
+// blanks trimmed at both ends (NULs stay), then one trailing NUL dropped.
+// Nothing left after trimming means the application folder. A text that
+// starts with its NUL (a tree entry with no path) gives the empty text.
+QString UpdateCurrentFolder(const QString& browsePath, const QString& appFolder);
+
+} // namespace BasicFunc

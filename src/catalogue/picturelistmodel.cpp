@@ -1,0 +1,170 @@
+#include "picturelistmodel.h"
+
+PictureListModel::PictureListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_locale(QLocale::system())
+    , m_symbols(BasicFunc::LocaleSymbols::of(m_locale))
+{
+}
+
+void PictureListModel::setLocale(const QLocale& locale)
+{
+    m_locale = locale;
+    m_symbols = BasicFunc::LocaleSymbols::of(locale);
+}
+
+void PictureListModel::setIcon(const QIcon& icon)
+{
+    m_icon = icon;
+    if (!m_items.empty())
+        emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+}
+
+int PictureListModel::columnWidthTwips(int column)
+{
+    static const int widths[] = {4200, 1000, 1500};
+    return column >= 0 && column < 3 ? widths[column] : 0;
+}
+
+int PictureListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int PictureListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant PictureListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const PictureItem& it = m_items[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        switch (index.column()) {
+        case NameColumn: return it.Name;
+        case SizeColumn: return it.SizeText;
+        case ModifiedColumn: return it.ModifiedText;
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == NameColumn && !m_icon.isNull())
+            return m_icon;
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == SizeColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    case TagRole:
+        return it.Tag;
+    case SizeRole:
+        return QVariant::fromValue<quint64>(it.Size);
+    }
+    return {};
+}
+
+QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case NameColumn: return QStringLiteral("Name");
+        case SizeColumn: return QStringLiteral("Size(Bytes)");
+        case ModifiedColumn: return QStringLiteral("Modified");
+        }
+    } else if (role == Qt::TextAlignmentRole) {
+        if (section == SizeColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+void PictureListModel::clear()
+{
+    beginResetModel();
+    m_items.clear();
+    m_items.shrink_to_fit();
+    m_totalBytes = 0;
+    endResetModel();
+}
+
+void PictureListModel::AddPictureItem(const QString& path, const QString& name, std::uint64_t size,
+                                      const BasicFunc::LocalTime& modified)
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_items.push_back({name, BasicFunc::FormatSize(size, m_symbols),
+                       BasicFunc::FormatModified(modified, m_symbols), path, size});
+    m_totalBytes += double(size);
+    endInsertRows();
+}
+
+void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
+{
+    if (batch.empty())
+        return;
+    const int first = count();
+    beginInsertRows({}, first, first + int(batch.size()) - 1);
+    m_items.reserve(m_items.size() + batch.size());
+    for (const ScanDisk::ScanEntry& e : batch) {
+        m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
+                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size});
+        m_totalBytes += double(e.size);
+    }
+    endInsertRows();
+}
+
+void PictureListModel::applyOrder(const std::vector<int>& order)
+{
+    const int n = count();
+    if (int(order.size()) != n || n == 0)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+
+    // newRow[old] tells where each old row went.
+    std::vector<int> newRow(std::size_t(n), -1);
+    for (int i = 0; i < n; ++i) {
+        const int old = order[std::size_t(i)];
+        if (old < 0 || old >= n || newRow[std::size_t(old)] != -1) {
+            // Not a permutation: leave the list as it was.
+            emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+            return;
+        }
+        newRow[std::size_t(old)] = i;
+    }
+
+    std::vector<PictureItem> sorted;
+    sorted.reserve(std::size_t(n));
+    for (int old : order)
+        sorted.push_back(std::move(m_items[std::size_t(old)]));
+    m_items.swap(sorted);
+
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& idx : from)
+        to.append(index(newRow[std::size_t(idx.row())], idx.column()));
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+namespace ScanDisk {
+
+bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
+                std::size_t batchSize)
+{
+    // A scan starts its total afresh; the items are the caller's to clear.
+    if (!folder.isEmpty())
+        list.resetTotalBytes();
+    return ScanFolder(folder, [&](std::span<const ScanEntry> batch) {
+        list.appendEntries(batch);
+        return betweenBatches ? betweenBatches() : true;
+    }, batchSize);
+}
+
+} // namespace ScanDisk

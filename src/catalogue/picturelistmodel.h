@@ -1,0 +1,91 @@
+#pragma once
+
+#include "scandisk.h"
+#include "textformats.h"
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <QLocale>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+// One listed picture file: the three texts the list shows and the full path.
+struct PictureItem {
+    QString Name;         // column "Name"
+    QString SizeText;     // column "Size(Bytes)", "#,##0"
+    QString ModifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
+    QString Tag;          // full path (PathCodec text: opens the exact file)
+    std::uint64_t Size = 0;
+};
+
+// The picture list ListView1 shows: three columns over a vector of items,
+// cheap at 100,000 rows. Appending a batch is one row insertion.
+class PictureListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, SizeColumn = 1, ModifiedColumn = 2 };
+    enum Role {
+        TagRole = Qt::UserRole + 1, // the item's full path
+        SizeRole,                   // the size in bytes (quint64)
+    };
+
+    explicit PictureListModel(QObject* parent = nullptr);
+
+    // Formats sizes and dates for this locale (QLocale::system() by default).
+    void setLocale(const QLocale& locale);
+    const QLocale& locale() const { return m_locale; }
+    const BasicFunc::LocaleSymbols& symbols() const { return m_symbols; }
+
+    // The small icon on every row (the list's image 1).
+    void setIcon(const QIcon& icon);
+
+    // Header widths in twips: 4200, 1000, 1500.
+    static int columnWidthTwips(int column);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Removes every item and sets TotalBytes to 0, as a new listing begins.
+    void clear();
+
+    // Appends one item: name, "#,##0" size, local time, Tag = path; adds the
+    // size to TotalBytes.
+    void AddPictureItem(const QString& path, const QString& name, std::uint64_t size,
+                        const BasicFunc::LocalTime& modified);
+    // Appends a scan's batch with one row insertion.
+    void appendEntries(std::span<const ScanDisk::ScanEntry> batch);
+
+    double TotalBytes() const { return m_totalBytes; }
+    void resetTotalBytes() { m_totalBytes = 0; }
+    int count() const { return int(m_items.size()); }
+    const PictureItem& item(int row) const { return m_items[std::size_t(row)]; }
+    const std::vector<PictureItem>& items() const { return m_items; }
+
+    // Puts the items in the sequence order[0], order[1], ... (a permutation
+    // of the rows). Persistent indexes (the view's current item and
+    // selection) follow their items.
+    void applyOrder(const std::vector<int>& order);
+
+private:
+    std::vector<PictureItem> m_items;
+    double m_totalBytes = 0;
+    QLocale m_locale;
+    BasicFunc::LocaleSymbols m_symbols;
+    QIcon m_icon;
+};
+
+namespace ScanDisk {
+
+// Scans `folder` into `list` batch by batch. After each batch,
+// `betweenBatches` runs (the window lets pending events through there);
+// when it returns false, the scan ends and nothing more is appended.
+// Returns false when the scan was ended early.
+bool ScanFolder(QString& folder, PictureListModel& list,
+                const std::function<bool()>& betweenBatches = {}, std::size_t batchSize = 512);
+
+} // namespace ScanDisk
