@@ -3,12 +3,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTreeView> // QPointer needs the complete type
 
 #include <functional>
 
 class QFileSystemModel;
 class QModelIndex;
-class QTreeView;
 class QWidget;
 
 namespace ModBFF {
