@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolBar>
@@ -120,6 +121,13 @@ FormToolBar::FormToolBar(AppState& state, FormSlideShow* show)
     Toolbar1->setMovable(false);
     Toolbar1->setFloatable(false);
     Toolbar1->setGeometry(0, 0, width(), height());
+    // Seven buttons and a separator share 2670 twips: the buttons stay tight.
+    Toolbar1->setContentsMargins(0, 0, 0, 0);
+    Toolbar1->layout()->setSpacing(0);
+    Toolbar1->layout()->setContentsMargins(1, 1, 1, 1);
+    Toolbar1->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; padding: 0px; }"
+                                           "QToolButton { padding: 0px; margin: 0px; }"
+                                           "QToolBar::separator { width: 6px; }"));
     for (int i = 0; i < 8; ++i) {
         const Button& b = buttons[i];
         if (!b.tooltip) {
@@ -134,6 +142,7 @@ FormToolBar::FormToolBar(AppState& state, FormSlideShow* show)
         connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
         if (QWidget* button = Toolbar1->widgetForAction(action)) {
             button->setObjectName(QStringLiteral("Button%1").arg(index));
+            button->setFixedSize(22, 22);
             button->setAccessibleName(tip);
         }
     }

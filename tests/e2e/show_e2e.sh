@@ -99,24 +99,32 @@ count_of() {
         -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
 }
 
-# The visible windows titled Vantora, as "id width height" lines.
-visible_windows() {
+# The visible windows titled Vantora. Both the main window and the show carry
+# that title; the main window is the first to appear, the show is any other.
+visible_windows() { xdotool search --onlyvisible --name '^Vantora$' 2>/dev/null; }
+main_id=""
+main_appeared() {
+    main_id=$(visible_windows | head -n1)
+    [ -n "$main_id" ]
+}
+show_id=""
+show_shown() {
     local id
-    for id in $(xdotool search --onlyvisible --name '^Vantora$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        echo "$id $WIDTH $HEIGHT"
+    for id in $(visible_windows); do
+        [ "$id" = "$main_id" ] && return 1 # the main window hides during the show
+        show_id=$id
     done
+    [ -n "$show_id" ]
 }
-full_screen_shown() { visible_windows | grep -q ' 1024 768$'; }
-main_window_only() {
-    local lines
-    lines=$(visible_windows)
-    [ -n "$lines" ] && ! grep -q ' 1024 768$' <<<"$lines"
+show_full_screen() {
+    show_shown || return 1
+    eval "$(xdotool getwindowgeometry --shell "$show_id")"
+    [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ]
 }
+main_window_only() { [ "$(visible_windows | tr '\n' ' ')" = "$main_id " ]; }
 picture_shown() { [ -n "$(colour_at 512 384)" ]; }
 
-wait_for 20 main_window_only || fail "the main window did not appear"
-main_id=$(visible_windows | head -n1 | cut -d' ' -f1)
+wait_for 20 main_appeared || fail "the main window did not appear"
 # Wait until the list has filled and the first picture is previewed.
 previewed() { shot && [ "$(count_of magenta)$(count_of yellow)$(count_of cyan)" != "000" ]; }
 wait_for 20 previewed || fail "no picture was previewed in the main window"
@@ -124,15 +132,14 @@ wait_for 20 previewed || fail "no picture was previewed in the main window"
 # Enter on the picture list.
 xdotool windowfocus --sync "$main_id" 2>/dev/null
 eval "$(xdotool getwindowgeometry --shell "$main_id")"
-# The list sits right of the folders; a click on its first row gives it the focus.
-xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 4)) click 1
+# The list fills the right of the window; a click in it gives it the focus.
+xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
 sleep 0.3
 xdotool key Return
-wait_for 20 full_screen_shown || fail "Enter on the list did not show the show full screen"
+wait_for 20 show_full_screen || fail "Enter on the list did not show the show full screen"
 wait_for 20 picture_shown || fail "the show shows no picture"
 first=$(colour_at 512 384)
 
-show_id=$(visible_windows | grep ' 1024 768$' | head -n1 | cut -d' ' -f1)
 xdotool windowfocus --sync "$show_id" 2>/dev/null
 xdotool mousemove 512 384
 
