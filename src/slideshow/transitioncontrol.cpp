@@ -100,6 +100,20 @@ struct TransitionControl::Private {
         frame.setDevicePixelRatio(q->devicePixelRatioF());
     }
 
+    // Every full-size buffer exists and has been written once: the first
+    // write to fresh memory faults its pages in, which costs many frames'
+    // time and must not fall into a transition.
+    void ensureBuffers()
+    {
+        ensureFrame();
+        for (QImage* buffer : { &from, &to }) {
+            if (buffer->size() != frame.size() || buffer->format() != frame.format()) {
+                *buffer = QImage(frame.size(), frame.format());
+                buffer->fill(0);
+            }
+        }
+    }
+
     // The backdrop changed: the screen follows it until a picture came in.
     void backdropChanged()
     {
@@ -134,7 +148,7 @@ struct TransitionControl::Private {
     {
         stopTimers();
         startWanted = false;
-        ensureFrame();
+        ensureBuffers();
         std::swap(from, frame); // no copy: the frame buffer is redrawn below
         if (picture) {
             Scene::composeScene(to, backdrop, *picture, placement);
@@ -336,7 +350,7 @@ void TransitionControl::resizeEvent(QResizeEvent*)
     // Scenes are composed at the new size; a running course carries on to
     // the same picture.
     d->backdropDirty = true;
-    d->ensureFrame();
+    d->ensureBuffers();
     if (!d->screenIsBackdrop) {
         Scene::composeScene(d->to, d->backdrop, d->shownPicture, d->placement);
         Scene::copyInto(d->from, d->to);

@@ -135,10 +135,15 @@ TEST_F(ControlTest, TheEmptyPathClears)
 TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
 {
     const QByteArray good = jpegBytes(solid({ 40, 20 }, Red));
-    QByteArray hostile = good;
-    const qsizetype sof = markerEnd(hostile, 0xc0);
+    const qsizetype sof = markerEnd(good, 0xc0);
     ASSERT_GT(sof, 0);
-    hostile.replace(sof + 3, 4, QByteArray("\xff\xff\xff\xff", 4)); // 65535 x 65535
+    // The same picture with its header claiming another size (height, width).
+    auto claiming = [&](int width, int height) {
+        QByteArray bytes = good;
+        const char size[4] = { char(height >> 8), char(height & 0xff), char(width >> 8), char(width & 0xff) };
+        bytes.replace(sof + 3, 4, QByteArray(size, 4));
+        return bytes;
+    };
     const struct {
         const char* name;
         QByteArray bytes;
@@ -146,7 +151,9 @@ TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
         { "empty.jpg", QByteArray() },
         { "text.jpg", QByteArray("these are not the pixels you are looking for\n") },
         { "header-cut.jpg", good.left(sof) },
-        { "hostile.jpg", hostile },
+        { "claims-65535.jpg", claiming(65535, 65535) },
+        { "claims-60000.jpg", claiming(60000, 60000) },
+        { "claims-zero.jpg", claiming(0, 0) },
         { "soi-only.jpg", QByteArray("\xff\xd8", 2) },
     };
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", good)));
@@ -159,6 +166,11 @@ TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
     EXPECT_FALSE(control.LoadImageFile(dir.path())); // a folder
     ASSERT_TRUE(play());
     EXPECT_TRUE(near(at(50, 50), Red));
+
+    // A size within reason over a body far too short: the header passes, the
+    // decode ends with what little there is, and the show goes on.
+    EXPECT_TRUE(control.LoadImageFile(write("claims-big.jpg", claiming(20000, 10000))));
+    EXPECT_TRUE(play());
 }
 
 TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
@@ -230,6 +242,19 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
     EXPECT_TRUE(near(at(50, 65), Blue));
     EXPECT_EQ(at(35, 50), Back);
     EXPECT_EQ(at(65, 50), Back);
+}
+
+TEST_F(ControlTest, ATurnedPictureIsShrunkAsShown)
+{
+    // 400 x 200 stored, 200 x 400 shown: it fits 100 x 100 as 50 x 100.
+    const QString path = write("turned-big.jpg", withOrientation(jpegBytes(halves({ 400, 200 })), 6));
+    EXPECT_EQ(PictureDecoder::decode(path, { 100, 100 }, {}).image.size(), QSize(50, 100));
+    ASSERT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 10), Red));
+    EXPECT_TRUE(near(at(50, 90), Blue));
+    EXPECT_EQ(at(20, 50), Back);
+    EXPECT_EQ(at(80, 50), Back);
 }
 
 TEST_F(ControlTest, ANameThatIsNotUtf8StillOpens)
