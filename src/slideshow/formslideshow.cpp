@@ -3,6 +3,8 @@
 #include "app/appstate.h"
 #include "app/skin.h"
 #include "app/twips.h"
+#include "settings/formoption.h"
+#include "slideshow/formeffects.h"
 #include "slideshow/formtoolbar.h"
 #include "slideshow/screensaverinhibitor.h"
 #include "slideshow/showhost.h"
@@ -225,9 +227,9 @@ void FormSlideShow::ToggleToolbar()
 void FormSlideShow::Menu_Select_Clickx()
 {
     XShow->StopTransition();
-    // Hook: the effects dialog opens here, modal and owned by the show. The
-    // effect already handed to the control stays; a changed list counts from
-    // the next AdvanceEffect.
+    // The effect already handed to the control stays; a changed list counts
+    // from the next AdvanceEffect.
+    ShowEffectsDialog(m_state, this);
     if (m_playback->Playing())
         XShow->StartTransition();
 }
@@ -235,7 +237,8 @@ void FormSlideShow::Menu_Select_Clickx()
 void FormSlideShow::Menu_Options_Clickx()
 {
     XShow->StopTransition();
-    // Hook: the options dialog opens here, modal and owned by the show.
+    // Whichever button closed it, the settings are handed over again.
+    ShowOptionsDialog(m_state, this);
     ApplyShowSettings();
     if (m_playback->Playing())
         XShow->StartTransition();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
@@ -237,4 +239,48 @@ TEST_F(ShowWindow, EmptyListClosesAtOnce)
     EXPECT_FALSE(guard);
     EXPECT_TRUE(log.selections.empty());
     EXPECT_TRUE(log.window.isVisible());
+}
+
+TEST_F(ShowWindow, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
+{
+    enum class Dialog { Options, Effects };
+    struct Case {
+        Dialog dialog;
+        bool playing;
+    };
+    const Case cases[] = {
+        {Dialog::Options, true}, {Dialog::Options, false}, {Dialog::Effects, true}, {Dialog::Effects, false}};
+    state.AppFolder = QStringLiteral(VANTORA_APP_DIR "/"); // the demonstration pictures
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.dialog) * 2 + int(c.playing));
+        state.SlideShowSettings.ShowDelay = 1000;
+        state.SlideShowSettings.ShowStep = 4;
+        QPointer<FormSlideShow> show = start();
+        if (!c.playing)
+            show->Menu_Stop_Clickx();
+        // From now on a running control finishes at once and moves the show on.
+        state.SlideShowSettings.ShowDelay = 0;
+        state.SlideShowSettings.ShowStep = 100;
+        if (c.dialog == Dialog::Effects)
+            show->ApplyShowSettings();
+
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        const int before = show->playback().CurrentIndex();
+        c.dialog == Dialog::Options ? show->Menu_Options_Clickx() : show->Menu_Select_Clickx();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(show->playback().Playing(), c.playing);
+        // Cancel in Options still hands the settings to the control.
+        EXPECT_EQ(show->XShow->TransitionStep(), 100);
+
+        const bool moved = QTest::qWaitFor([&] { return show->playback().CurrentIndex() != before; }, 1000);
+        EXPECT_EQ(moved, c.playing);
+        show->close();
+        settle();
+    }
 }

@@ -210,6 +210,38 @@ QImage appIcon()
     return img;
 }
 
+// The About box's banner, 364 x 54: the icon and the name on a blue band.
+QImage aboutBanner()
+{
+    QImage img(364, 54, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 364, 54);
+    band.setColorAt(0, QColor(0x1c, 0x3f, 0x8c));
+    band.setColorAt(1, QColor(0x3d, 0x7f, 0xef));
+    p.fillRect(img.rect(), band);
+    // Faint slides drifting to the right, as in a transition.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 4; ++i) {
+        p.setBrush(QColor(255, 255, 255, 18 + 10 * i));
+        p.drawRoundedRect(QRectF(214 + 34 * i, 8 + 2 * i, 60, 38), 5, 5);
+    }
+    p.drawImage(QRectF(8, 5, 44, 44), appIcon());
+    QFont name(QStringLiteral("DejaVu Sans"));
+    name.setPixelSize(24);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(Qt::white);
+    p.drawText(QRect(62, 4, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vantora"));
+    QFont tag(QStringLiteral("DejaVu Sans"));
+    tag.setPixelSize(11);
+    p.setFont(tag);
+    p.setPen(QColor(0xdc, 0xe7, 0xfb));
+    p.drawText(QRect(63, 32, 220, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Pictures and slide shows"));
+    return img;
+}
+
 // Smooth pseudo-random ridge heights for landscapes.
 double ridge(double x, double seed, double scale)
 {
@@ -379,7 +411,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* sub : {"icons", "bitmaps", "preview"})
+    for (const char* sub : {"icons", "bitmaps", "preview", "about"})
         out.mkpath(QString::fromLatin1(sub));
 
     const QImage buttons[4] = {
@@ -396,6 +428,7 @@ int main(int argc, char** argv)
     ok &= save(stripTile(), out.filePath(QStringLiteral("bitmaps/109.png")));
     ok &= save(listIcon(), out.filePath(QStringLiteral("icons/101.png")));
     ok &= save(appIcon(), out.filePath(QStringLiteral("icons/vantora.png")));
+    ok &= save(aboutBanner(), out.filePath(QStringLiteral("about/banner.png")));
     ok &= save(mountainLake(1600, 1200), out.filePath(QStringLiteral("preview/demo1.jpg")), "JPG", 90);
     ok &= save(eveningSea(1600, 1200), out.filePath(QStringLiteral("preview/demo2.jpg")), "JPG", 90);
     return ok ? 0 : 1;

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Takes the help's pictures of the dialogs: starts the built program on an X
+# display of its own (Xvfb), opens each dialog and saves it to help/help/.
+# Usage: scripts/dialog-screenshots.sh [display number, default 99]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+n="${1:-99}"
+out="$PWD/help/help"
+work="$(mktemp -d)"
+cp -r build/app "$work/app"
+rm -f "$work/app/config.cfg"
+
+if [ -e "/tmp/.X$n-lock" ]; then
+    echo "Display :$n is in use; name a free one." >&2
+    exit 1
+fi
+Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+app=""
+trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=":$n"
+unset QT_QPA_PLATFORM
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$work/app/vantora" >/dev/null 2>&1 &
+app=$!
+xdotool search --sync --onlyvisible --name '^Vantora$' >/dev/null
+sleep 1
+
+window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
+at() { # click at x, y inside window $1
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+    sleep 0.6
+}
+
+# Options, both pages; then Cancel.
+xdotool mousemove 143 52 click 1
+w="$(window '^Options$')"; sleep 0.6
+import -window "$w" "$out/options-animation.png"
+at "$w" 160 18
+import -window "$w" "$out/options-background.png"
+at "$w" 239 272
+
+# Transition Effects, with an effect previewed half-way; then Cancel.
+xdotool mousemove 90 52 click 1
+w="$(window '^Transition Effects$')"; sleep 1.5
+at "$w" 330 188
+xdotool key Return
+sleep 0.25
+import -window "$w" "$out/effects.png"
+at "$w" 278 321
+
+# About, from the Help menu; then Close.
+xdotool mousemove 157 11 click 1; sleep 0.4
+xdotool mousemove 177 62 click 1
+w="$(window '^About Vantora$')"; sleep 0.6
+import -window "$w" "$out/about.png"
+at "$w" 288 194
+
+# The help window.
+xdotool mousemove 157 11 click 1; sleep 0.4
+xdotool mousemove 177 38 click 1
+w="$(window '^Vantora Help$')"; sleep 0.8
+import -window "$w" "$work/help.png"
+echo "Saved the dialogs' pictures in $out"

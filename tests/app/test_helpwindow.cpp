@@ -1,0 +1,79 @@
+#include "app/appstate.h"
+#include "app/formmain.h"
+#include "app/helpwindow.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+using testsupport::AppFolderFixture;
+
+TEST(HelpWindow, ShowsTheFileOrItsNotFoundPage)
+{
+    AppFolderFixture app;
+    ASSERT_TRUE(app.write(QStringLiteral("help.html"), "<html><body><h1>Delay and Step</h1></body></html>"));
+    const struct {
+        QString path;
+        bool found;
+    } cases[] = {
+        {app.file(QStringLiteral("help.html")), true},
+        {app.file(QStringLiteral("missing.html")), false},
+        {app.path(), false}, // a folder is no help file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        HelpWindow help;
+        help.openFile(c.path);
+        EXPECT_EQ(help.showsNotFound(), !c.found);
+        const QString text = help.browser()->toPlainText();
+        if (c.found) {
+            EXPECT_TRUE(text.contains(QStringLiteral("Delay and Step")));
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("Not found")));
+            EXPECT_TRUE(text.contains(c.path));
+        }
+    }
+}
+
+TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
+{
+    AppFolderFixture app;
+    AppState state;
+    state.AppFolder = app.path();
+    FormMain main(state);
+    main.Menu_Contents_Click();
+    auto help = main.findChildren<HelpWindow*>();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help[0]->isVisible());
+    EXPECT_TRUE(help[0]->showsNotFound());
+
+    // The file appears; asking again reuses the window and shows it.
+    ASSERT_TRUE(app.write(QStringLiteral("help.html"), "<p>Slide show keys</p>"));
+    main.Menu_Contents_Click();
+    help = main.findChildren<HelpWindow*>();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_FALSE(help[0]->showsNotFound());
+    EXPECT_TRUE(help[0]->browser()->toPlainText().contains(QStringLiteral("Slide show keys")));
+}
+
+TEST(HelpWindow, ShippedHelpFindsAllItsPictures)
+{
+    const QString helpFolder = QDir::cleanPath(QStringLiteral(VANTORA_TEST_DATA "/../../help")) + u'/';
+    QFile file(helpFolder + QStringLiteral("help.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (auto it = image.globalMatch(html); it.hasNext(); ++pictures) {
+        const QString source = it.next().captured(1);
+        EXPECT_TRUE(QFileInfo(helpFolder + source).isFile()) << source.toStdString();
+    }
+    EXPECT_GE(pictures, 5);
+    // The timing the show keeps, told in seconds.
+    for (const char* fact : {"100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut"})
+        EXPECT_TRUE(html.contains(QString::fromLatin1(fact))) << fact;
+}
