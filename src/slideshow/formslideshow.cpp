@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -294,7 +295,7 @@ bool FormSlideShow::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::MouseMove)
-            pointerMoved(QCursor::pos());
+            pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QWidget::eventFilter(watched, event);
 }

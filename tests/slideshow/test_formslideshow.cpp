@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -283,4 +284,23 @@ TEST_F(ShowWindow, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
         show->close();
         settle();
     }
+}
+
+TEST_F(ShowWindow, PointerHidesWhenRestingAndComesBackWhenMoved)
+{
+    QPointer<FormSlideShow> show = start();
+    auto hidden = [&] { return show->XShow->cursor().shape() == Qt::BlankCursor; };
+    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
+
+    const QPoint moved = show->XShow->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
+    QMouseEvent move(QEvent::MouseMove, QPointF(47, 35), QPointF(moved), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(show->XShow, &move);
+    EXPECT_FALSE(hidden());
+    // A move reported at the same place, as a cursor change may cause, keeps it shown
+    // and does not count as a new movement either.
+    QApplication::sendEvent(show->XShow, &move);
+    EXPECT_FALSE(hidden());
+    EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
 }
