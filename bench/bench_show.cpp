@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr int PictureCount = 50;
 const QSize PictureSize(3000, 2000);
@@ -40,7 +41,7 @@ QStringList soakPictures()
             painter.fillRect(image.rect(), gradient);
             for (int r = 0; r < 300; ++r)
                 painter.fillRect((r * 7919 + i * 131) % 2900, (r * 104729 + i * 17) % 1900, 60 + r % 90,
-                                 40 + r % 70, QColor::fromHsv((r * 13 + i) % 360, 200, 210));
+                    40 + r % 70, QColor::fromHsv((r * 13 + i) % 360, 200, 210));
             painter.end();
             image.save(path + QStringLiteral(".part"), "JPG", 88);
             QFile::rename(path + QStringLiteral(".part"), path);
@@ -59,9 +60,13 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-class ControlDriver : public PlaybackControl {
+class ControlDriver : public PlaybackControl
+{
 public:
-    explicit ControlDriver(TransitionControl& control) : m_control(control) {}
+    explicit ControlDriver(TransitionControl& control)
+        : m_control(control)
+    {
+    }
     bool LoadImageFile(const QString& path) override { return m_control.LoadImageFile(path); }
     void PrefetchImageFile(const QString& path) override { m_control.PrefetchImageFile(path); }
     void setEffectNumber(int number) override { m_control.setEffectNumber(number); }
@@ -73,7 +78,8 @@ private:
 };
 
 // Notes the first paint after each picture change.
-class FirstFrameWatch : public QObject {
+class FirstFrameWatch : public QObject
+{
 public:
     QElapsedTimer clock;
     qint64 changedAt = -1; // ns; -1 when no change waits for its frame
@@ -130,8 +136,9 @@ void BM_ShowSoak(benchmark::State& state)
         control.setTransitionStep(settings.ShowStep);
         control.show();
         ControlDriver driver(control);
-        Playback playback(driver, settings, [&pictures](int index) { return pictures.value(index - 1); },
-                          [] { return 0.25; });
+        Playback playback(
+            driver, settings, [&pictures](int index) { return pictures.value(index - 1); },
+            [] { return 0.25; });
         FirstFrameWatch watch;
         control.installEventFilter(&watch);
         watch.clock.start();

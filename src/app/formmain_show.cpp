@@ -9,13 +9,19 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
 // The show's view of this window. It holds the window weakly: a show that
 // outlives it at shutdown finds nothing to return to.
-class MainShowHost : public ShowHost {
+class MainShowHost : public ShowHost
+{
 public:
-    MainShowHost(FormMain* main, QMenu* menu) : m_main(main), m_menu(menu) {}
+    MainShowHost(FormMain* main, QMenu* menu)
+        : m_main(main)
+        , m_menu(menu)
+    {
+    }
     int pictureCount() const override { return m_main ? m_main->pictureCount() : 0; }
     int selectedIndex() const override { return m_main ? m_main->selectedIndex() : 0; }
     QString pictureTag(int index) const override { return m_main ? m_main->pictureTag(index) : QString(); }
@@ -48,10 +54,14 @@ void FormMain::StartSlideShow()
         void (FormSlideShow::*operation)();
     };
     static const Item items[] = {
-        {"X_start", &FormSlideShow::Menu_Start_Clickx},   {"X_stop", &FormSlideShow::Menu_Stop_Clickx},
-        {"x_Prev", &FormSlideShow::Menu_Prev_Clickx},     {"x_Next", &FormSlideShow::Menu_Next_Clickx},
-        {"X_toolbar", &FormSlideShow::Menu_Toolbar_Clickx}, {"X_select", &FormSlideShow::Menu_Select_Clickx},
-        {"X_options", &FormSlideShow::Menu_Options_Clickx}, {"X_Exit", &FormSlideShow::Menu_Exit_Clickx},
+        { "X_start", &FormSlideShow::Menu_Start_Clickx },
+        { "X_stop", &FormSlideShow::Menu_Stop_Clickx },
+        { "x_Prev", &FormSlideShow::Menu_Prev_Clickx },
+        { "x_Next", &FormSlideShow::Menu_Next_Clickx },
+        { "X_toolbar", &FormSlideShow::Menu_Toolbar_Clickx },
+        { "X_select", &FormSlideShow::Menu_Select_Clickx },
+        { "X_options", &FormSlideShow::Menu_Options_Clickx },
+        { "X_Exit", &FormSlideShow::Menu_Exit_Clickx },
     };
     for (const Item& item : items) {
         if (auto* action = X_Menu->findChild<QAction*>(QString::fromLatin1(item.name)))

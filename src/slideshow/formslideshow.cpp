@@ -15,16 +15,20 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 // The playback state's view of the control on screen.
-class ShowControlDriver : public PlaybackControl {
+class ShowControlDriver : public PlaybackControl
+{
 public:
-    explicit ShowControlDriver(TransitionControl* control) : m_control(control) {}
+    explicit ShowControlDriver(TransitionControl* control)
+        : m_control(control)
+    {
+    }
     bool LoadImageFile(const QString& path) override { return m_control->LoadImageFile(path); }
     void PrefetchImageFile(const QString& path) override { m_control->PrefetchImageFile(path); }
     void setEffectNumber(int number) override { m_control->setEffectNumber(number); }
@@ -35,7 +39,8 @@ private:
     TransitionControl* m_control;
 };
 
-namespace {
+namespace
+{
 
 // How long the pointer may rest over the show before it hides.
 constexpr int PointerRestMs = 2000;
@@ -43,7 +48,9 @@ constexpr int PointerRestMs = 2000;
 } // namespace
 
 FormSlideShow::FormSlideShow(AppState& state, std::unique_ptr<ShowHost> host, Playback::Draw draw)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_state(state), m_host(std::move(host))
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_state(state)
+    , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("FormSlideShow"));
     setAccessibleName(QStringLiteral("Slide show"));
@@ -67,9 +74,9 @@ FormSlideShow::FormSlideShow(AppState& state, std::unique_ptr<ShowHost> host, Pl
 
     m_driver = std::make_unique<ShowControlDriver>(XShow);
     ShowHost* list = m_host.get();
-    m_playback = std::make_unique<Playback>(*m_driver, m_state.SlideShowSettings,
-                                            [list](int index) { return list->pictureTag(index); },
-                                            std::move(draw));
+    m_playback = std::make_unique<Playback>(
+        *m_driver, m_state.SlideShowSettings, [list](int index) { return list->pictureTag(index); },
+        std::move(draw));
 
     m_pointerTimer = new QTimer(this);
     m_pointerTimer->setSingleShot(true);
@@ -199,8 +206,10 @@ void FormSlideShow::Menu_Exit_Clickx()
         if (!target)
             return;
         for (int i = 0; i < 2; ++i) {
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
         }
     });
     close();

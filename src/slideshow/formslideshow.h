@@ -18,11 +18,12 @@ class QTimer;
 // The full-screen show: one transition control covering the screen of the
 // window that started it, driven by the playback state. Built afresh for
 // every show and destroyed when it closes.
-class FormSlideShow : public QWidget {
+class FormSlideShow : public QWidget
+{
     Q_OBJECT
 public:
-    FormSlideShow(AppState& state, std::unique_ptr<ShowHost> host,
-                  Playback::Draw draw = Playback::ClockSeededDraw());
+    FormSlideShow(
+        AppState& state, std::unique_ptr<ShowHost> host, Playback::Draw draw = Playback::ClockSeededDraw());
     ~FormSlideShow() override;
 
     // The load step, then the window shows full screen. False when there was

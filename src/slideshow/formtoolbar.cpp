@@ -14,7 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 // Client area as designed, in twips.
 constexpr double ClientWidth = 2670;
@@ -22,18 +23,18 @@ constexpr double ClientHeight = 390;
 
 struct Button {
     const char* tooltip; // nullptr: the separator
-    int image;           // index into ImageList1
+    int image; // index into ImageList1
 };
 
 const Button buttons[8] = {
-    {"Start slide show", 0},
-    {"Stop slide show", 1},
-    {"Previous picture", 2},
-    {"Next picture", 3},
-    {nullptr, -1},
-    {"Select transition effects", 4},
-    {"Options", 5},
-    {"Exit", 6},
+    { "Start slide show", 0 },
+    { "Stop slide show", 1 },
+    { "Previous picture", 2 },
+    { "Next picture", 3 },
+    { nullptr, -1 },
+    { "Select transition effects", 4 },
+    { "Options", 5 },
+    { "Exit", 6 },
 };
 
 } // namespace
@@ -55,7 +56,7 @@ QList<QIcon> ToolbarImages(int size)
     images << draw([&](QPainter& p) { // start: a play triangle
         p.setPen(Qt::NoPen);
         p.setBrush(green);
-        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)}));
+        p.drawPolygon(QPolygonF({ QPointF(4, 2), QPointF(14, 8), QPointF(4, 14) }));
     });
     images << draw([&](QPainter& p) { // stop: a square
         p.setPen(Qt::NoPen);
@@ -66,12 +67,12 @@ QList<QIcon> ToolbarImages(int size)
         p.setPen(Qt::NoPen);
         p.setBrush(blue);
         p.drawRect(QRectF(2.5, 3, 2, 10));
-        p.drawPolygon(QPolygonF({QPointF(13.5, 3), QPointF(5.5, 8), QPointF(13.5, 13)}));
+        p.drawPolygon(QPolygonF({ QPointF(13.5, 3), QPointF(5.5, 8), QPointF(13.5, 13) }));
     });
     images << draw([&](QPainter& p) { // next: right triangle and bar
         p.setPen(Qt::NoPen);
         p.setBrush(blue);
-        p.drawPolygon(QPolygonF({QPointF(2.5, 3), QPointF(10.5, 8), QPointF(2.5, 13)}));
+        p.drawPolygon(QPolygonF({ QPointF(2.5, 3), QPointF(10.5, 8), QPointF(2.5, 13) }));
         p.drawRect(QRectF(11.5, 3, 2, 10));
     });
     images << draw([&](QPainter& p) { // effects: two frames crossing over
@@ -102,8 +103,9 @@ QList<QIcon> ToolbarImages(int size)
 }
 
 FormToolBar::FormToolBar(AppState& state, FormSlideShow* show)
-    : QWidget(show, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_show(show)
+    : QWidget(show, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_show(show)
 {
     setObjectName(QStringLiteral("FormToolBar"));
     setAccessibleName(QStringLiteral("Toolbar"));

@@ -10,7 +10,8 @@ class QToolBar;
 
 // The small floating toolbar over the show. It keeps AppState::ToolbarShown
 // true exactly while it is open, whatever route closes it.
-class FormToolBar : public QWidget {
+class FormToolBar : public QWidget
+{
     Q_OBJECT
 public:
     FormToolBar(AppState& state, FormSlideShow* show);

@@ -6,7 +6,10 @@
 #include <random>
 
 Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt, Draw draw)
-    : m_control(control), m_settings(settings), m_tagAt(std::move(tagAt)), m_draw(std::move(draw))
+    : m_control(control)
+    , m_settings(settings)
+    , m_tagAt(std::move(tagAt))
+    , m_draw(std::move(draw))
 {
 }
 

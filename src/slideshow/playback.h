@@ -8,7 +8,8 @@ struct SlideShowSettings;
 
 // What the show asks of the transition control. The show window hands the
 // real control in; tests hand in a recorder.
-class PlaybackControl {
+class PlaybackControl
+{
 public:
     virtual ~PlaybackControl() = default;
     // False when the picture cannot be loaded; the empty path clears.
@@ -24,7 +25,8 @@ public:
 // picture list through `tagAt` (positions from 1) and the settings through
 // a reference, so changes made in the dialogs during the show count from the
 // next transition on.
-class Playback {
+class Playback
+{
 public:
     static constexpr int EffectCount = 127;
 
@@ -32,7 +34,7 @@ public:
     using Draw = std::function<double()>; // uniform in [0, 1)
 
     Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt,
-             Draw draw = ClockSeededDraw());
+        Draw draw = ClockSeededDraw());
 
     // A generator seeded from the clock, for real shows.
     static Draw ClockSeededDraw();

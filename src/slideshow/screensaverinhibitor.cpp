@@ -19,7 +19,8 @@ struct ScreenSaverInhibitor::Request {
 };
 
 #ifdef VANTORA_HAVE_DBUS
-namespace {
+namespace
+{
 
 const char* const Service = "org.freedesktop.ScreenSaver";
 const char* const Path = "/org/freedesktop/ScreenSaver";
@@ -36,8 +37,8 @@ bool sessionBusExpected()
 
 void uninhibit(quint32 cookie)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service), QString::fromLatin1(Path),
-                                                       QString::fromLatin1(Service), QStringLiteral("UnInhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service),
+        QString::fromLatin1(Path), QString::fromLatin1(Service), QStringLiteral("UnInhibit"));
     call << cookie;
     QDBusConnection::sessionBus().asyncCall(call);
 }
@@ -45,7 +46,8 @@ void uninhibit(quint32 cookie)
 } // namespace
 #endif
 
-ScreenSaverInhibitor::ScreenSaverInhibitor() : m_request(std::make_shared<Request>())
+ScreenSaverInhibitor::ScreenSaverInhibitor()
+    : m_request(std::make_shared<Request>())
 {
 #ifdef VANTORA_HAVE_DBUS
     if (!sessionBusExpected())
@@ -53,22 +55,23 @@ ScreenSaverInhibitor::ScreenSaverInhibitor() : m_request(std::make_shared<Reques
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service), QString::fromLatin1(Path),
-                                                       QString::fromLatin1(Service), QStringLiteral("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service),
+        QString::fromLatin1(Path), QString::fromLatin1(Service), QStringLiteral("Inhibit"));
     call << QStringLiteral("Vantora") << QStringLiteral("Playing a slide show");
     // Never wait for the desktop: the answer arrives when it arrives, and a
     // show that has ended by then hands the cookie straight back.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [request = m_request](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<quint32> reply = *w;
-        w->deleteLater();
-        if (reply.isError())
-            return;
-        request->answered = true;
-        request->cookie = reply.value();
-        if (request->released)
-            uninhibit(request->cookie);
-    });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, [request = m_request](QDBusPendingCallWatcher* w) {
+            const QDBusPendingReply<quint32> reply = *w;
+            w->deleteLater();
+            if (reply.isError())
+                return;
+            request->answered = true;
+            request->cookie = reply.value();
+            if (request->released)
+                uninhibit(request->cookie);
+        });
 #endif
 }
 

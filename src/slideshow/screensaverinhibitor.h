@@ -5,7 +5,8 @@
 // Keeps the screen saver and the screen lock away while it lives, where the
 // desktop offers the org.freedesktop.ScreenSaver service on the session bus.
 // Without a session bus it does nothing.
-class ScreenSaverInhibitor {
+class ScreenSaverInhibitor
+{
 public:
     ScreenSaverInhibitor();
     ~ScreenSaverInhibitor();

@@ -8,7 +8,8 @@ class QWidget;
 // What the show needs of the window that started it: the picture list, a
 // way back, and the pop-up menu it lends the show. The main window supplies
 // one; tests supply their own.
-class ShowHost {
+class ShowHost
+{
 public:
     virtual ~ShowHost() = default;
     // The picture list, positions from 1.

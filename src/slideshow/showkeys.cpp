@@ -1,6 +1,7 @@
 #include "showkeys.h"
 
-namespace {
+namespace
+{
 
 // The keypad flag says where a key sits, not what the user held.
 Qt::KeyboardModifiers held(Qt::KeyboardModifiers modifiers)
@@ -40,7 +41,8 @@ ShowOperation common(int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-namespace ShowKeys {
+namespace ShowKeys
+{
 
 ShowOperation ShowWindowKey(int key, Qt::KeyboardModifiers modifiers)
 {

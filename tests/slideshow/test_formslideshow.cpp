@@ -8,19 +8,21 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
-namespace {
+namespace
+{
 
 // Stands in for the main window: a list of small real pictures, and a window
 // that counts the Escape presses it receives.
-class Recorder : public QWidget {
+class Recorder : public QWidget
+{
 public:
     int escapes = 0;
 
@@ -39,9 +41,13 @@ struct HostLog {
     std::vector<int> selections;
 };
 
-class FakeHost : public ShowHost {
+class FakeHost : public ShowHost
+{
 public:
-    explicit FakeHost(HostLog& log) : m_log(log) {}
+    explicit FakeHost(HostLog& log)
+        : m_log(log)
+    {
+    }
     int pictureCount() const override { return int(m_log.tags.size()); }
     int selectedIndex() const override { return m_log.selected; }
     QString pictureTag(int index) const override { return m_log.tags.value(index - 1); }
@@ -53,7 +59,8 @@ private:
     HostLog& m_log;
 };
 
-class ShowWindow : public ::testing::Test {
+class ShowWindow : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -112,8 +119,12 @@ TEST_F(ShowWindow, ToolbarShownAcrossEveryRouteOfClosing)
         bool showOpenAfter;
     };
     const Case cases[] = {
-        {Route::Toggle, true},        {Route::EscOnToolbar, true}, {Route::CtrlHOnToolbar, true},
-        {Route::CloseBox, true},      {Route::ExitButton, false},  {Route::ShowEnds, false},
+        { Route::Toggle, true },
+        { Route::EscOnToolbar, true },
+        { Route::CtrlHOnToolbar, true },
+        { Route::CloseBox, true },
+        { Route::ExitButton, false },
+        { Route::ShowEnds, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.route));
@@ -186,7 +197,7 @@ TEST_F(ShowWindow, KeysDriveThePlaybackAndEscReturnsWithThePictureOnScreen)
     key(show->XShow, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(show);
-    EXPECT_EQ(log.selections, std::vector<int>({3}));
+    EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
     EXPECT_TRUE(log.window.isVisible());
 }
 
@@ -196,7 +207,7 @@ TEST_F(ShowWindow, ExitPostsTwoEscapesToTheWindowThatRemains)
     key(show, Qt::Key_X, Qt::ControlModifier);
     settle();
     EXPECT_FALSE(show);
-    EXPECT_EQ(log.selections, std::vector<int>({1}));
+    EXPECT_EQ(log.selections, std::vector<int>({ 1 }));
     EXPECT_EQ(log.window.escapes, 2);
 }
 
@@ -206,7 +217,7 @@ TEST_F(ShowWindow, ApplyShowSettingsHandsTheRecordToTheControl)
         int style;
         int expectedStyle; // an unknown style leaves the placement as it was
     };
-    const Case cases[] = {{0, 0}, {2, 2}, {3, 3}, {7, 3}, {-1, 3}};
+    const Case cases[] = { { 0, 0 }, { 2, 2 }, { 3, 3 }, { 7, 3 }, { -1, 3 } };
     QPointer<FormSlideShow> show = start();
     for (const Case& c : cases) {
         SlideShowSettings& s = state.SlideShowSettings;
@@ -249,8 +260,8 @@ TEST_F(ShowWindow, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
         Dialog dialog;
         bool playing;
     };
-    const Case cases[] = {
-        {Dialog::Options, true}, {Dialog::Options, false}, {Dialog::Effects, true}, {Dialog::Effects, false}};
+    const Case cases[] = { { Dialog::Options, true }, { Dialog::Options, false }, { Dialog::Effects, true },
+        { Dialog::Effects, false } };
     state.AppFolder = QStringLiteral(VANTORA_APP_DIR "/"); // the demonstration pictures
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.dialog) * 2 + int(c.playing));
@@ -294,8 +305,8 @@ TEST_F(ShowWindow, PointerHidesWhenRestingAndComesBackWhenMoved)
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
 
     const QPoint moved = show->XShow->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
-    QMouseEvent move(QEvent::MouseMove, QPointF(47, 35), QPointF(moved), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(47, 35), QPointF(moved), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(show->XShow, &move);
     EXPECT_FALSE(hidden());
     // A move reported at the same place, as a cursor change may cause, keeps it shown

@@ -6,7 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 // Records what the show asks of the control; paths in `broken` fail to load.
 struct FakeControl : PlaybackControl {
@@ -89,8 +90,7 @@ TEST(Playback, StartsAtSelectedPictureWithFirstEnabledEffectAfterTheDraw)
     EXPECT_EQ(show.playback.CurrentEffect(), 11);
     EXPECT_TRUE(show.playback.Playing());
     // No clearing call at the start; the next picture is hinted after the start.
-    EXPECT_EQ(show.control.calls,
-              QStringList({"load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg"}));
+    EXPECT_EQ(show.control.calls, QStringList({ "load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg" }));
 }
 
 TEST(Playback, StartPositionTable)
@@ -98,7 +98,7 @@ TEST(Playback, StartPositionTable)
     struct Case {
         int count, selected, expected;
     };
-    const Case cases[] = {{5, 0, 1}, {5, 1, 1}, {5, 5, 5}, {5, 6, 1}, {5, -2, 1}, {1, 0, 1}};
+    const Case cases[] = { { 5, 0, 1 }, { 5, 1, 1 }, { 5, 5, 5 }, { 5, 6, 1 }, { 5, -2, 1 }, { 1, 0, 1 } };
     for (const Case& c : cases) {
         Show show;
         ASSERT_TRUE(show.playback.Start(c.count, c.selected));
@@ -122,21 +122,21 @@ TEST(Playback, EffectSequenceFromAFixedDraw)
         std::vector<int> effects; // first effect, then one per completed transition
     };
     const Case cases[] = {
-        {5, ",", {6, 7, 8, 9}},
-        {126, ",", {127, 1, 2, 3}},
-        {127, ",", {1, 2, 3, 4}},
-        {127, ",1,", {2, 3, 4, 5}},
-        {1, ",1,", {2, 3, 4, 5}},
-        {126, ",1,", {127, 2, 3, 4}},
-        {2, ",1,", {3, 4, 5, 6}},
-        {40, allButOne(17), {17, 17, 17, 17}},
-        {17, allButOne(17), {17, 17, 17, 17}},
-        {3, ",4,5,6,", {7, 8, 9, 10}},
+        { 5, ",", { 6, 7, 8, 9 } },
+        { 126, ",", { 127, 1, 2, 3 } },
+        { 127, ",", { 1, 2, 3, 4 } },
+        { 127, ",1,", { 2, 3, 4, 5 } },
+        { 1, ",1,", { 2, 3, 4, 5 } },
+        { 126, ",1,", { 127, 2, 3, 4 } },
+        { 2, ",1,", { 3, 4, 5, 6 } },
+        { 40, allButOne(17), { 17, 17, 17, 17 } },
+        { 17, allButOne(17), { 17, 17, 17, 17 } },
+        { 3, ",4,5,6,", { 7, 8, 9, 10 } },
     };
     for (const Case& c : cases) {
         Show show(c.drawn, true, c.disabled);
         ASSERT_TRUE(show.playback.Start(3, 1));
-        std::vector<int> seen{show.control.effect};
+        std::vector<int> seen { show.control.effect };
         for (size_t i = 1; i < c.effects.size(); ++i) {
             ASSERT_TRUE(show.playback.TransitionCompleted());
             seen.push_back(show.control.effect);
@@ -153,7 +153,7 @@ TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
         int first;
     };
     // r = 0 draws 1, the largest r below 1 draws 127; the first effect is the one after.
-    const Case cases[] = {{0.0, 2}, {0.999999, 1}, {0.5, 65}, {1.0, 2}, {-0.1, 2}};
+    const Case cases[] = { { 0.0, 2 }, { 0.999999, 1 }, { 0.5, 65 }, { 1.0, 2 }, { -0.1, 2 } };
     for (const Case& c : cases) {
         FakeControl control;
         SlideShowSettings settings;
@@ -181,11 +181,11 @@ TEST(Playback, EndOfListAndWrap)
         std::vector<int> shown; // 0: the show closes
     };
     const Case cases[] = {
-        {4, 2, false, {3, 4, 0}},
-        {4, 2, true, {3, 4, 1, 2, 3}},
-        {4, 4, false, {0}},
-        {1, 1, true, {1, 1, 1}},
-        {1, 1, false, {0}},
+        { 4, 2, false, { 3, 4, 0 } },
+        { 4, 2, true, { 3, 4, 1, 2, 3 } },
+        { 4, 4, false, { 0 } },
+        { 1, 1, true, { 1, 1, 1 } },
+        { 1, 1, false, { 0 } },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
@@ -201,7 +201,7 @@ TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
     show.control.calls.clear();
     ASSERT_TRUE(show.playback.TransitionCompleted());
     // The last picture: nothing comes after it without Repeat, so no hint.
-    EXPECT_EQ(show.control.calls, QStringList({"load ", "load /p/3.jpg", "effect 3", "start"}));
+    EXPECT_EQ(show.control.calls, QStringList({ "load ", "load /p/3.jpg", "effect 3", "start" }));
 }
 
 TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)
@@ -210,8 +210,8 @@ TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)
     ASSERT_TRUE(show.playback.Start(1, 1));
     show.control.calls.clear();
     ASSERT_TRUE(show.playback.TransitionCompleted());
-    EXPECT_EQ(show.control.calls,
-              QStringList({"load ", "load /p/1.jpg", "effect 12", "start", "hint /p/1.jpg"}));
+    EXPECT_EQ(
+        show.control.calls, QStringList({ "load ", "load /p/1.jpg", "effect 12", "start", "hint /p/1.jpg" }));
 }
 
 TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
@@ -223,8 +223,12 @@ TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
         int expected;
     };
     const Case cases[] = {
-        {1, true, false, 4}, {1, false, false, 4}, {4, true, true, 1},
-        {4, false, true, 1}, {2, false, true, 3},  {3, false, false, 2},
+        { 1, true, false, 4 },
+        { 1, false, false, 4 },
+        { 4, true, true, 1 },
+        { 4, false, true, 1 },
+        { 2, false, true, 3 },
+        { 3, false, false, 2 },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
@@ -259,10 +263,10 @@ TEST(Playback, StopAndStart)
     ASSERT_TRUE(show.playback.Start(3, 1));
     show.control.calls.clear();
     show.playback.Menu_Stop_Clickx();
-    EXPECT_EQ(show.control.calls, QStringList({"stop"}));
+    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
     show.playback.Menu_Start_Clickx();
     EXPECT_TRUE(show.playback.Playing());
-    EXPECT_EQ(show.control.calls, QStringList({"stop", "start", "hint /p/2.jpg"}));
+    EXPECT_EQ(show.control.calls, QStringList({ "stop", "start", "hint /p/2.jpg" }));
     // Start while playing starts the control again all the same.
     show.playback.Menu_Start_Clickx();
     EXPECT_EQ(show.control.starts(), 2);
@@ -271,7 +275,7 @@ TEST(Playback, StopAndStart)
 
     show.control.calls.clear();
     show.playback.Menu_Exit_Clickx();
-    EXPECT_EQ(show.control.calls, QStringList({"stop"}));
+    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
 }
 
 TEST(Playback, FailingPicturesAreSkipped)
@@ -283,11 +287,11 @@ TEST(Playback, FailingPicturesAreSkipped)
         std::vector<int> shown;
     };
     const Case cases[] = {
-        {4, 1, true, {2}, {3, 4, 1, 3}},
-        {5, 1, true, {2, 3}, {4, 5, 1, 4}},
-        {4, 1, false, {4}, {2, 3, 0}},
-        {3, 1, false, {2, 3}, {0}},
-        {4, 3, true, {4, 1}, {2, 3, 2}},
+        { 4, 1, true, { 2 }, { 3, 4, 1, 3 } },
+        { 5, 1, true, { 2, 3 }, { 4, 5, 1, 4 } },
+        { 4, 1, false, { 4 }, { 2, 3, 0 } },
+        { 3, 1, false, { 2, 3 }, { 0 } },
+        { 4, 3, true, { 4, 1 }, { 2, 3, 2 } },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
@@ -311,7 +315,7 @@ TEST(Playback, SkippedPictureTakesNoEffect)
 
 TEST(Playback, EveryPictureFailingEndsTheShow)
 {
-    for (bool repeat : {true, false}) {
+    for (bool repeat : { true, false }) {
         Show show(1, repeat);
         for (int i = 1; i <= 3; ++i)
             show.control.broken.insert(tag(i));
