@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -34,24 +33,8 @@ const QString& cameraPicture()
     return path;
 }
 
-// The floor for this file's goal, in case the effects' own frame copy
-// benchmark is not in this program: one whole 1920 x 1080 frame copied.
-void BM_ControlFrameCopy(benchmark::State& state)
-{
-    const QSize size(int(state.range(0)), int(state.range(1)));
-    QImage source(size, QImage::Format_RGB32);
-    source.fill(Qt::darkCyan);
-    QImage target(size, QImage::Format_RGB32);
-    target.fill(Qt::black);
-    for (auto _ : state) {
-        std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ControlFrameCopy)->Args({ 1920, 1080 });
-
 // From LoadImageFile plus StartTransition of a prefetched camera picture to
-// the first frame of its transition (StartTransition draws it before it
+// the first frame of its transition, as a ratio to BM_FrameCopy/1920/1080 (StartTransition draws it before it
 // returns). The prefetch itself is not timed: the show does it while the
 // picture before stands.
 void BM_PictureChange(benchmark::State& state)

@@ -245,14 +245,12 @@ void render(int number, const QImage& from, const QImage& to, double progress, Q
 
     const int w = a.width();
     const int h = a.height();
-    if (!(progress > 0.0)) { // also NaN
+    if (!(progress > 0.0) || progress >= 1.0 || number < 1 || number > Count) {
+        // The ends (and anything unknown, which shows the new frame at once).
+        const QImage& end = progress > 0.0 ? b : a; // NaN counts as the start
         for (int y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(y), a.constScanLine(y), size_t(w) * 4);
-        return;
-    }
-    if (progress >= 1.0 || number < 1 || number > Count) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(y), b.constScanLine(y), size_t(w) * 4);
+            Kit::copyPixels(reinterpret_cast<quint32*>(out.scanLine(y)),
+                            reinterpret_cast<const quint32*>(end.constScanLine(y)), w);
         return;
     }
     Kit::Frames f { a.constBits(), b.constBits(), out.bits(), a.bytesPerLine(), b.bytesPerLine(),
@@ -265,7 +263,7 @@ namespace Kit {
 
 std::vector<int> scaleMap(int length, int srcStart, int srcLength)
 {
-    std::vector<int> map(size_t(std::max(length, 0)));
+    std::vector<int> map(static_cast<size_t>(std::max(length, 0)));
     if (length <= 0 || srcLength <= 0)
         return map;
     // Pixel centres: output i samples the source at (i + 0.5) * srcLength / length.
@@ -276,9 +274,9 @@ std::vector<int> scaleMap(int length, int srcStart, int srcLength)
     return map;
 }
 
-void forRows(int h, const std::function<void(int, int)>& fn)
+void forRows(int h, const std::function<void(int, int)>& fn, int least)
 {
-    if (h < 128) {
+    if (h < std::max(least, 2)) {
         fn(0, h);
         return;
     }
@@ -286,6 +284,47 @@ void forRows(int h, const std::function<void(int, int)>& fn)
     QFuture<void> other = QtConcurrent::run([&fn, mid, h] { fn(mid, h); });
     fn(0, mid);
     other.waitForFinished();
+}
+
+void mixPixels(quint32* o, const quint32* a, const quint32* b, quint32 alpha, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel widened to 16 bits:
+    // (a (256 - alpha) + b alpha) >> 8, exactly as mix() does it.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(short(alpha)), wa = _mm_set1_epi16(short(256 - alpha));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(va, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(vb, zero), wb)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(va, zero), wa),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(vb, zero), wb)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        o[i] = mix(a[i], b[i], alpha);
+}
+
+void darkenPixels(quint32* o, const quint32* s, quint32 shade, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Alpha keeps its value: its factor is 256.
+    const __m128i k = _mm_set_epi16(256, short(shade), short(shade), short(shade), 256, short(shade), short(shade),
+                                    short(shade));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(v, zero), k), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(v, zero), k), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i)
+        o[i] = darken(s[i], shade);
 }
 
 } // namespace Kit

@@ -14,11 +14,7 @@ void blend(const Frames& f, double p)
     const quint32 alpha = quint32(clampi(int(p * 256 + 0.5), 1, 255));
     forRows(f.h, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            const quint32* a = f.rowA(y);
-            const quint32* b = f.rowB(y);
-            quint32* o = f.rowO(y);
-            for (int x = 0; x < f.w; ++x)
-                o[x] = mix(a[x], b[x], alpha);
+            mixPixels(f.rowO(y), f.rowA(y), f.rowB(y), alpha, f.w);
         }
     });
 }
@@ -83,10 +79,7 @@ void softWipe(const Frames& f, const EffectInfo& e, double p)
             put(o, f.row(w >= 256, y), 0, f.w);
             continue;
         }
-        const quint32* a = f.rowA(y);
-        const quint32* b = f.rowB(y);
-        for (int x = 0; x < f.w; ++x)
-            o[x] = mix(a[x], b[x], w);
+        mixPixels(o, f.rowA(y), f.rowB(y), w, f.w);
     }
 }
 

@@ -34,12 +34,11 @@ void sideways(const Frames& f, int variant, double p)
         for (int y = 0; y < f.h; ++y) {
             quint32* o = f.rowO(y);
             const quint32* a = f.rowA(y);
-            for (int i = 0; i < wl; ++i)
-                o[i] = darken(a[ml[size_t(i)]], shade);
+            gather(o, a, ml);
+            darkenPixels(o, o, shade, wl);
             put(o, f.rowB(y), wl, f.w - wr);
-            quint32* r = o + (f.w - wr);
-            for (int i = 0; i < wr; ++i)
-                r[i] = darken(a[mr[size_t(i)]], shade);
+            gather(o + (f.w - wr), a, mr);
+            darkenPixels(o + (f.w - wr), o + (f.w - wr), shade, wr);
         }
         return;
     }
@@ -98,8 +97,7 @@ void upAndDown(const Frames& f, int variant, double p)
         if (src) {
             put(o, src, 0, f.w);
         } else {
-            for (int x = 0; x < f.w; ++x)
-                o[x] = darken(dark[x], shade);
+            darkenPixels(o, dark, shade, f.w);
         }
     }
 }

@@ -8,6 +8,9 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -48,12 +51,24 @@ inline double stage(double p, double start, double length) { return clampd((p - 
 // Rounds a length in pixels so that 0 < p < 1 never gives exactly 0 or the whole.
 inline int part(double p, int whole) { return clampi(int(p * whole + 0.5), 0, whole); }
 
+// Copies n pixels.
+inline void copyPixels(quint32* dst, const quint32* src, int n)
+{
+    if (n > 0)
+        std::memcpy(dst, src, size_t(n) * 4);
+}
+
 // Copies dst[x0, x1) from src row `src` starting at column x0 - dx.
 inline void put(quint32* dst, const quint32* src, int x0, int x1, int dx = 0)
 {
     if (x1 > x0)
-        std::memcpy(dst + x0, src + (x0 - dx), size_t(x1 - x0) * 4);
+        copyPixels(dst + x0, src + (x0 - dx), x1 - x0);
 }
+
+// o[i] = mix(a[i], b[i], alpha) for n pixels.
+void mixPixels(quint32* o, const quint32* a, const quint32* b, quint32 alpha, int n);
+// o[i] = darken(s[i], shade) for n pixels.
+void darkenPixels(quint32* o, const quint32* s, quint32 shade, int n);
 
 // Row y of the output made of one frame in [0, x0) and [x1, w) and the other
 // frame between, each at its own place.
@@ -97,8 +112,8 @@ inline quint32 darken(quint32 c, quint32 shade)
 }
 
 // Runs fn(y0, y1) over the rows [0, h), split in two halves that run on two
-// threads when the frame is large enough to be worth it.
-void forRows(int h, const std::function<void(int, int)>& fn);
+// threads when there are at least `least` rows (fewer are not worth a thread).
+void forRows(int h, const std::function<void(int, int)>& fn, int least = 128);
 
 // A deterministic hash of an integer, for the scattered orders (the same
 // frame for the same progress, every time).

@@ -85,44 +85,41 @@ void slide(const Frames& f, const EffectInfo& e, double p)
     }
 }
 
-// Corner to center: 1, the new picture's quarters slide in from the corners;
-// 2, the old picture's quarters slide out to the corners; 3, the new
-// picture's quarters open in place from the corners.
+// Corner to center: the new picture's four quarters come in from the
+// corners and meet in the middle: 1, sliding in; 2, growing out of their
+// corners; 3, opening in place.
 void cornerToCenter(const Frames& f, const EffectInfo& e, double p)
 {
     const int hw = f.w / 2, hh = f.h / 2;
     const int v = e.variant;
+    const int kl = part(p, hw), kr = part(p, f.w - hw);
+    std::vector<int> left, right;
+    if (v == 2) {
+        left = scaleMap(kl, 0, hw);
+        right = scaleMap(kr, hw, f.w - hw);
+    }
     for (int y = 0; y < f.h; ++y) {
         const bool top = y < hh;
-        const int qh = top ? hh : f.h - hh;         // this quarter's height
-        const int qy = top ? y : f.h - 1 - y;       // distance from its outer edge
-        quint32* o = f.rowO(y);
-        const int kl = part(p, hw), kr = part(p, f.w - hw);
+        const int qh = top ? hh : f.h - hh;   // this quarter's height
+        const int qy = top ? y : f.h - 1 - y; // distance from its outer edge
         const int j = part(p, qh);
-        if (v == 2) {
-            // Old quarters leave: their visible part shrinks towards the corner.
-            const int shift = qh - j;
-            const bool oldHere = qy < shift;
-            const int sy = top ? y + j : y - j;
-            put(o, f.rowB(y), 0, f.w);
-            if (oldHere) {
-                put(o, f.rowA(sy), 0, hw - kl, -kl);
-                put(o, f.rowA(sy), hw + kr, f.w, kr);
-            }
-            continue;
-        }
-        const bool newHere = qy < j;
-        if (!newHere) {
+        quint32* o = f.rowO(y);
+        if (qy >= j) {
             put(o, f.rowA(y), 0, f.w);
             continue;
         }
         if (v == 1) {
-            // New quarters arrive: row qy of the visible part is row
-            // qh - j + qy of the quarter.
+            // Row qy of the visible part is row qh - j + qy of the quarter.
             const int sy = top ? y + (qh - j) : y - (qh - j);
             put(o, f.rowB(sy), 0, kl, kl - hw);
             put(o, f.rowA(y), kl, f.w - kr);
             put(o, f.rowB(sy), f.w - kr, f.w, (f.w - hw) - kr);
+        } else if (v == 2) {
+            const int inQuarter = int(qint64(top ? y : y - (f.h - j)) * qh / j);
+            const quint32* src = f.rowB(top ? inQuarter : hh + inQuarter);
+            gather(o, src, left);
+            put(o, f.rowA(y), kl, f.w - kr);
+            gather(o + (f.w - kr), src, right);
         } else {
             put(o, f.rowB(y), 0, kl);
             put(o, f.rowA(y), kl, f.w - kr);

@@ -37,7 +37,10 @@ namespace {
             picture.error = reader.errorString();
             return false;
         }
-        if (qint64(picture.rawSize.width()) * picture.rawSize.height() > MaxPixels) {
+        // Only the JPEG reader shrinks while it decodes (others claim to, but
+        // read the whole picture first).
+        const qint64 limit = reader.format() == "jpeg" ? MaxPixels : MaxPixelsUnscaled;
+        if (qint64(picture.rawSize.width()) * picture.rawSize.height() > limit) {
             picture.error = QStringLiteral("The picture is too large");
             return false;
         }

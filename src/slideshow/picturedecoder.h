@@ -12,11 +12,14 @@ namespace PictureDecoder {
 
 // Pictures claiming more pixels than this are refused from their header
 // alone: a hostile file (65535 x 65535) must fail at once, not when memory
-// runs out. A 48-megapixel camera picture is far below it.
+// runs out. JPEG pictures decode at a fraction of their size, so a camera's
+// 48 megapixels are far below the bound; other formats are read whole
+// before they shrink, and get a tighter one.
 constexpr qint64 MaxPixels = 400LL * 1000 * 1000;
-// The reader's own allocation limit, in MB. Decodes are scaled to the
-// screen, so this is only met by a picture that defeats scaled decoding.
-constexpr int AllocationLimitMB = 512;
+constexpr qint64 MaxPixelsUnscaled = 64LL * 1000 * 1000;
+// The reader's own allocation limit, in MB, met by what it hands back (the
+// scaled picture): at most the screen, so this only stops a runaway.
+constexpr int AllocationLimitMB = 256;
 
 struct Header {
     bool ok = false;

@@ -58,12 +58,46 @@ void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage&
     painter.drawImage(target, background, cut.source);
 }
 
+namespace {
+
+    // Copies the backdrop everywhere but `hole`, which the picture covers.
+    void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
+    {
+        if (out.size() != backdrop.size() || out.format() != backdrop.format())
+            out = QImage(backdrop.size(), backdrop.format());
+        const int depth = backdrop.depth() / 8;
+        const size_t rowBytes = size_t(backdrop.width()) * depth;
+        for (int y = 0; y < backdrop.height(); ++y) {
+            const uchar* source = backdrop.constScanLine(y);
+            uchar* target = out.scanLine(y);
+            if (y < hole.top() || y > hole.bottom()) {
+                std::memcpy(target, source, rowBytes);
+                continue;
+            }
+            const size_t left = size_t(hole.left()) * depth;
+            const size_t right = size_t(hole.right() + 1) * depth;
+            std::memcpy(target, source, left);
+            std::memcpy(target + right, source + right, rowBytes - right);
+        }
+        out.setDevicePixelRatio(backdrop.devicePixelRatio());
+    }
+
+} // namespace
+
 void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement)
 {
-    copyInto(out, backdrop);
     const QRect rect = pictureRect(picture.size(), backdrop.size(), placement);
-    if (rect.isEmpty())
+    if (rect.isEmpty()) {
+        copyInto(out, backdrop);
         return;
+    }
+    // An opaque picture drawn pixel for pixel hides what is under it: copy
+    // only the backdrop around it, which spares most of a frame's copy.
+    const bool covers = rect.size() == picture.size() && !picture.hasAlphaChannel();
+    if (covers)
+        copyAround(out, backdrop, rect);
+    else
+        copyInto(out, backdrop);
     QPainter painter(&out);
     if (rect.size() == picture.size()) {
         painter.drawImage(rect.topLeft(), picture);

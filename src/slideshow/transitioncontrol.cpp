@@ -142,8 +142,9 @@ struct TransitionControl::Private {
         frame.setDevicePixelRatio(q->devicePixelRatioF());
     }
 
-    // Starts the course from the scene on screen to `picture`'s scene, or,
-    // when keepScene, to the scene on screen itself.
+    // Starts the course from the scene on screen to `picture`'s scene (a null
+    // picture, after a clear, leaves the backdrop alone), or, given no
+    // picture at all, to the scene on screen itself.
     void begin(const QImage* picture)
     {
         stopTimers();

@@ -208,6 +208,21 @@ TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
     EXPECT_EQ(control.decodesStarted(), 1);
 }
 
+TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
+{
+    const QString first = write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)));
+    const QString second = write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)));
+    control.PrefetchImageFile(first);
+    control.PrefetchImageFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::remove(second));
+    EXPECT_FALSE(control.LoadImageFile(first)); // dropped: only the file could answer
+    EXPECT_TRUE(control.LoadImageFile(second));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Blue));
+}
+
 TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 {
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
@@ -222,6 +237,8 @@ TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 TEST_F(ControlTest, AStartWhileDecodingWaitsForThePicture)
 {
     ASSERT_TRUE(control.LoadImageFile(write("big.jpg", jpegBytes(halves({ 1200, 600 })))));
+    // The decode reports back through the event loop, which has not run yet.
+    EXPECT_TRUE(control.isDecoding());
     ASSERT_TRUE(play());
     // Shrunk to fit 100 x 100 keeping its aspect: 100 x 50 in the middle.
     EXPECT_TRUE(near(at(10, 50), Red));
@@ -355,6 +372,62 @@ TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
     EXPECT_EQ(fresh.EffectNumber(), 0);
 }
 
+// A PNG claiming another size: IHDR patched, its checksum made right again.
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    solid({ 8, 8 }, Red).save(&buffer, "PNG");
+    const qsizetype ihdr = bytes.indexOf("IHDR");
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(width >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffff;
+    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = jpegBytes(solid({ 8, 8 }, Red));
+    const qsizetype sof = markerEnd(jpeg, 0xc0);
+    ASSERT_GT(sof, 0);
+    QByteArray bigJpeg = jpeg;
+    bigJpeg.replace(sof + 3, 4, QByteArray("\x27\x10\x27\x10", 4)); // 10000 x 10000
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        QSize size;
+    } cases[] = {
+        { "png.jpg", pngClaiming(4000, 3000), true, { 4000, 3000 } },
+        { "big-png.jpg", pngClaiming(10000, 10000), false, {} },
+        { "big.jpg", bigJpeg, true, { 10000, 10000 } },
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const PictureDecoder::Header header = PictureDecoder::probe(path);
+        EXPECT_EQ(header.ok, c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(header.size, c.size) << c.name;
+        }
+    }
+}
+
 struct DecodeCase {
     const char* name;
     QSize picture;
@@ -381,5 +454,33 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase { "small stays", { 60, 40 }, { 150, 150 }, false, { 60, 40 } },
                       DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
                       DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
+
+struct BackgroundCase {
+    int style;
+    QSize decoded;
+    QRgb left;  // at a tenth of the width
+    QRgb right; // at nine tenths
+};
+
+class BackgroundDecoding : public ::testing::TestWithParam<BackgroundCase> { };
+
+TEST_P(BackgroundDecoding, ReadsOnlyThePartThatShows)
+{
+    const BackgroundCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("back.jpg");
+    ASSERT_TRUE(halves({ 400, 300 }).save(path, "JPG", 95));
+    const QImage image = PictureDecoder::decodeBackground(path, { 100, 100 }, c.style).image;
+    ASSERT_EQ(image.size(), c.decoded) << c.style;
+    const int y = image.height() / 2;
+    EXPECT_TRUE(near(image.pixel(image.width() / 10, y), c.left)) << c.style;
+    EXPECT_TRUE(near(image.pixel(image.width() * 9 / 10, y), c.right)) << c.style;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BackgroundDecoding,
+                         ::testing::Values(BackgroundCase { 0, { 100, 100 }, Red, Blue }, // the middle
+                                           BackgroundCase { 1, { 100, 100 }, Red, Blue },
+                                           BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
+                                           BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
 
 } // namespace

@@ -153,7 +153,8 @@ TEST(SceneCompose, PictureOnTheBackdropWithoutTouchingIt)
     Scene::composeBackdrop(backdrop, { 10, 6 }, QColor(Back), QImage(), 0);
     const QImage picture = numbered({ 4, 2 });
     for (const bool center : { true, false }) {
-        QImage out;
+        QImage out(10, 6, Scene::FrameFormat);
+        out.fill(Qt::white); // stale content from an earlier scene
         Scene::composeScene(out, backdrop, picture, { false, true, center });
         const QPoint at = center ? QPoint(3, 2) : QPoint(0, 0);
         for (int y = 0; y < 6; ++y)
@@ -164,6 +165,18 @@ TEST(SceneCompose, PictureOnTheBackdropWithoutTouchingIt)
             }
         EXPECT_EQ(backdrop.pixel(4, 3), Back);
     }
+}
+
+TEST(SceneCompose, ATransparentPictureShowsTheBackdropThrough)
+{
+    QImage backdrop;
+    Scene::composeBackdrop(backdrop, { 10, 6 }, QColor(Back), QImage(), 0);
+    QImage out(10, 6, Scene::FrameFormat);
+    out.fill(Qt::white); // stale content from an earlier scene
+    QImage clear(4, 2, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    Scene::composeScene(out, backdrop, clear, {});
+    EXPECT_EQ(out, backdrop);
 }
 
 TEST(SceneCompose, ReusesTheBufferItIsGiven)
