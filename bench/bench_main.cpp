@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// The benchmarks draw and decode pictures, and the transition control is a
-// widget: that needs a (widget) application.
+// The benchmarks draw and decode pictures and build widgets (the main
+// window, the transition control), which needs a widget application.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

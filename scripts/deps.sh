@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libqt6gui6
     libjpeg62-turbo-dev
+    libicu-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xauth xdotool x11-utils imagemagick

@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTreeView>
 
-namespace ModBFF {
+namespace ModBFF
+{
 
 FolderTree::FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent)
-    : QObject(parent), BrowsePath(browsePath), m_pathChange(std::move(pathChange))
+    : QObject(parent)
+    , BrowsePath(browsePath)
+    , m_pathChange(std::move(pathChange))
 {
 }
 
@@ -40,7 +44,18 @@ void FolderTree::StartFolderTree(const QString& path)
     m_model->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
     m_model->setReadOnly(true);
     m_model->setRootPath(QString());
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, &FolderTree::onDirectoryLoaded);
+    // The model reads folders in the background and sorts them after they
+    // arrive, moving the selection about: follow it while that goes on.
+    m_scrollTimer.setSingleShot(true);
+    m_scrollTimer.setInterval(0);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &FolderTree::keepTargetInView);
+    auto follow = [this] {
+        if (!m_scrollTarget.isEmpty())
+            m_scrollTimer.start();
+    };
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, follow);
 
     auto* tree = new QTreeView(TreeHost);
     tree->setObjectName(QStringLiteral("FolderTree"));
@@ -57,8 +72,10 @@ void FolderTree::StartFolderTree(const QString& path)
     tree->header()->setStretchLastSection(false);
     TreeWindow = tree;
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { BrowseCallback(current); });
+        [this](const QModelIndex& current) { BrowseCallback(current); });
 
+    tree->installEventFilter(this);
+    tree->viewport()->installEventFilter(this);
     PicBrowse_Resize();
     tree->show();
 
@@ -86,17 +103,18 @@ bool FolderTree::selectInTree(const QString& path)
     return true;
 }
 
-void FolderTree::onDirectoryLoaded(const QString& path)
+// The selection stays in view until the user takes over the tree.
+void FolderTree::keepTargetInView()
 {
-    // Folders above the selection fill in after it was scrolled to; keep it in
-    // view until its own folder has been read.
     if (m_scrollTarget.isEmpty() || !TreeWindow)
         return;
     const QModelIndex target = m_model->index(m_scrollTarget);
-    if (target.isValid())
-        TreeWindow->scrollTo(target, QAbstractItemView::PositionAtCenter);
-    if (QDir::cleanPath(path) == QFileInfo(m_scrollTarget).path())
-        m_scrollTarget.clear();
+    if (!target.isValid())
+        return;
+    TreeWindow->scrollTo(target, QAbstractItemView::PositionAtCenter);
+    // Across, show the selected name from its start rather than its middle.
+    QScrollBar* across = TreeWindow->horizontalScrollBar();
+    across->setValue(across->value() + TreeWindow->visualRect(target).left() - TreeWindow->indentation());
 }
 
 void FolderTree::BrowseCallback(const QModelIndex& current)
@@ -123,14 +141,27 @@ void FolderTree::MoveTree(int x, int y, int width, int height)
 
 void FolderTree::PicBrowse_Resize()
 {
-    if (TreeHost)
-        MoveTree(0, 0, TreeHost->width(), TreeHost->height());
+    if (!TreeHost)
+        return;
+    MoveTree(0, 0, TreeHost->width(), TreeHost->height());
+    keepTargetInView();
 }
 
 bool FolderTree::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeHost && event->type() == QEvent::Resize)
+    if (watched == TreeHost && event->type() == QEvent::Resize) {
         PicBrowse_Resize();
+    } else if (TreeWindow && (watched == TreeWindow->viewport() || watched == TreeWindow)) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            m_scrollTarget.clear(); // the user moves about the tree now
+            break;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -3,21 +3,23 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTreeView> // QPointer needs the complete type
+#include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
 class QFileSystemModel;
 class QModelIndex;
-class QWidget;
 
-namespace ModBFF {
+namespace ModBFF
+{
 
 // The folder tree in the main window's left pane: the file system's folders
 // (hidden ones left out), filled in the background as the user opens them.
 // Every change of its selection stores the folder in BrowsePath and asks the
 // main window to list it.
-class FolderTree : public QObject {
+class FolderTree : public QObject
+{
     Q_OBJECT
 public:
     FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent = nullptr);
@@ -53,14 +55,15 @@ private:
     void BrowseCallback(const QModelIndex& current);
     void PicBrowse_Resize();
     bool selectInTree(const QString& path);
-    void onDirectoryLoaded(const QString& path);
+    void keepTargetInView();
 
     QString& BrowsePath;
     std::function<void()> m_pathChange;
     QPointer<QWidget> TreeHost;
     QPointer<QTreeView> TreeWindow;
     QFileSystemModel* m_model = nullptr;
-    QString m_scrollTarget; // kept in view while its parents are still being read
+    QString m_scrollTarget; // kept in view while the folders above it are read
+    QTimer m_scrollTimer;
 };
 
 } // namespace ModBFF

@@ -16,9 +16,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QThread>
 #include <QTreeView>
 
-namespace {
+namespace
+{
 
 QPixmap bitmap(int number)
 {
@@ -32,7 +34,9 @@ QString padded(const QString& label, const QString& keyHint)
 
 } // namespace
 
-FormMain::FormMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+FormMain::FormMain(AppState& state, QWidget* parent)
+    : QMainWindow(parent)
+    , m_state(state)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("Vantora"));
@@ -42,7 +46,8 @@ FormMain::FormMain(AppState& state, QWidget* parent) : QMainWindow(parent), m_st
     createMenus();
     createStatusBar();
     Form_Load();
-    m_folderTree = new ModBFF::FolderTree(m_state.BrowsePath, [this] { PathChange(); }, this);
+    m_folderTree = new ModBFF::FolderTree(
+        m_state.BrowsePath, [this] { PathChange(); }, this);
     m_folderTree->setTreeHost(PicBrowse);
     resize(px(8940), pxY(5820) + menuBar()->sizeHint().height());
     Form_Resize();
@@ -73,8 +78,8 @@ void FormMain::createControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setAccessibleName(QStringLiteral("Toolbar strip"));
 
-    static const char* const tips[4] = {"Start slide show", "Transition effects", "Options", "Exit"};
-    static const int lefts[4] = {165, 960, 1755, 2550};
+    static const char* const tips[4] = { "Start slide show", "Transition effects", "Options", "Exit" };
+    static const int lefts[4] = { 165, 960, 1755, 2550 };
     for (int i = 0; i < 4; ++i) {
         auto* button = new PictureButton(i, bitmap(101 + 2 * i), bitmap(102 + 2 * i), Picture1);
         button->setObjectName(QStringLiteral("PicToolbar(%1)").arg(i));
@@ -148,30 +153,31 @@ void FormMain::createMenus()
         const char* hint;
     };
     static const Item items[] = {
-        {"X_start", "Start", "Ctrl+S"},
-        {"X_stop", "Stop", "Ctrl+T"},
-        {"x_Prev", "Previous picture", "PageUp"},
-        {"x_Next", "Next picture", "PageDown"},
-        {"X_toolbar", "Show/Hide toolbar", "Ctrl+H"},
-        {nullptr, nullptr, nullptr},
-        {"X_select", "Select transition effects", "Ctrl+E"},
-        {"X_options", "Options", "Ctrl+O"},
-        {nullptr, nullptr, nullptr},
-        {"X_Exit", "Exit", "Ctrl+X"},
+        { "X_start", "Start", "Ctrl+S" },
+        { "X_stop", "Stop", "Ctrl+T" },
+        { "x_Prev", "Previous picture", "PageUp" },
+        { "x_Next", "Next picture", "PageDown" },
+        { "X_toolbar", "Show/Hide toolbar", "Ctrl+H" },
+        { nullptr, nullptr, nullptr },
+        { "X_select", "Select transition effects", "Ctrl+E" },
+        { "X_options", "Options", "Ctrl+O" },
+        { nullptr, nullptr, nullptr },
+        { "X_Exit", "Exit", "Ctrl+X" },
     };
     for (const Item& item : items) {
         if (!item.name) {
             X_Menu->addSeparator();
             continue;
         }
-        QAction* action = X_Menu->addAction(padded(QString::fromLatin1(item.label), QString::fromLatin1(item.hint)));
+        QAction* action
+            = X_Menu->addAction(padded(QString::fromLatin1(item.label), QString::fromLatin1(item.hint)));
         action->setObjectName(QString::fromLatin1(item.name));
     }
 }
 
 void FormMain::createStatusBar()
 {
-    static const char* const names[3] = {"Folder totals", "Picture name", "Picture details"};
+    static const char* const names[3] = { "Folder totals", "Picture name", "Picture details" };
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
@@ -211,10 +217,10 @@ void FormMain::PicToolbar_Click(int index)
         if (m_scanning)
             break; // the list is being filled; the show would get half of it
         if (pictureCount() > 0) {
-            Menu_Start_Click();
+            StartSlideShow(); // whether or not the selected picture could be loaded
         } else {
             QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
-                            QStringLiteral("Can not find any jpg file."), QMessageBox::Ok, this);
+                QStringLiteral("Can not find any jpg file."), QMessageBox::Ok, this);
             box.exec();
         }
         break;
@@ -269,5 +275,9 @@ void FormMain::Form_Activate()
 void FormMain::Form_Unload()
 {
     // Nothing is saved at shutdown: the dialogs save what they change.
-    QCoreApplication::exit(0);
+    // Without a running event loop (a window driven by a test) there is no
+    // program to end, and telling Qt to quit would only cut short the next
+    // modal loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }

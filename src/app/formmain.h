@@ -24,13 +24,15 @@ class QMenu;
 class QModelIndex;
 class QTreeView;
 
-namespace ModBFF {
+namespace ModBFF
+{
 class FolderTree;
 }
 
 // The main window: top strip with picture buttons, folder tree, preview,
 // picture list, status bar and menus. It lives for the whole run.
-class FormMain : public QMainWindow {
+class FormMain : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit FormMain(AppState& state, QWidget* parent = nullptr);
@@ -114,7 +116,7 @@ private:
 
     // Controls, named as designed.
     TileStrip* Picture1 = nullptr;
-    std::array<PictureButton*, 4> PicToolbar{};
+    std::array<PictureButton*, 4> PicToolbar {};
     QPixmap Image1;
     QWidget* PicBrowse = nullptr;
     Splitbar* SplitbarY = nullptr;
@@ -124,7 +126,7 @@ private:
     QImage PicLoad;
     QSize m_picLoadFullSize;
     QIcon ImageList1; // image 1, key "i1": the small picture of every list entry
-    std::array<QLabel*, 3> StatusPanels{};
+    std::array<QLabel*, 3> StatusPanels {};
 
     QMenu* Menu_Main = nullptr;
     QAction* Menu_Start = nullptr;
@@ -143,8 +145,8 @@ private:
     modSortListView::ListSortState m_sort;
     ModBFF::FolderTree* m_folderTree = nullptr;
     Layout::Panes m_panes = Layout::designed();
-    bool m_activated = false;     // Form_Activate has selected the start folder
-    std::uint64_t m_listing = 0;  // counts folder listings; a newer one ends an older scan
+    bool m_activated = false; // Form_Activate has selected the start folder
+    std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
     bool m_scanning = false;
-    int m_clickChangedRow = -1;   // the row a mouse press just made current
+    int m_clickChangedRow = -1; // the row a mouse press just made current
 };

@@ -12,7 +12,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The arithmetic keeps 1000 twips below the panes for the status bar and the
 // window's lower frame, out of an outer height that includes title and menu
@@ -44,14 +45,14 @@ double FormMain::twipsY(int pixels) const
 Layout::Size FormMain::outerSizeTwips() const
 {
     const QSize outer = frameGeometry().size();
-    return {int(std::lround(twipsX(outer.width()))), int(std::lround(twipsY(outer.height())))};
+    return { int(std::lround(twipsX(outer.width()))), int(std::lround(twipsY(outer.height()))) };
 }
 
 Layout::Size FormMain::layoutSizeTwips() const
 {
     const QWidget* client = centralWidget();
-    return {int(std::lround(twipsX(client->width()))) + SideFrames,
-            int(std::lround(twipsY(client->height()))) + Layout::BottomReserve - PaneBottomMargin};
+    return { int(std::lround(twipsX(client->width()))) + SideFrames,
+        int(std::lround(twipsY(client->height()))) + Layout::BottomReserve - PaneBottomMargin };
 }
 
 void FormMain::resizeEvent(QResizeEvent* event)
@@ -72,7 +73,8 @@ void FormMain::Form_Resize()
     const Layout::Size outer = outerSizeTwips();
     const Layout::Size wanted = Layout::atLeastMinimum(outer);
     if (!(wanted == outer))
-        resize(std::max(width(), px(wanted.W) - frames.width()), std::max(height(), pxY(wanted.H) - frames.height()));
+        resize(std::max(width(), px(wanted.W) - frames.width()),
+            std::max(height(), pxY(wanted.H) - frames.height()));
 
     const Layout::Size size = layoutSizeTwips();
     Layout::formResize(m_panes, size.W, size.H);

@@ -25,10 +25,12 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Grid lines between rows and columns, as the report view draws them.
-class GridDelegate : public QStyledItemDelegate {
+class GridDelegate : public QStyledItemDelegate
+{
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -70,10 +72,10 @@ void FormMain::createList()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int section) { ListView1_ColumnClick(section + 1); });
+        [this](int section) { ListView1_ColumnClick(section + 1); });
 
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onCurrentRowChanged(current); });
+        [this](const QModelIndex& current) { onCurrentRowChanged(current); });
     connect(ListView1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // A click on the item already selected loads it again; a click that
         // just changed the selection was handled by that change.
@@ -99,11 +101,17 @@ void FormMain::SetupColumns()
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        // Every character typed on the list is reported; Enter ends there,
+        // the others go on to the list (which finds an item by its name).
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             ListView1_KeyPress(13);
             return true;
         }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            ListView1_KeyPress(key->text().at(0).unicode());
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_clickChangedRow = -1; // set again if this press changes the selection
     } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ListView1_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
@@ -206,7 +214,7 @@ QSize FormMain::screenSize() const
 {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
-        return {1920, 1080};
+        return { 1920, 1080 };
     return s->size() * s->devicePixelRatio();
 }
 
@@ -240,9 +248,10 @@ void FormMain::DrawPreview()
         return;
     }
     // The picture's own size into the pane's inside area: centred, never enlarged.
-    const QRectF fit = Preview::PreviewFit(QSizeF(m_picLoadFullSize), QSizeF(PicPreview->contentsRect().size()));
-    const QRect target(int(std::lround(fit.left())), int(std::lround(fit.top())), int(std::lround(fit.width())),
-                       int(std::lround(fit.height())));
+    const QRectF fit
+        = Preview::PreviewFit(QSizeF(m_picLoadFullSize), QSizeF(PicPreview->contentsRect().size()));
+    const QRect target(int(std::lround(fit.left())), int(std::lround(fit.top())),
+        int(std::lround(fit.width())), int(std::lround(fit.height())));
     PicPreview->draw(PicLoad, target);
 }
 

@@ -1,8 +1,10 @@
 #include "layout.h"
 
-namespace Layout {
+namespace Layout
+{
 
-namespace {
+namespace
+{
 
 // A control refuses a negative size and keeps the one it had.
 void setWidth(Rect& r, int width)
@@ -22,11 +24,11 @@ void setHeight(Rect& r, int height)
 Panes designed()
 {
     Panes p;
-    p.PicBrowse = {0, 855, 3165, 3240};
-    p.SplitbarY = {15, 4155, 3180, 165};
-    p.PicPreview = {15, 4350, 3195, 1350};
-    p.SplitbarX = {3795, 810, 210, 3720};
-    p.ListView1 = {4350, 810, 4260, 3750};
+    p.PicBrowse = { 0, 855, 3165, 3240 };
+    p.SplitbarY = { 15, 4155, 3180, 165 };
+    p.PicPreview = { 15, 4350, 3195, 1350 };
+    p.SplitbarX = { 3795, 810, 210, 3720 };
+    p.ListView1 = { 4350, 810, 4260, 3750 };
     return p;
 }
 

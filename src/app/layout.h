@@ -5,7 +5,8 @@
 //
 // W and H are the window's outer width and height; every other place is
 // counted from the top left of the client area.
-namespace Layout {
+namespace Layout
+{
 
 struct Rect {
     int Left = 0;
@@ -30,7 +31,7 @@ struct Panes {
 
 constexpr int MinWidth = 8000;
 constexpr int MinHeight = 6000;
-constexpr int Gap = 60;            // between the tree and the list, and the tree and the preview
+constexpr int Gap = 60; // between the tree and the list, and the tree and the preview
 constexpr int BottomReserve = 1000; // below the list and the preview, up to H
 constexpr int ResetTreeHeight = 3450;
 constexpr int SplitXMin = 2000;

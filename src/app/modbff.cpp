@@ -8,7 +8,8 @@
 #include <QApplication>
 #include <QScreen>
 
-namespace ModBFF {
+namespace ModBFF
+{
 
 int Main(int argc, char** argv)
 {

@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-PreviewPane::PreviewPane(QWidget* parent) : QFrame(parent)
+PreviewPane::PreviewPane(QWidget* parent)
+    : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);

@@ -6,7 +6,8 @@
 
 // The preview pane: a sunken frame that keeps showing what was last drawn
 // into it until it is cleared, so repaints need nothing from outside.
-class PreviewPane : public QFrame {
+class PreviewPane : public QFrame
+{
     Q_OBJECT
 public:
     explicit PreviewPane(QWidget* parent);

@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-Splitbar::Splitbar(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
+Splitbar::Splitbar(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent)
 {
     setCursor(orientation == Qt::Vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor);
 }

@@ -4,7 +4,8 @@
 
 // An invisible splitter area: it shows its sizing pointer and reports the
 // pointer's moves, with the buttons held, while the mouse is pressed on it.
-class Splitbar : public QWidget {
+class Splitbar : public QWidget
+{
     Q_OBJECT
 public:
     Splitbar(Qt::Orientation orientation, QWidget* parent);

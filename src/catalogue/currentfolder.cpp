@@ -1,6 +1,7 @@
 #include "currentfolder.h"
 
-namespace BasicFunc {
+namespace BasicFunc
+{
 
 QString UpdateCurrentFolder(const QString& browsePath, const QString& appFolder)
 {

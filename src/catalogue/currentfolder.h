@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace BasicFunc {
+namespace BasicFunc
+{
 
 // The folder to list, from the raw text the folder tree handed over:
 // blanks trimmed at both ends (NULs stay), then one trailing NUL dropped.

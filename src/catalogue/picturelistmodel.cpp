@@ -17,12 +17,12 @@ void PictureListModel::setIcon(const QIcon& icon)
 {
     m_icon = icon;
     if (!m_items.empty())
-        emit dataChanged(index(0, 0), index(count() - 1, 0), {Qt::DecorationRole});
+        emit dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
 }
 
 int PictureListModel::columnWidthTwips(int column)
 {
-    static const int widths[] = {4200, 1000, 1500};
+    static const int widths[] = { 4200, 1000, 1500 };
     return column >= 0 && column < 3 ? widths[column] : 0;
 }
 
@@ -45,9 +45,12 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
         switch (index.column()) {
-        case NameColumn: return it.Name;
-        case SizeColumn: return it.SizeText;
-        case ModifiedColumn: return it.ModifiedText;
+        case NameColumn:
+            return it.Name;
+        case SizeColumn:
+            return it.SizeText;
+        case ModifiedColumn:
+            return it.ModifiedText;
         }
         break;
     case Qt::DecorationRole:
@@ -72,9 +75,12 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case NameColumn: return QStringLiteral("Name");
-        case SizeColumn: return QStringLiteral("Size(Bytes)");
-        case ModifiedColumn: return QStringLiteral("Modified");
+        case NameColumn:
+            return QStringLiteral("Name");
+        case SizeColumn:
+            return QStringLiteral("Size(Bytes)");
+        case ModifiedColumn:
+            return QStringLiteral("Modified");
         }
     } else if (role == Qt::TextAlignmentRole) {
         if (section == SizeColumn)
@@ -87,19 +93,18 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
 void PictureListModel::clear()
 {
     beginResetModel();
-    m_items.clear();
-    m_items.shrink_to_fit();
+    m_items.clear(); // the capacity stays for the next listing
     m_totalBytes = 0;
     endResetModel();
 }
 
-void PictureListModel::AddPictureItem(const QString& path, const QString& name, std::uint64_t size,
-                                      const BasicFunc::LocalTime& modified)
+void PictureListModel::AddPictureItem(
+    const QString& path, const QString& name, std::uint64_t size, const BasicFunc::LocalTime& modified)
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_items.push_back({name, BasicFunc::FormatSize(size, m_symbols),
-                       BasicFunc::FormatModified(modified, m_symbols), path, size});
+    m_items.push_back({ name, BasicFunc::FormatSize(size, m_symbols),
+        BasicFunc::FormatModified(modified, m_symbols), path, size, modified });
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -110,10 +115,9 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
         return;
     const int first = count();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_items.reserve(m_items.size() + batch.size());
     for (const ScanDisk::ScanEntry& e : batch) {
-        m_items.push_back({e.name, BasicFunc::FormatSize(e.size, m_symbols),
-                           BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size});
+        m_items.push_back({ e.name, BasicFunc::FormatSize(e.size, m_symbols),
+            BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified });
         m_totalBytes += double(e.size);
     }
     endInsertRows();
@@ -138,11 +142,23 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
         newRow[std::size_t(old)] = i;
     }
 
-    std::vector<PictureItem> sorted;
-    sorted.reserve(std::size_t(n));
-    for (int old : order)
-        sorted.push_back(std::move(m_items[std::size_t(old)]));
-    m_items.swap(sorted);
+    // In place, cycle by cycle: no second vector of 100,000 items to fault in.
+    std::vector<bool> placed(std::size_t(n), false);
+    for (int start = 0; start < n; ++start) {
+        if (placed[std::size_t(start)])
+            continue;
+        PictureItem carried = std::move(m_items[std::size_t(start)]);
+        int at = start;
+        for (;;) {
+            placed[std::size_t(at)] = true;
+            const int from = order[std::size_t(at)];
+            if (from == start)
+                break;
+            m_items[std::size_t(at)] = std::move(m_items[std::size_t(from)]);
+            at = from;
+        }
+        m_items[std::size_t(at)] = std::move(carried);
+    }
 
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
@@ -153,18 +169,22 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-namespace ScanDisk {
+namespace ScanDisk
+{
 
 bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
-                std::size_t batchSize)
+    std::size_t batchSize)
 {
     // A scan starts its total afresh; the items are the caller's to clear.
     if (!folder.isEmpty())
         list.resetTotalBytes();
-    return ScanFolder(folder, [&](std::span<const ScanEntry> batch) {
-        list.appendEntries(batch);
-        return betweenBatches ? betweenBatches() : true;
-    }, batchSize);
+    return ScanFolder(
+        folder,
+        [&](std::span<const ScanEntry> batch) {
+            list.appendEntries(batch);
+            return betweenBatches ? betweenBatches() : true;
+        },
+        batchSize);
 }
 
 } // namespace ScanDisk

@@ -14,22 +14,24 @@
 
 // One listed picture file: the three texts the list shows and the full path.
 struct PictureItem {
-    QString Name;         // column "Name"
-    QString SizeText;     // column "Size(Bytes)", "#,##0"
+    QString Name; // column "Name"
+    QString SizeText; // column "Size(Bytes)", "#,##0"
     QString ModifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
-    QString Tag;          // full path (PathCodec text: opens the exact file)
-    std::uint64_t Size = 0;
+    QString Tag; // full path (PathCodec text: opens the exact file)
+    std::uint64_t Size = 0; // the number SizeText shows
+    BasicFunc::LocalTime Modified; // the time ModifiedText shows
 };
 
 // The picture list ListView1 shows: three columns over a vector of items,
 // cheap at 100,000 rows. Appending a batch is one row insertion.
-class PictureListModel : public QAbstractTableModel {
+class PictureListModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     enum Column { NameColumn = 0, SizeColumn = 1, ModifiedColumn = 2 };
     enum Role {
         TagRole = Qt::UserRole + 1, // the item's full path
-        SizeRole,                   // the size in bytes (quint64)
+        SizeRole, // the size in bytes (quint64)
     };
 
     explicit PictureListModel(QObject* parent = nullptr);
@@ -55,8 +57,8 @@ public:
 
     // Appends one item: name, "#,##0" size, local time, Tag = path; adds the
     // size to TotalBytes.
-    void AddPictureItem(const QString& path, const QString& name, std::uint64_t size,
-                        const BasicFunc::LocalTime& modified);
+    void AddPictureItem(
+        const QString& path, const QString& name, std::uint64_t size, const BasicFunc::LocalTime& modified);
     // Appends a scan's batch with one row insertion.
     void appendEntries(std::span<const ScanDisk::ScanEntry> batch);
 
@@ -79,13 +81,14 @@ private:
     QIcon m_icon;
 };
 
-namespace ScanDisk {
+namespace ScanDisk
+{
 
 // Scans `folder` into `list` batch by batch. After each batch,
 // `betweenBatches` runs (the window lets pending events through there);
 // when it returns false, the scan ends and nothing more is appended.
 // Returns false when the scan was ended early.
-bool ScanFolder(QString& folder, PictureListModel& list,
-                const std::function<bool()>& betweenBatches = {}, std::size_t batchSize = 512);
+bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches = {},
+    std::size_t batchSize = 512);
 
 } // namespace ScanDisk

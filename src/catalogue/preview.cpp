@@ -1,11 +1,15 @@
 #include "preview.h"
 
+#include "jpegcheck.h"
 #include "pathcodec.h"
 
 #include <QFile>
 #include <QImageReader>
 
-namespace Preview {
+#include <sys/stat.h>
+
+namespace Preview
+{
 
 QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
 {
@@ -19,15 +23,16 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
         if (rw > rh) {
             // The height is the tighter limit: fill it, centre across.
             const double w = rh * pw;
-            return {(vw - w) / 2, 0, w, vh};
+            return { (vw - w) / 2, 0, w, vh };
         }
         const double h = rw * ph;
-        return {0, (vh - h) / 2, vw, h};
+        return { 0, (vh - h) / 2, vw, h };
     }
-    return {(vw - pw) / 2, (vh - ph) / 2, pw, ph};
+    return { (vw - pw) / 2, (vh - ph) / 2, pw, ph };
 }
 
-namespace {
+namespace
+{
 
 // Qt refuses to decode an image above its allocation limit (128 MB by
 // default), which a 48-megapixel camera picture passes. We decode scaled to
@@ -59,6 +64,23 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
         result.error = file.errorString();
         return result;
     }
+    // Only a plain file is a picture: a link to a device or a pipe named
+    // like a picture would never end.
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result.error = QStringLiteral("Not a picture file");
+        return result;
+    }
+    qint64 maxPixels = kMaxPixels;
+    if (file.peek(2) == QByteArray("\xff\xd8", 2)) {
+        const JpegCheck::Shape shape = JpegCheck::inspect(file);
+        if (!shape.complete) {
+            result.error = QStringLiteral("The picture is incomplete");
+            return result;
+        }
+        if (shape.progressive)
+            maxPixels = kMaxProgressivePixels;
+    }
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
@@ -68,8 +90,9 @@ PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
             result.error = QStringLiteral("Not a picture");
         return result;
     }
-    if (qint64(stored.width()) * stored.height() > kMaxPixels) {
-        result.error = QStringLiteral("The picture is too large (%1x%2)").arg(stored.width()).arg(stored.height());
+    if (qint64(stored.width()) * stored.height() > maxPixels) {
+        result.error
+            = QStringLiteral("The picture is too large (%1x%2)").arg(stored.width()).arg(stored.height());
         return result;
     }
     const bool swap = swapsAxes(reader.transformation());

@@ -10,9 +10,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace ScanDisk {
+namespace ScanDisk
+{
 
-namespace {
+namespace
+{
 
 bool endsWithJpg(const char* name, std::size_t len)
 {
@@ -47,7 +49,7 @@ bool ScanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
     DIR* dir = ::opendir(PathCodec::encode(folder).constData());
     if (!dir)
         return true;
-    DirCloser closer{dir};
+    DirCloser closer { dir };
     const int dirFd = ::dirfd(dir);
 
     if (batchSize == 0)
@@ -83,8 +85,8 @@ bool ScanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
         struct tm local;
         const time_t when = st.st_mtim.tv_sec;
         if (::localtime_r(&when, &local)) {
-            item.modified = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                             local.tm_hour, local.tm_min, local.tm_sec};
+            item.modified = { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec };
         }
         batch.push_back(std::move(item));
         if (batch.size() >= batchSize) {

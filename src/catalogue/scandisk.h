@@ -8,12 +8,13 @@
 #include <functional>
 #include <span>
 
-namespace ScanDisk {
+namespace ScanDisk
+{
 
 // One "*.jpg" file found by a scan.
 struct ScanEntry {
-    QString path;   // folder + name, bytes kept exactly (PathCodec)
-    QString name;   // the name as a person reads it (PathCodec::displayText)
+    QString path; // folder + name, bytes kept exactly (PathCodec)
+    QString name; // the name as a person reads it (PathCodec::displayText)
     std::uint64_t size = 0;
     BasicFunc::LocalTime modified; // last write, local time
 };

@@ -1,5 +1,6 @@
 #include "sortlistview.h"
 
+#include "namecollator.h"
 #include "picturelistmodel.h"
 
 #include <QCollator>
@@ -9,43 +10,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
-namespace modSortListView {
+namespace modSortListView
+{
 
-namespace {
+namespace
+{
 
 constexpr int kIntegerDigits = 20;
 constexpr int kDecimals = 10;
 
-// The magnitude with twenty integer digits, the decimal symbol and ten decimals.
-QString fixedPattern(double magnitude, const QString& decimal)
+// Keys are appended to one buffer, so that a sort of many items makes one
+// allocation and compares texts that lie side by side.
+using KeyText = std::u16string;
+
+void append(KeyText& out, const QString& text)
 {
-    const QString plain = QString::number(magnitude, 'f', kDecimals); // "1234.5000000000"
+    out.append(reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size()));
+}
+
+// The magnitude with twenty integer digits, the decimal symbol and ten decimals.
+void appendFixed(KeyText& out, double magnitude, const QString& decimal)
+{
+    // fabs: "-0" reads as minus zero, which must not print its sign.
+    const QString plain = QString::number(std::fabs(magnitude), 'f', kDecimals); // "1234.5000000000"
     const qsizetype dot = plain.indexOf(u'.');
-    QString out;
-    out.reserve(kIntegerDigits + decimal.size() + kDecimals);
-    for (qsizetype i = dot; i < kIntegerDigits; ++i)
-        out += u'0';
-    out += QStringView(plain).left(dot);
-    out += decimal;
-    out += QStringView(plain).mid(dot + 1);
-    return out;
+    if (dot < kIntegerDigits)
+        out.append(std::size_t(kIntegerDigits - dot), u'0');
+    append(out, plain.left(dot));
+    append(out, decimal);
+    append(out, plain.mid(dot + 1));
 }
 
 // The key of a whole number, built without going through double.
-QString fixedPattern(std::uint64_t value, const QString& decimal)
+void appendFixed(KeyText& out, std::uint64_t value, const QString& decimal)
 {
-    QString out(kIntegerDigits + decimal.size() + kDecimals, u'0');
-    QChar* d = out.data();
-    for (int i = kIntegerDigits - 1; i >= 0 && value != 0; --i) {
-        d[i] = QChar(char16_t(u'0' + value % 10));
+    char16_t digits[kIntegerDigits];
+    for (int i = kIntegerDigits - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + value % 10);
         value /= 10;
     }
-    for (qsizetype k = 0; k < decimal.size(); ++k)
-        d[kIntegerDigits + k] = decimal[k];
-    return out;
+    out.append(digits, kIntegerDigits);
+    append(out, decimal);
+    out.append(std::size_t(kDecimals), u'0');
 }
 
 // Digits with the locale's thousands separators between them, as the size
@@ -55,13 +67,13 @@ bool readGroupedWhole(QStringView text, const QString& group, std::uint64_t& val
     if (text.isEmpty() || !text.front().isDigit() || !text.back().isDigit())
         return false;
     std::uint64_t v = 0;
-    int digits = 0;
     for (qsizetype i = 0; i < text.size();) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
-            if (++digits > 19)
-                return false;
-            v = v * 10 + (c - u'0');
+            const unsigned d = c - u'0';
+            if (v > (UINT64_MAX - d) / 10)
+                return false; // past 64 bits: the locale's reading takes it
+            v = v * 10 + d;
             ++i;
         } else if (!group.isEmpty() && text.mid(i).startsWith(group)) {
             i += group.size();
@@ -75,14 +87,14 @@ bool readGroupedWhole(QStringView text, const QString& group, std::uint64_t& val
 
 // The date and time our list writes: year, month, day, hour, minute, second
 // as six runs of digits with the locale's separators between them.
-bool readListDate(QStringView text, QDate& date, QTime& time)
+bool readListDate(QStringView text, int (&fields)[6])
 {
-    int fields[6];
     int n = 0;
     qsizetype i = 0;
     const qsizetype len = text.size();
+    const auto isDigit = [&](qsizetype k) { return text[k].unicode() >= u'0' && text[k].unicode() <= u'9'; };
     while (i < len) {
-        if (!text[i].isDigit() || text[i].unicode() > u'9') {
+        if (!isDigit(i)) {
             ++i;
             continue;
         }
@@ -90,7 +102,7 @@ bool readListDate(QStringView text, QDate& date, QTime& time)
             return false;
         int v = 0;
         int digits = 0;
-        while (i < len && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
+        while (i < len && isDigit(i)) {
             if (++digits > 4)
                 return false;
             v = v * 10 + (text[i].unicode() - u'0');
@@ -98,25 +110,93 @@ bool readListDate(QStringView text, QDate& date, QTime& time)
         }
         fields[n++] = v;
     }
-    if (n != 6)
-        return false;
-    date = QDate(fields[0], fields[1], fields[2]);
-    time = QTime(fields[3], fields[4], fields[5]);
-    return date.isValid() && time.isValid();
+    return n == 6 && QDate::isValid(fields[0], fields[1], fields[2])
+        && QTime::isValid(fields[3], fields[4], fields[5]);
 }
 
-QString dateKey(const QDate& d, const QTime& t)
+void appendDateKey(KeyText& out, const int (&fields)[6])
 {
-    return QString::asprintf("%04d%02d%02d%02d%02d%02d", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    const int pairs[7]
+        = { fields[0] / 100, fields[0] % 100, fields[1], fields[2], fields[3], fields[4], fields[5] };
+    char16_t key[14];
+    for (int i = 0; i < 7; ++i) {
+        key[2 * i] = char16_t(u'0' + pairs[i] / 10);
+        key[2 * i + 1] = char16_t(u'0' + pairs[i] % 10);
+    }
+    out.append(key, 14);
+}
+
+bool validTime(const BasicFunc::LocalTime& t)
+{
+    return t.year >= 0 && t.year <= 9999 && QDate::isValid(t.year, t.month, t.day)
+        && QTime::isValid(t.hour, t.minute, t.second);
+}
+
+void appendDateKey(KeyText& out, const BasicFunc::LocalTime& t)
+{
+    const int fields[6] = { t.year, t.month, t.day, t.hour, t.minute, t.second };
+    appendDateKey(out, fields);
+}
+
+void appendDateKey(KeyText& out, QStringView text, const QLocale& locale)
+{
+    int fields[6];
+    if (readListDate(text, fields))
+        return appendDateKey(out, fields);
+    // Texts of another shape: the locale's own reading, then ISO 8601.
+    const QString s = text.trimmed().toString();
+    QDateTime dt;
+    for (QLocale::FormatType f : { QLocale::ShortFormat, QLocale::LongFormat }) {
+        if (!dt.isValid())
+            dt = locale.toDateTime(s, f);
+    }
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid() || dt.date().year() < 0 || dt.date().year() > 9999)
+        return;
+    const int parts[6] = { dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+        dt.time().minute(), dt.time().second() };
+    appendDateKey(out, parts);
+}
+
+void appendNumberKey(
+    KeyText& out, QStringView text, const QLocale& locale, const QString& group, const QString& decimal)
+{
+    std::uint64_t whole = 0;
+    if (readGroupedWhole(text, group, whole))
+        return appendFixed(out, whole, decimal);
+
+    bool ok = false;
+    const double v = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return;
+    if (v < 0) {
+        // "&" sorts before every digit; inverted digits put larger
+        // magnitudes first.
+        KeyText magnitude;
+        appendFixed(magnitude, -v, decimal);
+        out += u'&';
+        for (char16_t c : magnitude)
+            out += (c >= u'0' && c <= u'9') ? char16_t(u'9' - (c - u'0')) : (c == u'-' ? u' ' : c);
+    } else {
+        appendFixed(out, v, decimal);
+    }
+}
+
+QString toQString(const KeyText& key)
+{
+    return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
 }
 
 const QString& cellText(const PictureItem& item, int column)
 {
     switch (column) {
-    case 2: return item.SizeText;
-    case 3: return item.ModifiedText;
-    default: return item.Name;
+    case 2:
+        return item.SizeText;
+    case 3:
+        return item.ModifiedText;
+    default:
+        return item.Name;
     }
 }
 
@@ -127,10 +207,38 @@ std::vector<int> stableOrder(const std::vector<Key>& keys, bool ascending, Less 
     std::iota(order.begin(), order.end(), 0);
     if (ascending)
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return less(keys[std::size_t(a)], keys[std::size_t(b)]); });
+            [&](int a, int b) { return less(keys[std::size_t(a)], keys[std::size_t(b)]); });
     else
         std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return less(keys[std::size_t(b)], keys[std::size_t(a)]); });
+            [&](int a, int b) { return less(keys[std::size_t(b)], keys[std::size_t(a)]); });
+    return order;
+}
+
+// A key in the shared buffer and the row it belongs to.
+template <typename Char> struct KeyedRow {
+    const Char* key;
+    std::uint32_t length;
+    int row;
+};
+
+// Orders rows by their keys, compared by plain character codes.
+template <typename Char>
+std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>& bounds, bool ascending)
+{
+    const std::size_t n = bounds.size() - 1;
+    std::vector<KeyedRow<Char>> rows(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rows[i] = { buffer + bounds[i], std::uint32_t(bounds[i + 1] - bounds[i]), int(i) };
+    const auto less = [](const KeyedRow<Char>& a, const KeyedRow<Char>& b) {
+        return std::basic_string_view<Char>(a.key, a.length) < std::basic_string_view<Char>(b.key, b.length);
+    };
+    if (ascending)
+        std::stable_sort(rows.begin(), rows.end(), less);
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = rows[i].row;
     return order;
 }
 
@@ -150,71 +258,89 @@ QString InvertDigits(QString text)
 
 QString NumberSortKey(QStringView text, const QLocale& locale)
 {
-    const QString decimal = locale.decimalPoint();
-    std::uint64_t whole = 0;
-    if (readGroupedWhole(text, locale.groupSeparator(), whole))
-        return fixedPattern(whole, decimal);
-
-    bool ok = false;
-    const double v = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return {};
-    if (v < 0)
-        return QStringLiteral("&") + InvertDigits(fixedPattern(-v, decimal));
-    return fixedPattern(v, decimal);
+    KeyText key;
+    appendNumberKey(key, text, locale, locale.groupSeparator(), locale.decimalPoint());
+    return toQString(key);
 }
 
 QString DateSortKey(QStringView text, const QLocale& locale)
 {
-    QDate date;
-    QTime time;
-    if (readListDate(text, date, time))
-        return dateKey(date, time);
-    // Texts of another shape: the locale's own reading, then ISO 8601.
-    const QString s = text.trimmed().toString();
-    for (QLocale::FormatType f : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        const QDateTime dt = locale.toDateTime(s, f);
-        if (dt.isValid())
-            return dateKey(dt.date(), dt.time());
-    }
-    const QDateTime iso = QDateTime::fromString(s, Qt::ISODate);
-    if (iso.isValid())
-        return dateKey(iso.date(), iso.time());
-    return {};
+    KeyText key;
+    appendDateKey(key, text, locale);
+    return toQString(key);
 }
 
 void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
-    if (items.size() < 2)
+    const std::size_t n = items.size();
+    if (n < 2)
         return;
     const QLocale& locale = list.locale();
-    std::vector<QString> keys;
-    keys.reserve(items.size());
-    for (const PictureItem& item : items) {
-        const QString& cell = cellText(item, column);
-        keys.push_back(kind == DateKind ? DateSortKey(cell, locale) : NumberSortKey(cell, locale));
+    const BasicFunc::LocaleSymbols& symbols = list.symbols();
+    KeyText keys;
+    keys.reserve(n * (kIntegerDigits + 1 + kDecimals));
+    std::vector<std::size_t> bounds(n + 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        bounds[i] = keys.size();
+        const PictureItem& item = items[i];
+        // The size and date cells show exactly the item's size and time, so
+        // their keys come from those values: the same keys their texts give,
+        // without reading 100,000 texts scattered over the heap.
+        if (kind == NumberKind && column == 2)
+            appendFixed(keys, item.Size, symbols.decimal);
+        else if (kind == DateKind && column == 3 && validTime(item.Modified))
+            appendDateKey(keys, item.Modified);
+        else if (kind == DateKind)
+            appendDateKey(keys, cellText(item, column), locale);
+        else
+            appendNumberKey(keys, cellText(item, column), locale, symbols.group, symbols.decimal);
     }
-    // Plain character codes: QString's operator< compares UTF-16 code units.
-    list.applyOrder(stableOrder(keys, ascending, [](const QString& a, const QString& b) { return a < b; }));
+    bounds[n] = keys.size();
+
+    // Keys of plain ASCII (the usual case) compare the same as bytes, and
+    // bytes compare fastest.
+    const bool ascii = std::all_of(keys.begin(), keys.end(), [](char16_t c) { return c < 0x80; });
+    if (ascii) {
+        const std::string narrow(keys.begin(), keys.end());
+        list.applyOrder(orderByKeys(narrow.data(), bounds, ascending));
+    } else {
+        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+    }
 }
 
 void SortByName(PictureListModel& list, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
-    if (items.size() < 2)
+    const std::size_t n = items.size();
+    if (n < 2)
         return;
-    QCollator collator(list.locale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(false);
-    // One collation key per item; the sort then compares keys only.
+    // One collation key per item, all in one buffer; the sort then compares
+    // bytes only.
+    NameCollator collator(list.locale());
+    if (collator.isValid()) {
+        std::string keys;
+        keys.reserve(n * 24);
+        std::vector<std::size_t> bounds(n + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            bounds[i] = keys.size();
+            collator.appendKey(keys, items[i].Name);
+        }
+        bounds[n] = keys.size();
+        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+        return;
+    }
+    // Without the locale's collation tables, Qt's collator still orders names
+    // as a file manager would.
+    QCollator fallback(list.locale());
+    fallback.setNumericMode(true);
+    fallback.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(items.size());
+    keys.reserve(n);
     for (const PictureItem& item : items)
-        keys.push_back(collator.sortKey(item.Name));
+        keys.push_back(fallback.sortKey(item.Name));
     list.applyOrder(stableOrder(keys, ascending,
-                                [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }
 
 bool ListSortState::ListView1_ColumnClick(PictureListModel& list, int column)

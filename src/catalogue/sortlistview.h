@@ -6,7 +6,8 @@
 
 class PictureListModel;
 
-namespace modSortListView {
+namespace modSortListView
+{
 
 enum SortKind { NumberKind = 1, DateKind = 2 };
 
@@ -32,7 +33,8 @@ void SortByName(PictureListModel& list, bool ascending);
 // The list's sort state, owned by the main window: the direction flags of
 // the size and date columns outlive folder changes, and the list's own
 // direction (flipped by each click on "Name") persists too.
-class ListSortState {
+class ListSortState
+{
 public:
     // Handles a click on header `column` (1 to 3). Returns false, changing
     // nothing at all, when the list holds fewer than two items.
@@ -41,11 +43,11 @@ public:
     // A new listing switches automatic sorting off; the directions stay.
     void listingReplaced() { Sorted = false; }
 
-    bool SortAscending[4] = {false, false, false, false}; // [2] size, [3] date
+    bool SortAscending[4] = { false, false, false, false }; // [2] size, [3] date
     // The list's direction: 0 ascending, 1 descending. It starts descending
     // so that the first click on "Name" sorts A to Z.
     int SortOrder = 1;
-    int SortKey = 0;   // 0 the name, n sub-item n
+    int SortKey = 0; // 0 the name, n sub-item n
     bool Sorted = false;
 };
 

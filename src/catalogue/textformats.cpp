@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-namespace BasicFunc {
+namespace BasicFunc
+{
 
-namespace {
+namespace
+{
 
 // The first run of non-letters after the first field of a pattern such as
 // "dd.MM.yyyy" or "h:mm AP": what the locale writes between the fields.

@@ -8,7 +8,8 @@
 // The picture list's texts in the user's regional format. Every function
 // takes the locale so that tests can pin one; the program passes
 // QLocale::system(). Digits are always 0-9, as the list has always shown them.
-namespace BasicFunc {
+namespace BasicFunc
+{
 
 // Calendar fields of a local time, as the list shows them.
 struct LocalTime {

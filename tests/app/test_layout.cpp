@@ -4,7 +4,8 @@
 
 using namespace Layout;
 
-namespace {
+namespace
+{
 
 // The invariants every layout step and splitter move leaves behind.
 void expectInvariants(const Panes& p, int H)
@@ -16,7 +17,7 @@ void expectInvariants(const Panes& p, int H)
     EXPECT_EQ(p.PicPreview.Top, p.PicBrowse.bottom() + 60);
     EXPECT_EQ(p.ListView1.bottom(), H - 1000);
     EXPECT_EQ(p.PicPreview.bottom(), H - 1000);
-    EXPECT_EQ(p.SplitbarX, (Rect{p.PicBrowse.right(), p.PicBrowse.Top, 60, p.ListView1.Height}));
+    EXPECT_EQ(p.SplitbarX, (Rect { p.PicBrowse.right(), p.PicBrowse.Top, 60, p.ListView1.Height }));
     EXPECT_EQ(p.SplitbarY.Top, p.PicBrowse.bottom());
     EXPECT_EQ(p.SplitbarY.Height, 60);
     EXPECT_EQ(p.SplitbarY.Width, p.PicBrowse.Width);
@@ -35,9 +36,9 @@ TEST(Layout, FirstResizeKeepsTheDesignedTreeAndPlacesTheRest)
 {
     const int W = 19200, H = 12000;
     const Panes p = laidOut(W, H);
-    EXPECT_EQ(p.PicBrowse, (Rect{0, 855, 3165, 3240}));
-    EXPECT_EQ(p.ListView1, (Rect{3225, 855, W - 3225 - 90, H - 855 - 1000}));
-    EXPECT_EQ(p.PicPreview, (Rect{0, 4155, 3165, H - 4155 - 1000}));
+    EXPECT_EQ(p.PicBrowse, (Rect { 0, 855, 3165, 3240 }));
+    EXPECT_EQ(p.ListView1, (Rect { 3225, 855, W - 3225 - 90, H - 855 - 1000 }));
+    EXPECT_EQ(p.PicPreview, (Rect { 0, 4155, 3165, H - 4155 - 1000 }));
     expectInvariants(p, H);
 }
 
@@ -47,8 +48,12 @@ TEST(Layout, MinimumSizeRaisesEachDirectionOnItsOwn)
         Size in, out;
     };
     const Case cases[] = {
-        {{7000, 5000}, {8000, 6000}}, {{9000, 5999}, {9000, 6000}}, {{7999, 7000}, {8000, 7000}},
-        {{8000, 6000}, {8000, 6000}}, {{20000, 13000}, {20000, 13000}}, {{0, 0}, {8000, 6000}},
+        { { 7000, 5000 }, { 8000, 6000 } },
+        { { 9000, 5999 }, { 9000, 6000 } },
+        { { 7999, 7000 }, { 8000, 7000 } },
+        { { 8000, 6000 }, { 8000, 6000 } },
+        { { 20000, 13000 }, { 20000, 13000 } },
+        { { 0, 0 }, { 8000, 6000 } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(atLeastMinimum(c.in), c.out) << c.in.W << "x" << c.in.H;
@@ -63,8 +68,12 @@ TEST(Layout, VerticalSplitterKeepsItsBoundsAndCentresThePointer)
         bool moves;
     };
     const Case cases[] = {
-        {1999, true, false}, {2000, true, true},   {4500, true, true},
-        {7000, true, true},  {7001, true, false}, {4500, false, false},
+        { 1999, true, false },
+        { 2000, true, true },
+        { 4500, true, true },
+        { 7000, true, true },
+        { 7001, true, false },
+        { 4500, false, false },
     };
     for (const Case& c : cases) {
         Panes p = laidOut(W, H);
@@ -103,8 +112,12 @@ TEST(Layout, HorizontalSplitterKeepsItsBounds)
         bool moves;
     };
     const Case cases[] = {
-        {2999, true, false},     {3000, true, true},      {6000, true, true},
-        {H - 1500, true, true}, {H - 1499, true, false}, {6000, false, false},
+        { 2999, true, false },
+        { 3000, true, true },
+        { 6000, true, true },
+        { H - 1500, true, true },
+        { H - 1499, true, false },
+        { 6000, false, false },
     };
     for (const Case& c : cases) {
         Panes p = laidOut(W, H);

@@ -1,0 +1,225 @@
+// Speed of the picture catalogue: listing a folder, sorting the list, and
+// loading the preview. Each goal is a ratio to a floor measured here too.
+#include "catalogue/picturelistmodel.h"
+#include "catalogue/preview.h"
+#include "catalogue/scandisk.h"
+#include "catalogue/sortlistview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QItemSelectionModel>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// 18,000 tiny "*.jpg" files, 1,990 other files and 10 folders named like
+// pictures: 20,000 entries, made once and kept in /tmp between runs.
+QByteArray scanFolder(int entries)
+{
+    const QByteArray dir = "/tmp/vantora-bench-scan-" + QByteArray::number(entries);
+    const QByteArray done = dir + "/.complete";
+    if (::access(done.constData(), F_OK) == 0)
+        return dir;
+    ::mkdir(dir.constData(), 0755);
+    const int pictures = entries * 9 / 10;
+    const int folders = 10;
+    const int others = entries - pictures - folders - 1; // the marker counts too
+    auto touch = [](const QByteArray& path, const char* text) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            (void)!::write(fd, text, std::strlen(text));
+            ::close(fd);
+        }
+    };
+    for (int i = 0; i < pictures; ++i)
+        touch(dir + (i % 7 == 0 ? "/IMG_" : "/img_") + QByteArray::number(i) + (i % 5 == 0 ? ".JPG" : ".jpg"),
+            "jpeg");
+    for (int i = 0; i < others; ++i)
+        touch(dir + "/note_" + QByteArray::number(i) + ".txt", "text");
+    for (int i = 0; i < folders; ++i)
+        ::mkdir((dir + "/album_" + QByteArray::number(i) + ".jpg").constData(), 0755);
+    touch(done, "");
+    return dir;
+}
+
+void BM_ReadDirStat(benchmark::State& state)
+{
+    const QByteArray dir = scanFolder(int(state.range(0)));
+    for (auto _ : state) {
+        DIR* d = ::opendir(dir.constData());
+        const int fd = ::dirfd(d);
+        std::size_t n = 0;
+        while (const dirent* e = ::readdir(d)) {
+            struct stat st;
+            if (::fstatat(fd, e->d_name, &st, 0) == 0)
+                n += std::size_t(st.st_size);
+        }
+        ::closedir(d);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_ReadDirStat)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_ScanFolder(benchmark::State& state)
+{
+    const QString dir = QString::fromLocal8Bit(scanFolder(int(state.range(0))));
+    PictureListModel list;
+    for (auto _ : state) {
+        list.clear();
+        QString folder = dir;
+        ScanDisk::ScanFolder(folder, list);
+        benchmark::DoNotOptimize(list.TotalBytes());
+    }
+    state.counters["items"] = list.rowCount();
+}
+BENCHMARK(BM_ScanFolder)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortStrings(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> keys(std::size_t(state.range(0)));
+    for (std::string& k : keys) {
+        k.resize(30);
+        for (char& c : k)
+            c = char('0' + random() % 10);
+    }
+    std::vector<std::string> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = keys;
+        state.ResumeTiming();
+        std::stable_sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+}
+BENCHMARK(BM_StableSortStrings)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A list of camera-like names, sizes and times in random order.
+void fillList(PictureListModel& list, int n)
+{
+    std::mt19937 random(11);
+    list.clear();
+    for (int i = 0; i < n; ++i) {
+        const QString name = (random() % 2 ? QStringLiteral("IMG_") : QStringLiteral("Holiday "))
+            + QString::number(random() % 100000) + QStringLiteral(".jpg");
+        const BasicFunc::LocalTime t { int(1995 + random() % 30), int(1 + random() % 12),
+            int(1 + random() % 28), int(random() % 24), int(random() % 60), int(random() % 60) };
+        list.AddPictureItem(QStringLiteral("/home/ann/Pictures/") + name, name, random() % 20000000, t);
+    }
+}
+
+void clickBench(benchmark::State& state, int column)
+{
+    const int n = int(state.range(0));
+    PictureListModel list;
+    fillList(list, n);
+    QItemSelectionModel selection(&list);
+    selection.setCurrentIndex(
+        list.index(n / 2, 0), QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
+    modSortListView::ListSortState sortState;
+    std::vector<int> order(static_cast<std::size_t>(n));
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        // Each click starts from a list in random order, as after a scan.
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i)
+            order[std::size_t(i)] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        list.applyOrder(order);
+        state.ResumeTiming();
+        sortState.ListView1_ColumnClick(list, column);
+        benchmark::DoNotOptimize(list.item(0).Name.size());
+    }
+}
+
+void BM_SortByName(benchmark::State& state)
+{
+    clickBench(state, 1);
+}
+void BM_SortBySize(benchmark::State& state)
+{
+    clickBench(state, 2);
+}
+void BM_SortByDate(benchmark::State& state)
+{
+    clickBench(state, 3);
+}
+BENCHMARK(BM_SortBySize)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByDate)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A 6000 x 4000 quality-90 JPEG of photographic content: smooth gradients
+// with fine texture over them, so the decoder has real detail to work on.
+QString photo()
+{
+    const QString path = QStringLiteral("/tmp/vantora-bench-photo-6000x4000.jpg");
+    if (QFile::exists(path))
+        return path;
+    const int w = 6000, h = 4000;
+    QImage image(w, h, QImage::Format_RGB32);
+    std::mt19937 random(5);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double fx = double(x) / w, fy = double(y) / h;
+            const int noise = int(random() % 48) - 24;
+            const int detail = int(40 * std::sin(x * 0.07) * std::cos(y * 0.05));
+            const int r = int(200 * fx) + detail + noise;
+            const int g = int(180 * fy) + noise / 2 + int(30 * std::sin((x + y) * 0.01));
+            const int b = int(120 + 100 * std::sin(fx * 6 + fy * 3)) - detail / 2 + noise;
+            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    image.save(path + QStringLiteral(".part"), "JPEG", 90);
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+void BM_FullDecode(benchmark::State& state)
+{
+    const QString path = photo();
+    QImageReader::setAllocationLimit(1024);
+    QImage buffer; // reused: the reader decodes into it when size and format match
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.read(&buffer);
+        benchmark::DoNotOptimize(buffer.constBits());
+    }
+    state.counters["width"] = buffer.width();
+}
+BENCHMARK(BM_FullDecode)->Name("BM_FullDecode/6000x4000")->Unit(benchmark::kMillisecond);
+
+// What selecting the picture does before the preview is drawn: load it held
+// at the screen's size, the status text with its size, the fit in the pane.
+void BM_PreviewLoad(benchmark::State& state)
+{
+    const QString path = photo();
+    const QSize screen(1920, 1080);
+    const QSizeF pane(400, 300);
+    for (auto _ : state) {
+        Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, screen);
+        const QString details = Preview::DetailsText(
+            QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"), picture.fullSize);
+        const QRectF place = Preview::PreviewFit(picture.fullSize, pane);
+        benchmark::DoNotOptimize(picture.image.constBits());
+        benchmark::DoNotOptimize(details.size());
+        benchmark::DoNotOptimize(place.width());
+    }
+}
+BENCHMARK(BM_PreviewLoad)->Name("BM_PreviewLoad/6000x4000")->Unit(benchmark::kMillisecond);
+
+} // namespace

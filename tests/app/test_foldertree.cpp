@@ -1,0 +1,173 @@
+#include "app/appstate.h"
+#include "app/foldertree.h"
+#include "app/formmain.h"
+#include "catalogue/picturelistmodel.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TreeFixture {
+    testsupport::AppFolderFixture app;
+    AppState state;
+    std::unique_ptr<FormMain> window;
+
+    TreeFixture()
+    {
+        state.AppFolder = app.path();
+        state.AppFolderNoSlash = app.path().chopped(1);
+        QDir(app.path()).mkpath(QStringLiteral("first/deeper"));
+        QDir(app.path()).mkpath(QStringLiteral("second"));
+        QDir(app.path()).mkpath(QStringLiteral(".hidden"));
+        window = std::make_unique<FormMain>(state);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->folderTree().StartFolderTree(state.AppFolderNoSlash);
+    }
+
+    QTreeView* tree() const { return window->folderTree().treeWindow(); }
+    QString panel(int i) const
+    {
+        return window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+    }
+};
+
+// The names the tree shows under `folder`, once the model has read it.
+QStringList shownChildren(QTreeView* tree, const QString& folder)
+{
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex parent = model->index(folder);
+    tree->expand(parent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(parent) >= 2; }, 5000));
+    QTest::qWait(50); // a hidden folder would come in the same batch
+    QStringList names;
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        names << model->fileName(model->index(row, 0, parent));
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(FolderTree, OpensOnTheStartFolderAndListsIt)
+{
+    TreeFixture f;
+    ASSERT_NE(f.tree(), nullptr);
+    EXPECT_EQ(f.tree()->parentWidget(), f.window->treeHost());
+    EXPECT_EQ(f.window->folderTree().selectedFolder(), f.state.AppFolderNoSlash);
+    EXPECT_EQ(f.state.BrowsePath, f.state.AppFolderNoSlash);
+    EXPECT_EQ(f.state.CurrentFolder, f.app.path());
+    EXPECT_EQ(f.panel(1), QStringLiteral("Total: 0 files,  0 KB"));
+
+    // The selection ends up in view once the folders above it have been read.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect r = f.tree()->visualRect(f.tree()->currentIndex());
+            return r.isValid() && f.tree()->viewport()->rect().contains(r.center());
+        },
+        5000));
+}
+
+TEST(FolderTree, ShowsFoldersOnlyAndNoHiddenOnes)
+{
+    TreeFixture f;
+    ASSERT_TRUE(f.app.write(QStringLiteral("picture.jpg"), "x"));
+    EXPECT_EQ(shownChildren(f.tree(), f.state.AppFolderNoSlash), QStringList({ "first", "second" }));
+}
+
+TEST(FolderTree, EverySelectionChangeListsThatFolder)
+{
+    TreeFixture f;
+    ASSERT_TRUE(f.app.write(QStringLiteral("second/a.jpg"), "not a picture"));
+    int listings = 0;
+    QObject::connect(&f.window->pictureList(), &QAbstractItemModel::modelReset, [&] { ++listings; });
+
+    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("second"));
+    EXPECT_EQ(f.state.CurrentFolder, f.app.path() + QStringLiteral("second/"));
+    EXPECT_EQ(f.window->pictureCount(), 1);
+    EXPECT_EQ(f.panel(1), QStringLiteral("Total: 1 files, 13"));
+
+    // Selecting the same folder again changes nothing; a folder the tree
+    // cannot show lists nothing anew.
+    const int before = listings;
+    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("second"));
+    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("no such folder"));
+    EXPECT_EQ(listings, before);
+    EXPECT_EQ(f.window->pictureCount(), 1);
+}
+
+TEST(FolderTree, FillsItsHostAtEverySize)
+{
+    TreeFixture f;
+    for (const QSize size : { QSize(200, 150), QSize(640, 90), QSize(33, 400) }) {
+        f.window->treeHost()->resize(size);
+        EXPECT_EQ(f.tree()->geometry(), QRect(QPoint(0, 0), size));
+    }
+}
+
+TEST(FolderTree, ReactivatingTheWindowKeepsTheSelection)
+{
+    TreeFixture f;
+    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("first"));
+    ASSERT_EQ(f.window->folderTree().selectedFolder(), f.app.path() + QStringLiteral("first"));
+    // The first activation selects the start folder; later ones leave the tree alone.
+    for (int i = 0; i < 2; ++i) {
+        QEvent activate(QEvent::ActivationChange);
+        f.window->activateWindow();
+        QApplication::sendEvent(f.window.get(), &activate);
+    }
+    f.window->hide();
+    f.window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.window->folderTree().selectedFolder(), f.app.path() + QStringLiteral("first"));
+}
+
+TEST(FolderTree, ClosingTheWindowTakesTheTreeDownFirst)
+{
+    TreeFixture f;
+    QPointer<QTreeView> tree = f.tree();
+    ASSERT_FALSE(tree.isNull());
+    f.window->close();
+    EXPECT_TRUE(tree.isNull());
+    EXPECT_EQ(f.window->folderTree().treeWindow(), nullptr);
+}
+
+TEST(FolderTree, DeepPathsWork)
+{
+    TreeFixture f;
+    QString deep = f.app.path();
+    for (int i = 0; i < 25; ++i)
+        deep += QStringLiteral("a-rather-long-folder-name-%1/").arg(i);
+    ASSERT_GT(deep.size(), 600);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(f.app.write(deep.mid(f.app.path().size()) + QStringLiteral("deep.jpg"), "x"));
+    f.window->folderTree().SelectFolder(deep.chopped(1));
+    EXPECT_EQ(f.state.CurrentFolder, deep);
+    EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
+}
+
+TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
+{
+    testsupport::AppFolderFixture app;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral(".hidden/program")));
+    ASSERT_TRUE(app.write(QStringLiteral(".hidden/program/a.jpg"), "x"));
+    AppState state;
+    state.AppFolder = app.path() + QStringLiteral(".hidden/program/");
+    state.AppFolderNoSlash = state.AppFolder.chopped(1);
+    FormMain window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().StartFolderTree(state.AppFolderNoSlash);
+
+    EXPECT_EQ(window.folderTree().selectedFolder(), state.AppFolderNoSlash);
+    EXPECT_EQ(state.CurrentFolder, state.AppFolder);
+    EXPECT_EQ(window.pictureCount(), 1);
+}

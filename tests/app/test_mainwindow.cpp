@@ -1,0 +1,382 @@
+#include "app/appstate.h"
+#include "app/formmain.h"
+#include "app/previewpane.h"
+#include "app/twips.h"
+#include "catalogue/picturelistmodel.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QDateTime kModified(QDate(2003, 11, 5), QTime(1, 56, 37));
+
+// A JPEG of w x h pixels, padded after its end marker to exactly `bytes`
+// (0: as it comes).
+QByteArray jpeg(int w, int h, int bytes)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 90));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    if (bytes > 0) {
+        EXPECT_LE(data.size(), bytes);
+        data.append(bytes - data.size(), '\0');
+    }
+    return data;
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    testsupport::AppFolderFixture app;
+    AppState state;
+    std::unique_ptr<FormMain> window;
+    QTreeView* list = nullptr;
+    PreviewPane* pane = nullptr;
+
+    void SetUp() override
+    {
+        state.AppFolder = app.path();
+        state.AppFolderNoSlash = app.path().chopped(1);
+        window = std::make_unique<FormMain>(state);
+        window->pictureList().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        window->resize(900, 600);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        list = window->findChild<QTreeView*>(QStringLiteral("ListView1"));
+        pane = window->findChild<PreviewPane*>(QStringLiteral("PicPreview"));
+        ASSERT_TRUE(list && pane);
+    }
+
+    void put(const QString& name, const QByteArray& content)
+    {
+        const QString path = app.file(name);
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(app.write(name, content));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(kModified, QFileDevice::FileModificationTime));
+    }
+
+    void listFolder(const QString& folder)
+    {
+        state.BrowsePath = folder;
+        window->PathChange();
+    }
+
+    QString panel(int i) const
+    {
+        return window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+    }
+
+    int rowOf(const QString& name) const
+    {
+        for (int row = 0; row < window->pictureCount(); ++row)
+            if (window->pictureList().item(row).Name == name)
+                return row;
+        return -1;
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (int row = 0; row < window->pictureCount(); ++row)
+            out << window->pictureList().item(row).Name;
+        return out;
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView* header = list->header();
+        const int x = header->sectionViewportPosition(column - 1) + header->sectionSize(column - 1) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, PathChangeListsTotalsAndPreviewsTheFirstItem)
+{
+    put(QStringLiteral("only.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("notes.txt"), "text");
+    QDir(app.path()).mkdir(QStringLiteral("folder.jpg"));
+
+    listFolder(app.path().chopped(1));
+    EXPECT_EQ(state.CurrentFolder, app.path());
+    ASSERT_EQ(window->pictureCount(), 1);
+    EXPECT_EQ(window->selectedIndex(), 1);
+    EXPECT_EQ(window->pictureTag(1), app.file(QStringLiteral("only.jpg")));
+    EXPECT_EQ(panel(1), QStringLiteral("Total: 1 files, 1,000"));
+    EXPECT_EQ(panel(2), QStringLiteral("only.jpg"));
+    EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37, 64x48"));
+    EXPECT_TRUE(window->isStartEnabled());
+    EXPECT_TRUE(list->isVisible());
+
+    // A small picture keeps its size, centred on the pane's inside area.
+    const QRect inside(QPoint(0, 0), pane->contentsRect().size());
+    EXPECT_EQ(pane->drawnRect().size(), QSize(64, 48));
+    EXPECT_LE(std::abs(pane->drawnRect().center().x() - inside.center().x()), 1);
+    EXPECT_LE(std::abs(pane->drawnRect().center().y() - inside.center().y()), 1);
+
+    // An empty folder empties everything and leaves the show disabled.
+    QDir(app.path()).mkdir(QStringLiteral("empty"));
+    listFolder(app.path() + QStringLiteral("empty"));
+    EXPECT_EQ(window->pictureCount(), 0);
+    EXPECT_EQ(panel(1), QStringLiteral("Total: 0 files,  0 KB"));
+    EXPECT_EQ(panel(2), QString());
+    EXPECT_EQ(panel(3), QString());
+    EXPECT_TRUE(pane->isBlank());
+    EXPECT_TRUE(window->picLoad().isNull());
+    EXPECT_FALSE(window->isStartEnabled());
+
+    // A tree entry without a folder changes nothing at all.
+    listFolder(QString(QChar(0)) + QStringLiteral("   "));
+    EXPECT_EQ(panel(1), QStringLiteral("Total: 0 files,  0 KB"));
+    EXPECT_EQ(state.BrowsePath.size(), 4);
+}
+
+TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheScreen)
+{
+    put(QStringLiteral("wide.jpg"), jpeg(4000, 500, 0));
+    listFolder(app.path());
+    ASSERT_TRUE(window->isStartEnabled());
+    EXPECT_EQ(window->picLoadFullSize(), QSize(4000, 500));
+    EXPECT_TRUE(panel(3).endsWith(QStringLiteral(" bytes, 2003/11/05 01:56:37, 4000x500")));
+    const QSize screen = window->screen()->size();
+    EXPECT_LE(window->picLoad().width(), std::max(screen.width(), 1));
+    EXPECT_LE(window->picLoad().height(), std::max(screen.height(), 1));
+
+    // The width is the tighter limit: full inside width, centred from top to bottom.
+    const QSize inside = pane->contentsRect().size();
+    ASSERT_LT(inside.width(), 4000);
+    EXPECT_EQ(pane->drawnRect().left(), 0);
+    EXPECT_EQ(pane->drawnRect().width(), inside.width());
+    EXPECT_NEAR(pane->drawnRect().height(), inside.width() / 8.0, 1.0);
+    EXPECT_NEAR(pane->drawnRect().center().y(), inside.height() / 2.0, 1.0);
+}
+
+TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
+{
+    put(QStringLiteral("good.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("bad.jpg"), jpeg(64, 48, 1000).left(20).append(980, '\0')); // the header breaks off
+    put(QStringLiteral("other.jpg"), jpeg(32, 20, 1000));
+    listFolder(app.path());
+    ASSERT_EQ(window->pictureCount(), 3);
+
+    window->selectPicture(rowOf(QStringLiteral("good.jpg")) + 1);
+    ASSERT_TRUE(window->isStartEnabled());
+    const QImage shown = pane->shown();
+    const QRect drawn = pane->drawnRect();
+
+    window->selectPicture(rowOf(QStringLiteral("bad.jpg")) + 1);
+    EXPECT_EQ(panel(2), QStringLiteral("bad.jpg"));
+    EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37"));
+    EXPECT_FALSE(window->isStartEnabled());
+    EXPECT_EQ(pane->shown(), shown);
+    EXPECT_EQ(window->picLoadFullSize(), QSize(64, 48));
+
+    // A repaint for a new size draws the good picture again.
+    window->resize(window->width() + 120, window->height() + 80);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->drawnRect().size(), drawn.size());
+    EXPECT_FALSE(pane->isBlank());
+
+    // The keyboard selects and previews too.
+    list->setFocus();
+    const int next = (rowOf(QStringLiteral("bad.jpg")) + 1) % 3;
+    list->setCurrentIndex(window->pictureList().index(next, 0));
+    EXPECT_EQ(panel(2), window->pictureList().item(next).Name);
+    EXPECT_TRUE(window->isStartEnabled());
+}
+
+TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
+{
+    put(QStringLiteral("b.jpg"), QByteArray(9, 'x'));
+    put(QStringLiteral("c.jpg"), QByteArray(100, 'x'));
+    put(QStringLiteral("a.jpg"), QByteArray(10, 'x'));
+    listFolder(app.path());
+    window->selectPicture(rowOf(QStringLiteral("c.jpg")) + 1);
+    const QString details = panel(3);
+
+    struct Step {
+        int column;
+        QStringList expected;
+        Qt::SortOrder indicator;
+    };
+    const Step steps[] = {
+        { 2, { "b.jpg", "a.jpg", "c.jpg" }, Qt::AscendingOrder }, // 9, 10, 100: as numbers
+        { 2, { "c.jpg", "a.jpg", "b.jpg" }, Qt::DescendingOrder }, // the second click reverses
+        { 1, { "a.jpg", "b.jpg", "c.jpg" }, Qt::AscendingOrder }, // "Name" flips the list's direction
+        { 1, { "c.jpg", "b.jpg", "a.jpg" }, Qt::DescendingOrder },
+        { 3, { "c.jpg", "b.jpg", "a.jpg" }, Qt::AscendingOrder }, // first click on a date: ascending
+    };
+    for (const Step& step : steps) {
+        clickHeader(step.column);
+        if (step.column != 3) { // equal dates keep their places
+            EXPECT_EQ(names(), step.expected) << step.column;
+        }
+        EXPECT_TRUE(list->header()->isSortIndicatorShown());
+        EXPECT_EQ(list->header()->sortIndicatorSection(), step.column - 1);
+        EXPECT_EQ(list->header()->sortIndicatorOrder(), step.indicator);
+        EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("c.jpg")));
+        EXPECT_EQ(panel(2), QStringLiteral("c.jpg"));
+        EXPECT_EQ(panel(3), details);
+    }
+}
+
+TEST_F(MainWindowTest, SortDirectionsOutliveAFolderChangeAndOneItemChangesNothing)
+{
+    put(QStringLiteral("one/x.jpg"), QByteArray(5, 'x'));
+    put(QStringLiteral("three/b.jpg"), QByteArray(9, 'x'));
+    put(QStringLiteral("three/c.jpg"), QByteArray(100, 'x'));
+    put(QStringLiteral("three/a.jpg"), QByteArray(10, 'x'));
+
+    listFolder(app.path() + QStringLiteral("one"));
+    clickHeader(2); // one item: not even the next direction changes
+    EXPECT_FALSE(list->header()->isSortIndicatorShown());
+
+    listFolder(app.path() + QStringLiteral("three"));
+    clickHeader(2);
+    EXPECT_EQ(names(), QStringList({ "b.jpg", "a.jpg", "c.jpg" }));
+
+    listFolder(app.path() + QStringLiteral("three"));
+    EXPECT_FALSE(list->header()->isSortIndicatorShown()); // a new listing is in folder order
+    clickHeader(2);
+    EXPECT_EQ(names(), QStringList({ "c.jpg", "a.jpg", "b.jpg" }));
+}
+
+TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
+{
+    listFolder(app.path()); // no pictures
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("Menu_Main"));
+    ASSERT_NE(menu, nullptr);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(menu->isVisible());
+
+    const QPoint at(30, 40);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(menu->pos(), list->viewport()->mapToGlobal(at));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled()); // "Start slide show"
+    EXPECT_TRUE(menu->actions().at(2)->isEnabled()); // "Exit"
+    menu->close();
+}
+
+TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
+{
+    listFolder(app.path());
+    QString text, title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            title = box->windowTitle();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    window->PicToolbar_Click(0); // returns once the box is closed
+    EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
+    EXPECT_EQ(title, QStringLiteral("Wrong"));
+}
+
+TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
+{
+    QDir(app.path()).mkdir(QStringLiteral("long"));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(app.write(QStringLiteral("long/p%1.jpg").arg(i), QByteArray()));
+    put(QStringLiteral("short/a.jpg"), QByteArray(7, 'x'));
+    put(QStringLiteral("short/b.jpg"), QByteArray(7, 'x'));
+
+    // The click on the other folder arrives while the long one is being read.
+    bool changedDuringScan = false;
+    QTimer::singleShot(0, [&] {
+        changedDuringScan = window->pictureCount() > 0 && window->pictureCount() < 3000;
+        listFolder(app.path() + QStringLiteral("short"));
+    });
+    listFolder(app.path() + QStringLiteral("long"));
+
+    EXPECT_TRUE(changedDuringScan);
+    EXPECT_EQ(state.CurrentFolder, app.path() + QStringLiteral("short/"));
+    ASSERT_EQ(window->pictureCount(), 2);
+    for (int i = 1; i <= 2; ++i)
+        EXPECT_TRUE(window->pictureTag(i).startsWith(app.path() + QStringLiteral("short/")));
+    EXPECT_EQ(panel(1), QStringLiteral("Total: 2 files, 14"));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainWindowTest, LayoutFillsTheClientAreaAndHoldsTheMinimumSize)
+{
+    QWidget* client = window->centralWidget();
+    auto* strip = window->findChild<QWidget*>(QStringLiteral("Picture1"));
+    for (const QSize size : { QSize(1000, 700), QSize(300, 200), QSize(1400, 900) }) {
+        window->resize(size);
+        QApplication::processEvents();
+        const int dpi = window->logicalDpiX();
+        EXPECT_GE(window->frameGeometry().width(), Twips::toPixels(8000, dpi));
+        EXPECT_GE(window->frameGeometry().height(), Twips::toPixels(6000, dpi));
+        EXPECT_EQ(strip->width(), client->width());
+        // List and preview end two pixels above the status bar, side by side.
+        EXPECT_EQ(list->geometry().bottom(), client->height() - 3);
+        EXPECT_EQ(pane->geometry().bottom(), client->height() - 3);
+        EXPECT_LT(list->geometry().right(), client->width());
+    }
+}
+
+TEST_F(MainWindowTest, SplittersDragWithTheLeftButtonOnly)
+{
+    auto* bar = window->findChild<QWidget*>(QStringLiteral("SplitbarX"));
+    auto* tree = window->treeHost();
+    const int dpi = window->logicalDpiX();
+    const int before = tree->width();
+
+    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(2, 10));
+    QTest::mouseMove(bar, QPoint(60, 10));
+    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(60, 10));
+    EXPECT_EQ(tree->width(), before);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
+    QTest::mouseMove(bar, QPoint(60, 10));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 10));
+    const int pointer = window->panes().SplitbarX.Left + 30;
+    EXPECT_NEAR(window->panes().PicBrowse.Width, Twips::fromPixels(before + 58, dpi), 31);
+    EXPECT_EQ(tree->width(), Twips::toPixels(pointer - 30, dpi));
+    EXPECT_EQ(list->x(), Twips::toPixels(pointer + 30, dpi));
+}
+
+TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("b.jpg"), jpeg(40, 30, 1000));
+    listFolder(app.path());
+    const int row = rowOf(QStringLiteral("a.jpg"));
+    const QPoint at = list->visualRect(window->pictureList().index(row, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(window->selectedIndex(), row + 1);
+    EXPECT_EQ(window->picLoadFullSize(), QSize(64, 48));
+
+    put(QStringLiteral("a.jpg"), jpeg(32, 20, 1000)); // changed on disk since it was listed
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(window->picLoadFullSize(), QSize(32, 20));
+    EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
+}
