@@ -47,8 +47,8 @@ FormAbout::FormAbout(QWidget* owner)
     // The banner keeps its own pixel size whatever the screen's dpi.
     const QPixmap banner(QStringLiteral(":/about/banner.png"));
     Picture1->setPixmap(banner);
-    Picture1->setGeometry(0, 0, banner.isNull() ? px(5430) : banner.width(),
-                          banner.isNull() ? px(870) : banner.height());
+    Picture1->setGeometry(
+        0, 0, banner.isNull() ? px(5430) : banner.width(), banner.isNull() ? px(870) : banner.height());
 
     SkinLabel1 = new QLabel(QStringLiteral("E-Mail:"), this);
     SkinLabel1->setObjectName(QStringLiteral("SkinLabel1"));
@@ -106,7 +106,7 @@ void FormAbout::Form_Load()
     setClientPixels(Picture1->width(), height());
     // Our addresses are longer than the designed fields: let each field take
     // the room its text needs, up to the window's right margin.
-    for (QLineEdit* field : {Text2, Text3}) {
+    for (QLineEdit* field : { Text2, Text3 }) {
         const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 8;
         const int room = width() - field->x() - px(210);
         field->resize(qBound(field->width(), needed, qMax(field->width(), room)), field->height());

@@ -10,7 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 // The About box: banner, name and version, and the two links.
-class FormAbout : public DesignedDialog {
+class FormAbout : public DesignedDialog
+{
     Q_OBJECT
 public:
     explicit FormAbout(QWidget* owner = nullptr);

@@ -7,7 +7,8 @@
 // or maximise box, a client area designed in twips, the designed font,
 // centred on the screen, and no dialog-wide Esc (none of them has a cancel
 // button).
-class DesignedDialog : public QDialog {
+class DesignedDialog : public QDialog
+{
     Q_OBJECT
 public:
     DesignedDialog(QWidget* owner, const QString& objectName, const QString& caption);

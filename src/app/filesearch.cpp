@@ -7,11 +7,13 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 bool isOrdinaryFile(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -31,7 +33,7 @@ bool MatchesWildcard(QStringView name, QStringView pattern)
             starP = p++;
             starN = n;
         } else if (p < pattern.size()
-                   && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++p;
             ++n;
         } else if (starP >= 0) {

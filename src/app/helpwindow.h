@@ -6,7 +6,8 @@ class QTextBrowser;
 
 // The help: help.html from the application folder in a small window of its
 // own. Links to other sites open in the user's browser.
-class HelpWindow : public QWidget {
+class HelpWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget* parent = nullptr);

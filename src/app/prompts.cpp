@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace Prompts {
+namespace Prompts
+{
 
-namespace {
+namespace
+{
 
 void showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
@@ -35,11 +37,12 @@ std::optional<QColor> runColorDialog(QWidget* owner)
     return chosen;
 }
 
-std::optional<QString> runOpenFileDialog(QWidget* owner, const QString& startFolder, const QStringList& filters)
+std::optional<QString> runOpenFileDialog(
+    QWidget* owner, const QString& startFolder, const QStringList& filters)
 {
     QString selected = filters.value(0);
-    const QString path =
-        QFileDialog::getOpenFileName(owner, QString(), startFolder, filters.join(QStringLiteral(";;")), &selected);
+    const QString path = QFileDialog::getOpenFileName(
+        owner, QString(), startFolder, filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return std::nullopt;
     return path;

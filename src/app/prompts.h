@@ -15,15 +15,18 @@ class QWidget;
 // boxes, the colour and file choosers, handing a link to the desktop, and the
 // program's abrupt end. Each goes through a replaceable handler so that a
 // test can answer in place of the user.
-namespace Prompts {
+namespace Prompts
+{
 
 struct Handlers {
     // A modal message box with an OK button.
-    std::function<void(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)> message;
+    std::function<void(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text)>
+        message;
     // The colour chooser; nothing when cancelled.
     std::function<std::optional<QColor>(QWidget* owner)> chooseColor;
     // The file-open chooser, the first filter preselected; nothing when cancelled.
-    std::function<std::optional<QString>(QWidget* owner, const QString& startFolder, const QStringList& filters)>
+    std::function<std::optional<QString>(
+        QWidget* owner, const QString& startFolder, const QStringList& filters)>
         chooseOpenFile;
     // Hands a link to the desktop (mail program, web browser).
     std::function<void(const QUrl& url)> openUrl;

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent) {}
+ColorSwatch::ColorSwatch(QWidget* parent)
+    : QWidget(parent)
+{
+}
 
 void ColorSwatch::setColorValue(qint32 bgr)
 {

@@ -4,7 +4,8 @@
 
 // A picture box used as a colour swatch. It keeps the Windows colour value
 // (0x00BBGGRR) it was given, so a colour passes through unchanged.
-class ColorSwatch : public QWidget {
+class ColorSwatch : public QWidget
+{
     Q_OBJECT
 public:
     explicit ColorSwatch(QWidget* parent = nullptr);

@@ -18,7 +18,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 
-namespace {
+namespace
+{
 
 // Only blanks are trimmed: a name may hold other white space.
 QString trimBlanks(const QString& text)
@@ -31,8 +32,7 @@ QString trimBlanks(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-template <class W>
-W* named(W* w, const char* name, const QString& accessible)
+template <class W> W* named(W* w, const char* name, const QString& accessible)
 {
     w->setObjectName(QString::fromLatin1(name));
     w->setAccessibleName(accessible);
@@ -53,11 +53,12 @@ bool ShowOptionsDialog(AppState& state, QWidget* owner)
 
 QStringList FormOption::ImageFilters()
 {
-    return {QStringLiteral("Jpg Files (*.jpg)"), QStringLiteral("BMP Files (*.bmp)")};
+    return { QStringLiteral("Jpg Files (*.jpg)"), QStringLiteral("BMP Files (*.bmp)") };
 }
 
 FormOption::FormOption(AppState& state, QWidget* owner)
-    : DesignedDialog(owner, QStringLiteral("FormOption"), QStringLiteral("Options")), m_state(state)
+    : DesignedDialog(owner, QStringLiteral("FormOption"), QStringLiteral("Options"))
+    , m_state(state)
 {
     setClientTwips(5715, 4395);
     createControls();
@@ -74,13 +75,16 @@ void FormOption::createControls()
     // The frames lie on the window above the tab strip; the tabs show and hide them.
     Frame2 = named(new QGroupBox(this), "Frame2", QStringLiteral("Animation options"));
     place(Frame2, 255, 495, 5190, 2565);
-    SkinLabel1 = named(new QLabel(QStringLiteral("Delay (0-1000)"), Frame2), "SkinLabel1", QStringLiteral("Delay label"));
+    SkinLabel1 = named(
+        new QLabel(QStringLiteral("Delay (0-1000)"), Frame2), "SkinLabel1", QStringLiteral("Delay label"));
     place(SkinLabel1, 165, 270, 1215, 225);
-    txtDelay = named(new QLineEdit(QStringLiteral("25"), Frame2), "txtDelay", QStringLiteral("Delay (0-1000)"));
+    txtDelay
+        = named(new QLineEdit(QStringLiteral("25"), Frame2), "txtDelay", QStringLiteral("Delay (0-1000)"));
     place(txtDelay, 1365, 210, 780, 300);
     HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame2), "HScroll1", QStringLiteral("Delay"));
     place(HScroll1, 2310, 225, 2580, 300);
-    SkinLabel2 = named(new QLabel(QStringLiteral("Step (1-100)"), Frame2), "SkinLabel2", QStringLiteral("Step label"));
+    SkinLabel2 = named(
+        new QLabel(QStringLiteral("Step (1-100)"), Frame2), "SkinLabel2", QStringLiteral("Step label"));
     place(SkinLabel2, 165, 645, 1215, 225);
     txtStep = named(new QLineEdit(QStringLiteral("4"), Frame2), "txtStep", QStringLiteral("Step (1-100)"));
     place(txtStep, 1365, 585, 780, 300);
@@ -90,7 +94,7 @@ void FormOption::createControls()
     SkinLabel2->setBuddy(txtStep);
     HScroll1->setRange(0, kDelayMax);
     HScroll2->setRange(0, kStepMax);
-    for (QScrollBar* bar : {HScroll1, HScroll2}) {
+    for (QScrollBar* bar : { HScroll1, HScroll2 }) {
         bar->setSingleStep(1);
         bar->setPageStep(1);
         bar->setValue(0);
@@ -109,46 +113,48 @@ void FormOption::createControls()
     Frame1 = named(new QGroupBox(QStringLiteral("Background"), this), "Frame1", QStringLiteral("Background"));
     place(Frame1, 5715, 360, 4935, 1380);
     Option1 = named(new QRadioButton(QStringLiteral("Background color"), Frame1), "Option1",
-                    QStringLiteral("Background color"));
+        QStringLiteral("Background color"));
     place(Option1, 270, 405, 1920, 195);
     btnBackColor = named(new QPushButton(QStringLiteral("..."), Frame1), "btnBackColor",
-                         QStringLiteral("Choose the background colour"));
+        QStringLiteral("Choose the background colour"));
     place(btnBackColor, 1965, 345, 450, 285);
     PicBg = named(new ColorSwatch(Frame1), "PicBg", QStringLiteral("Background colour"));
     place(PicBg, 2535, 315, 750, 330);
     Option2 = named(new QRadioButton(QStringLiteral("Background image"), Frame1), "Option2",
-                    QStringLiteral("Background image"));
+        QStringLiteral("Background image"));
     place(Option2, 255, 855, 1935, 255);
     btnBackImage = named(new QPushButton(QStringLiteral("..."), Frame1), "btnBackImage",
-                         QStringLiteral("Choose the background picture"));
+        QStringLiteral("Choose the background picture"));
     place(btnBackImage, 1965, 870, 450, 285);
     TextBg = named(new QLineEdit(Frame1), "TextBg", QStringLiteral("Background picture file"));
     place(TextBg, 2535, 855, 2250, 330);
     Option1->setChecked(true);
     // The "..." buttons are narrow; the skin's button padding would hide their dots.
-    for (QPushButton* b : {btnBackColor, btnBackImage})
+    for (QPushButton* b : { btnBackColor, btnBackImage })
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
     Frame5 = named(new QGroupBox(QStringLiteral("Background image style"), this), "Frame5",
-                   QStringLiteral("Background image style"));
+        QStringLiteral("Background image style"));
     place(Frame5, 5715, 1875, 4950, 960);
-    oCentered = named(new QRadioButton(QStringLiteral("Centered"), Frame5), "oCentered", QStringLiteral("Centered"));
+    oCentered = named(
+        new QRadioButton(QStringLiteral("Centered"), Frame5), "oCentered", QStringLiteral("Centered"));
     place(oCentered, 270, 435, 1275, 195);
-    oStretched = named(new QRadioButton(QStringLiteral("Stretched"), Frame5), "oStretched", QStringLiteral("Stretched"));
+    oStretched = named(
+        new QRadioButton(QStringLiteral("Stretched"), Frame5), "oStretched", QStringLiteral("Stretched"));
     place(oStretched, 1785, 435, 1275, 195);
     oTiled = named(new QRadioButton(QStringLiteral("Tiled"), Frame5), "oTiled", QStringLiteral("Tiled"));
     place(oTiled, 3315, 435, 1275, 195);
     oTiled->setChecked(true);
 
     Command3 = named(new QPushButton(QStringLiteral("Reset to default"), this), "Command3",
-                     QStringLiteral("Reset to default"));
+        QStringLiteral("Reset to default"));
     place(Command3, 3585, 3255, 1740, 360);
     Command1 = named(new QPushButton(QStringLiteral("&OK"), this), "Command1", QStringLiteral("OK"));
     place(Command1, 1402, 3900, 1095, 360);
     Command2 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Command2", QStringLiteral("Cancel"));
     place(Command2, 3052, 3900, 1095, 360);
     // Neither Enter nor Esc has a dialog-wide effect here.
-    for (QPushButton* b : {btnBackColor, btnBackImage, Command3, Command1, Command2}) {
+    for (QPushButton* b : { btnBackColor, btnBackImage, Command3, Command1, Command2 }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -182,8 +188,8 @@ void FormOption::Form_Load()
     // The Background page shows its two frames in the place of the first page's.
     const QRect f2 = Frame2->geometry();
     Frame1->setGeometry(f2.left(), f2.top() + px(150), f2.width(), Frame1->height());
-    Frame5->setGeometry(f2.left(), Frame1->geometry().top() + Frame1->height() + px(150), f2.width(),
-                        Frame5->height());
+    Frame5->setGeometry(
+        f2.left(), Frame1->geometry().top() + Frame1->height() + px(150), f2.width(), Frame5->height());
     Frame1->hide();
     Frame5->hide();
     Frame2->show();
@@ -314,7 +320,7 @@ void FormOption::setBarInRange(QScrollBar* bar, int value)
 void FormOption::backgroundKindRule(bool image)
 {
     btnBackColor->setEnabled(!image);
-    for (QWidget* w : std::initializer_list<QWidget*>{btnBackImage, TextBg, oCentered, oStretched, oTiled})
+    for (QWidget* w : std::initializer_list<QWidget*> { btnBackImage, TextBg, oCentered, oStretched, oTiled })
         w->setEnabled(image);
 }
 
@@ -326,7 +332,8 @@ void FormOption::btnBackColor_Click()
 
 void FormOption::btnBackImage_Click()
 {
-    if (const std::optional<QString> path = Prompts::chooseOpenFile(this, m_state.CurrentFolder, ImageFilters()))
+    if (const std::optional<QString> path
+        = Prompts::chooseOpenFile(this, m_state.CurrentFolder, ImageFilters()))
         TextBg->setText(trimBlanks(*path));
 }
 
@@ -357,7 +364,7 @@ void FormOption::Command1_Click()
         s.Background = 1;
     } else if (!FindsOrdinaryFile(image)) {
         Prompts::message(this, QMessageBox::Information, QStringLiteral("Vantora"),
-                         QStringLiteral("Please select the background image file"));
+            QStringLiteral("Please select the background image file"));
         btnBackImage_Click();
         return;
     } else {

@@ -23,7 +23,8 @@ bool ShowOptionsDialog(AppState& state, QWidget* owner);
 // The options dialog: every setting but the enabled effects. It holds no
 // state beyond its controls; the record is read when it opens and written
 // in one go on OK.
-class FormOption : public DesignedDialog {
+class FormOption : public DesignedDialog
+{
     Q_OBJECT
 public:
     FormOption(AppState& state, QWidget* owner = nullptr);

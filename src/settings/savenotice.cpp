@@ -5,7 +5,8 @@
 #include "catalogue/pathcodec.h"
 #include "settings/settings.h"
 
-namespace BasicFunc {
+namespace BasicFunc
+{
 
 QString SaveFailedText(const QString& path, const QString& reason)
 {
@@ -19,7 +20,7 @@ bool SaveSettingsTellingUser(const AppState& state, QWidget* owner)
     const SaveResult result = SaveSettings(state.AppFolder, state.SlideShowSettings);
     if (!result.ok)
         Prompts::message(owner, QMessageBox::Warning, QStringLiteral("Vantora"),
-                         SaveFailedText(result.path, result.error));
+            SaveFailedText(result.path, result.error));
     return result.ok;
 }
 

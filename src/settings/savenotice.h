@@ -5,7 +5,8 @@
 struct AppState;
 class QWidget;
 
-namespace BasicFunc {
+namespace BasicFunc
+{
 
 // The message shown when config.cfg could not be written.
 QString SaveFailedText(const QString& path, const QString& reason);

@@ -15,10 +15,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
-template <class W>
-W* named(W* w, const char* name, const QString& accessible)
+template <class W> W* named(W* w, const char* name, const QString& accessible)
 {
     w->setObjectName(QString::fromLatin1(name));
     w->setAccessibleName(accessible);
@@ -37,7 +37,8 @@ bool ShowEffectsDialog(AppState& state, QWidget* owner)
 }
 
 FormEffects::FormEffects(AppState& state, QWidget* owner)
-    : DesignedDialog(owner, QStringLiteral("FormEffects"), QStringLiteral("Transition Effects")), m_state(state)
+    : DesignedDialog(owner, QStringLiteral("FormEffects"), QStringLiteral("Transition Effects"))
+    , m_state(state)
 {
     setClientTwips(7095, 5160);
     createControls();
@@ -53,20 +54,21 @@ void FormEffects::createControls()
     place(XShow, 150, 255, 3000, 2250);
 
     Command1 = named(new QPushButton(QStringLiteral("&Test Transition"), Frame1), "Command1",
-                     QStringLiteral("Test Transition"));
+        QStringLiteral("Test Transition"));
     place(Command1, 870, 2595, 1545, 390);
 
-    SkinLabel1 = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you want "
-                                                 "to use in the slide show."),
-                                  Frame1),
-                       "SkinLabel1", QStringLiteral("How to choose effects"));
+    SkinLabel1
+        = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you want "
+                                          "to use in the slide show."),
+                    Frame1),
+            "SkinLabel1", QStringLiteral("How to choose effects"));
     place(SkinLabel1, 135, 3075, 3105, 735);
     SkinLabel2 = named(new QLabel(QStringLiteral("You can click the \"Test Transition\" button or press the "
                                                  "\"Enter\" key to view the sample of selected transition."),
-                                  Frame1),
-                       "SkinLabel2", QStringLiteral("How to preview an effect"));
+                           Frame1),
+        "SkinLabel2", QStringLiteral("How to preview an effect"));
     place(SkinLabel2, 135, 3720, 3075, 675);
-    for (QLabel* label : {SkinLabel1, SkinLabel2}) {
+    for (QLabel* label : { SkinLabel1, SkinLabel2 }) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
@@ -74,9 +76,11 @@ void FormEffects::createControls()
     List1 = named(new QListWidget(Frame1), "List1", QStringLiteral("Transition effects"));
     place(List1, 3420, 240, 3300, 3660);
 
-    Command4 = named(new QPushButton(QStringLiteral("&All"), Frame1), "Command4", QStringLiteral("Check all"));
+    Command4
+        = named(new QPushButton(QStringLiteral("&All"), Frame1), "Command4", QStringLiteral("Check all"));
     place(Command4, 4125, 3975, 870, 330);
-    Command5 = named(new QPushButton(QStringLiteral("&None"), Frame1), "Command5", QStringLiteral("Check none"));
+    Command5
+        = named(new QPushButton(QStringLiteral("&None"), Frame1), "Command5", QStringLiteral("Check none"));
     place(Command5, 5235, 3975, 870, 330);
 
     Command2 = named(new QPushButton(QStringLiteral("&OK"), this), "Command2", QStringLiteral("OK"));
@@ -85,7 +89,7 @@ void FormEffects::createControls()
     place(Command3, 3630, 4635, 1095, 360);
 
     // Enter previews, wherever the focus is; no other button takes it.
-    for (QPushButton* b : {Command4, Command5, Command2, Command3})
+    for (QPushButton* b : { Command4, Command5, Command2, Command3 })
         b->setAutoDefault(false);
     Command1->setAutoDefault(false);
     Command1->setDefault(true);
@@ -99,15 +103,15 @@ void FormEffects::createControls()
 
 bool FormEffects::Form_Load()
 {
-    m_demoPictures = {m_state.AppFolder + QStringLiteral("preview/demo1.jpg"),
-                      m_state.AppFolder + QStringLiteral("preview/demo2.jpg")};
+    m_demoPictures = { m_state.AppFolder + QStringLiteral("preview/demo1.jpg"),
+        m_state.AppFolder + QStringLiteral("preview/demo2.jpg") };
     m_demoIndex = 0;
 
     for (const QString& demo : m_demoPictures) {
         if (!FindsOrdinaryFile(demo)) {
             Prompts::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Wrong"),
-                             QStringLiteral("Can not find file - ") + demo
-                                 + QStringLiteral("\r\nPlease reinstall this software"));
+                QStringLiteral("Can not find file - ") + demo
+                    + QStringLiteral("\r\nPlease reinstall this software"));
             // The installation is broken: release the folder tree, then end
             // at once without any window's closing steps.
             // ModBFF::CloseFolderTree(); -- call site for the folder tree's release
@@ -177,7 +181,7 @@ void FormEffects::Command2_Click()
     const QString text = disabledText();
     if (text.size() > BasicFunc::MaxDisableEffectsLength) {
         Prompts::message(this, QMessageBox::Critical, QStringLiteral("Wrong"),
-                         QStringLiteral("Please select at least one transition effect"));
+            QStringLiteral("Please select at least one transition effect"));
         return;
     }
     m_state.SlideShowSettings.DisableEffects = text;

@@ -21,7 +21,8 @@ bool ShowEffectsDialog(AppState& state, QWidget* owner);
 
 // Choosing the effects the show may use, with a preview of the current one
 // on the two demonstration pictures.
-class FormEffects : public DesignedDialog {
+class FormEffects : public DesignedDialog
+{
     Q_OBJECT
 public:
     FormEffects(AppState& state, QWidget* owner = nullptr);

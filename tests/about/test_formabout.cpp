@@ -1,4 +1,5 @@
 #include "about/formabout.h"
+#include "app/skin.h"
 #include "support/fakeprompts.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@ TEST(FormAbout, DesignedContent)
     const struct {
         const char* name;
         const char* text;
-    } labels[] = {{"SkinLabel1", "E-Mail:"}, {"SkinLabel2", "Web Site:"}, {"SkinLabel3", "Vantora 1.10"}};
+    } labels[]
+        = { { "SkinLabel1", "E-Mail:" }, { "SkinLabel2", "Web Site:" }, { "SkinLabel3", "Vantora 1.10" } };
     for (const auto& l : labels) {
         auto* label = about.findChild<QLabel*>(QString::fromLatin1(l.name));
         ASSERT_NE(label, nullptr) << l.name;
@@ -47,8 +49,8 @@ TEST(FormAbout, LinkFieldsOpenTheirLinksAndStayOpen)
         const char* text;
         const char* url;
     } links[] = {
-        {"Text2", "support@vantora.example", "mailto:support@vantora.example"},
-        {"Text3", "https://www.vantora.example", "https://www.vantora.example"},
+        { "Text2", "support@vantora.example", "mailto:support@vantora.example" },
+        { "Text3", "https://www.vantora.example", "https://www.vantora.example" },
     };
     for (const auto& l : links) {
         SCOPED_TRACE(l.name);
@@ -81,7 +83,8 @@ TEST(FormAbout, ShowAboutBoxOpensModallyEveryTime)
         QTimer::singleShot(0, [&] {
             auto* about = qobject_cast<FormAbout*>(QApplication::activeModalWidget());
             ASSERT_NE(about, nullptr);
-            seen = about->parentWidget() == &owner && about->width() == 364;
+            seen = about->parentWidget() == &owner && about->width() == 364
+                && about->styleSheet() == StandardSkinStyleSheet();
             about->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         });
         ShowAboutBox(&owner);
@@ -94,7 +97,7 @@ TEST(FormAbout, LinkFieldsShowTheirWholeAddress)
 {
     FormAbout about;
     about.show();
-    for (const char* name : {"Text2", "Text3"}) {
+    for (const char* name : { "Text2", "Text3" }) {
         auto* field = about.findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->pos(), QPoint(about.px(1035), name[4] == '2' ? about.px(975) : about.px(1305)));

@@ -20,9 +20,8 @@ TEST(HelpWindow, ShowsTheFileOrItsNotFoundPage)
         QString path;
         bool found;
     } cases[] = {
-        {app.file(QStringLiteral("help.html")), true},
-        {app.file(QStringLiteral("missing.html")), false},
-        {app.path(), false}, // a folder is no help file
+        { app.file(QStringLiteral("help.html")), true }, { app.file(QStringLiteral("missing.html")), false },
+        { app.path(), false }, // a folder is no help file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -72,8 +71,9 @@ TEST(HelpWindow, ShippedHelpFindsAllItsPictures)
         const QString source = it.next().captured(1);
         EXPECT_TRUE(QFileInfo(helpFolder + source).isFile()) << source.toStdString();
     }
-    EXPECT_GE(pictures, 5);
+    EXPECT_GE(pictures, 6);
     // The timing the show keeps, told in seconds.
-    for (const char* fact : {"100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut"})
+    for (const char* fact :
+        { "100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut" })
         EXPECT_TRUE(html.contains(QString::fromLatin1(fact))) << fact;
 }

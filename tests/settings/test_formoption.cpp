@@ -28,7 +28,8 @@
 using testsupport::AppFolderFixture;
 using testsupport::FakePrompts;
 
-namespace {
+namespace
+{
 
 // One options dialog over a temporary application folder.
 struct OptionsRig {
@@ -50,8 +51,7 @@ struct OptionsRig {
         dialog->show();
         return *dialog;
     }
-    template <class W>
-    W* get(const char* name)
+    template <class W> W* get(const char* name)
     {
         W* w = dialog->findChild<W*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -88,44 +88,66 @@ TEST(FormOption, NumberBoxesAndBars)
         QTest::keyClicks(box, QString::fromLatin1(keys));
     };
     const std::vector<Case> cases = {
-        {"defaults", {}, none, "25", 25, "4", 4, 25, 4},
-        {"delay above range opens as 1000", [](auto& s) { s.ShowDelay = 5000; }, none, "1000", 1000, "4", 4, 1000, 4},
-        {"step 0 opens as 1", [](auto& s) { s.ShowStep = 0; }, none, "25", 25, "1", 1, 25, 1},
-        {"step above range opens as 100", [](auto& s) { s.ShowStep = 250; }, none, "25", 25, "100", 100, 25, 100},
-        {"negative delay kept, bar stays at 0", [](auto& s) { s.ShowDelay = -7; }, none, "-7", 0, "4", 4, -7, 4},
-        {"typed 1234 ends as 1000", {}, [&](OptionsRig& r) { retype(r.delay(), "1234"); },
-         "1000", 1000, "4", 4, 1000, 4},
-        {"letters ignored", {}, [&](OptionsRig& r) { retype(r.delay(), "1x2b-3 "); }, "123", 123, "4", 4, 123, 4},
-        {"leading zero left as typed", {}, [&](OptionsRig& r) { retype(r.delay(), "025"); },
-         "025", 25, "4", 4, 25, 4},
-        {"backspace discarded", {}, [](OptionsRig& r) {
-             r.delay()->setFocus();
-             r.delay()->end(false);
-             QTest::keyClick(r.delay(), Qt::Key_Backspace);
-         }, "25", 25, "4", 4, 25, 4},
-        {"emptied by Delete keeps the earlier value",
-         [](auto& s) { s.ShowDelay = 70; }, [](OptionsRig& r) {
-             r.delay()->setFocus();
-             r.delay()->home(false);
-             QTest::keyClick(r.delay(), Qt::Key_Delete);
-             QTest::keyClick(r.delay(), Qt::Key_Delete);
-         }, "", 0, "4", 4, 70, 4}, // "70" -> "0" moves the bar; "" does not
-        {"pasted text that is no number", {}, [](OptionsRig& r) {
-             QApplication::clipboard()->setText(QStringLiteral("abc"));
-             r.step()->selectAll();
-             r.step()->paste();
-         }, "25", 25, "abc", 4, 25, 4},
-        {"pasted number above range", {}, [](OptionsRig& r) {
-             QApplication::clipboard()->setText(QStringLiteral("5000"));
-             r.step()->selectAll();
-             r.step()->paste();
-         }, "25", 25, "100", 100, 25, 100},
-        {"step typed 0 becomes 1", {}, [&](OptionsRig& r) { retype(r.step(), "0"); }, "25", 25, "1", 1, 25, 1},
-        {"step bar to its left end rests at 1", {}, [](OptionsRig& r) { r.stepBar()->setValue(0); },
-         "25", 25, "1", 1, 25, 1},
-        {"delay bar moved", {}, [](OptionsRig& r) { r.delayBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); },
-         "26", 26, "4", 4, 26, 4},
-        {"delay bar dragged", {}, [](OptionsRig& r) { r.delayBar()->setValue(640); }, "640", 640, "4", 4, 640, 4},
+        { "defaults", {}, none, "25", 25, "4", 4, 25, 4 },
+        { "delay above range opens as 1000", [](auto& s) { s.ShowDelay = 5000; }, none, "1000", 1000, "4", 4,
+            1000, 4 },
+        { "step 0 opens as 1", [](auto& s) { s.ShowStep = 0; }, none, "25", 25, "1", 1, 25, 1 },
+        { "step above range opens as 100", [](auto& s) { s.ShowStep = 250; }, none, "25", 25, "100", 100, 25,
+            100 },
+        { "negative delay kept, bar stays at 0", [](auto& s) { s.ShowDelay = -7; }, none, "-7", 0, "4", 4, -7,
+            4 },
+        { "typed 1234 ends as 1000", {}, [&](OptionsRig& r) { retype(r.delay(), "1234"); }, "1000", 1000, "4",
+            4, 1000, 4 },
+        { "letters ignored", {}, [&](OptionsRig& r) { retype(r.delay(), "1x2b-3 "); }, "123", 123, "4", 4,
+            123, 4 },
+        { "leading zero left as typed", {}, [&](OptionsRig& r) { retype(r.delay(), "025"); }, "025", 25, "4",
+            4, 25, 4 },
+        { "backspace discarded", {},
+            [](OptionsRig& r) {
+                r.delay()->setFocus();
+                r.delay()->end(false);
+                QTest::keyClick(r.delay(), Qt::Key_Backspace);
+            },
+            "25", 25, "4", 4, 25, 4 },
+        { "emptied by Delete keeps the earlier value", [](auto& s) { s.ShowDelay = 70; },
+            [](OptionsRig& r) {
+                r.delay()->setFocus();
+                r.delay()->home(false);
+                QTest::keyClick(r.delay(), Qt::Key_Delete);
+                QTest::keyClick(r.delay(), Qt::Key_Delete);
+            },
+            "", 0, "4", 4, 70, 4 }, // "70" -> "0" moves the bar; "" does not
+        { "pasted text that is no number", {},
+            [](OptionsRig& r) {
+                QApplication::clipboard()->setText(QStringLiteral("abc"));
+                r.step()->selectAll();
+                r.step()->paste();
+            },
+            "25", 25, "abc", 4, 25, 4 },
+        { "pasted number above range", {},
+            [](OptionsRig& r) {
+                QApplication::clipboard()->setText(QStringLiteral("5000"));
+                r.step()->selectAll();
+                r.step()->paste();
+            },
+            "25", 25, "100", 100, 25, 100 },
+        { "Ctrl+V pastes", {},
+            [](OptionsRig& r) {
+                QApplication::clipboard()->setText(QStringLiteral("640"));
+                r.delay()->setFocus();
+                r.delay()->selectAll();
+                QTest::keyClick(r.delay(), Qt::Key_V, Qt::ControlModifier);
+            },
+            "640", 640, "4", 4, 640, 4 },
+        { "step typed 0 becomes 1", {}, [&](OptionsRig& r) { retype(r.step(), "0"); }, "25", 25, "1", 1, 25,
+            1 },
+        { "step bar to its left end rests at 1", {}, [](OptionsRig& r) { r.stepBar()->setValue(0); }, "25",
+            25, "1", 1, 25, 1 },
+        { "delay bar moved", {},
+            [](OptionsRig& r) { r.delayBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }, "26", 26,
+            "4", 4, 26, 4 },
+        { "delay bar dragged", {}, [](OptionsRig& r) { r.delayBar()->setValue(640); }, "640", 640, "4", 4,
+            640, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,22 +204,27 @@ TEST(FormOption, BackgroundKindAndStyle)
         qint32 storedStyle;
     };
     const std::vector<Case> cases = {
-        {1, 0, false, "oCentered", 0}, {1, 2, false, "oStretched", 2}, {1, 3, false, "oTiled", 3},
-        {1, 1, false, "oTiled", 3},    {1, 7, false, "oTiled", 3},     {2, 0, true, "oCentered", 0},
-        {0, 3, true, "oTiled", 3},     {7, 2, true, "oStretched", 2},
+        { 1, 0, false, "oCentered", 0 },
+        { 1, 2, false, "oStretched", 2 },
+        { 1, 3, false, "oTiled", 3 },
+        { 1, 1, false, "oTiled", 3 },
+        { 1, 7, false, "oTiled", 3 },
+        { 2, 0, true, "oCentered", 0 },
+        { 0, 3, true, "oTiled", 3 },
+        { 7, 2, true, "oStretched", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Background " << c.background << " style " << c.style);
         OptionsRig rig([&](SlideShowSettings& s) {
             s.Background = c.background;
             s.BackgroundStyle = c.style;
-            s.BackgroundImage = QStringLiteral("/");  // a folder: never a picture
+            s.BackgroundImage = QStringLiteral("/"); // a folder: never a picture
         });
         rig.open();
         EXPECT_EQ(rig.get<QRadioButton>("Option1")->isChecked(), !c.image);
         EXPECT_EQ(rig.get<QRadioButton>("Option2")->isChecked(), c.image);
         EXPECT_EQ(rig.get<QWidget>("btnBackColor")->isEnabled(), !c.image);
-        for (const char* name : {"btnBackImage", "TextBg", "oCentered", "oStretched", "oTiled"})
+        for (const char* name : { "btnBackImage", "TextBg", "oCentered", "oStretched", "oTiled" })
             EXPECT_EQ(rig.get<QWidget>(name)->isEnabled(), c.image) << name;
         EXPECT_TRUE(rig.get<QWidget>("PicBg")->isEnabled());
         EXPECT_TRUE(rig.get<QRadioButton>(c.selectedStyle)->isChecked());
@@ -227,22 +254,22 @@ TEST(FileSearch, FindsOrdinaryFiles)
         QString pattern;
         bool found;
     } cases[] = {
-        {"", false},
-        {d + "pics/Beach.JPG", true},
-        {d + "pics/beach.jpg", false},        // an exact name is taken as it is
-        {d + "pics/*.jpg", true},             // wildcards match without regard to case
-        {d + "pics/B?ach.*", true},
-        {d + "pics/*.png", false},
-        {d + "pics/", true},                  // a folder holding an ordinary file
-        {d + "pics", false},                  // the folder itself is no file
-        {d + "pics/inner.jpg", false},        // a folder named like a picture
-        {d + "pics/inner*", false},
-        {d + "pics/pipe.bmp", false},         // a pipe is no ordinary file (and must not block)
-        {d + "pics/*.bmp", false},
-        {d + "onlyfolders/", false},
-        {d + "missing/", false},
-        {d + "p*s/Beach.JPG", false},         // no wildcards in the folder part
-        {d + "pics/Beach.JPG/", false},
+        { "", false },
+        { d + "pics/Beach.JPG", true },
+        { d + "pics/beach.jpg", false }, // an exact name is taken as it is
+        { d + "pics/*.jpg", true }, // wildcards match without regard to case
+        { d + "pics/B?ach.*", true },
+        { d + "pics/*.png", false },
+        { d + "pics/", true }, // a folder holding an ordinary file
+        { d + "pics", false }, // the folder itself is no file
+        { d + "pics/inner.jpg", false }, // a folder named like a picture
+        { d + "pics/inner*", false },
+        { d + "pics/pipe.bmp", false }, // a pipe is no ordinary file (and must not block)
+        { d + "pics/*.bmp", false },
+        { d + "onlyfolders/", false },
+        { d + "missing/", false },
+        { d + "p*s/Beach.JPG", false }, // no wildcards in the folder part
+        { d + "pics/Beach.JPG/", false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindsOrdinaryFile(c.pattern), c.found) << c.pattern.toStdString();
@@ -257,13 +284,13 @@ TEST(FormOption, OkTestsTheBackgroundPicture)
         QString stored;
     };
     const std::vector<Case> cases = {
-        {"empty", "", false, ""},
-        {"only blanks", "   ", false, ""},
-        {"missing file", "@nothing.jpg", false, ""},
-        {"ordinary file, blanks trimmed", "  @pics/a.jpg  ", true, "@pics/a.jpg"},
-        {"wildcards matching a file", "@pics/*.JPG", true, "@pics/*.JPG"},
-        {"folder ending in / holding a file", "@pics/", true, "@pics/"},
-        {"folder without its slash", "@pics", false, ""},
+        { "empty", "", false, "" },
+        { "only blanks", "   ", false, "" },
+        { "missing file", "@nothing.jpg", false, "" },
+        { "ordinary file, blanks trimmed", "  @pics/a.jpg  ", true, "@pics/a.jpg" },
+        { "wildcards matching a file", "@pics/*.JPG", true, "@pics/*.JPG" },
+        { "folder ending in / holding a file", "@pics/", true, "@pics/" },
+        { "folder without its slash", "@pics", false, "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +305,8 @@ TEST(FormOption, OkTestsTheBackgroundPicture)
         if (c.passes) {
             EXPECT_TRUE(rig.prompts.messages.empty());
             EXPECT_EQ(rig.state.SlideShowSettings.Background, 2);
-            EXPECT_EQ(rig.state.SlideShowSettings.BackgroundImage, QString(c.stored).replace(u'@', rig.app.path()));
+            EXPECT_EQ(
+                rig.state.SlideShowSettings.BackgroundImage, QString(c.stored).replace(u'@', rig.app.path()));
             EXPECT_TRUE(rig.saved());
             EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
         } else {
@@ -299,12 +327,13 @@ TEST(FormOption, RefusedOkThenChosenPictureThenOk)
 {
     OptionsRig rig([](SlideShowSettings& s) { s.Background = 2; });
     ASSERT_TRUE(rig.app.write(QStringLiteral("b.bmp"), "x"));
-    rig.prompts.fileAnswer = QStringLiteral(" ") + rig.app.file(QStringLiteral("b.bmp")) + QStringLiteral("  ");
+    rig.prompts.fileAnswer
+        = QStringLiteral(" ") + rig.app.file(QStringLiteral("b.bmp")) + QStringLiteral("  ");
     rig.open();
     rig.click("Command1");
     ASSERT_EQ(rig.prompts.fileRequests.size(), 1u);
     EXPECT_EQ(rig.prompts.fileRequests[0].startFolder, rig.state.CurrentFolder);
-    EXPECT_EQ(rig.prompts.fileRequests[0].filters, QStringList({"Jpg Files (*.jpg)", "BMP Files (*.bmp)"}));
+    EXPECT_EQ(rig.prompts.fileRequests[0].filters, QStringList({ "Jpg Files (*.jpg)", "BMP Files (*.bmp)" }));
     EXPECT_EQ(rig.get<QLineEdit>("TextBg")->text(), rig.app.file(QStringLiteral("b.bmp")));
     EXPECT_FALSE(rig.saved());
 
@@ -410,7 +439,8 @@ TEST(FormOption, FailedSaveIsToldAndTheValuesStay)
     EXPECT_EQ(m.title, "Vantora");
     EXPECT_EQ(m.icon, QMessageBox::Warning);
     EXPECT_TRUE(m.text.contains(rig.state.AppFolder + QStringLiteral("config.cfg"))) << m.text.toStdString();
-    const BasicFunc::SaveResult failed = BasicFunc::SaveSettings(rig.state.AppFolder, rig.state.SlideShowSettings);
+    const BasicFunc::SaveResult failed
+        = BasicFunc::SaveSettings(rig.state.AppFolder, rig.state.SlideShowSettings);
     ASSERT_FALSE(failed.ok);
     EXPECT_EQ(m.text, BasicFunc::SaveFailedText(failed.path, failed.error));
     EXPECT_TRUE(m.text.contains(failed.error));
@@ -425,17 +455,19 @@ TEST(FormOption, ShowOptionsDialogIsModalAndBuiltAfresh)
     state.AppFolder = app.path();
     FakePrompts prompts;
     QWidget owner;
-    for (const bool ok : {false, true, false}) {
+    for (const bool ok : { false, true, false }) {
         QString seenDelay;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FormOption*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            modal = dialog->isModal() && dialog->parentWidget() == &owner;
+            modal = dialog->isModal() && dialog->parentWidget() == &owner
+                && dialog->styleSheet() == StandardSkinStyleSheet();
             auto* delay = dialog->findChild<QLineEdit*>(QStringLiteral("txtDelay"));
             seenDelay = delay->text();
             delay->setText(QStringLiteral("99"));
-            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))->click();
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))
+                ->click();
         });
         const qint32 before = state.SlideShowSettings.ShowDelay;
         EXPECT_EQ(ShowOptionsDialog(state, &owner), ok);
@@ -458,27 +490,27 @@ TEST(FormOption, DesignedTextsAndPlaces)
         const char* text;
         QRect twips;
     } controls[] = {
-        {"cStretch", "Stretch image", {165, 1185, 4020, 195}},
-        {"cStretchProportional", "Proportional (preserved aspect ratio)", {165, 1515, 4020, 195}},
-        {"cCenter", "Center image", {165, 1845, 4020, 195}},
-        {"cRepeat", "Repeat", {165, 2175, 4020, 195}},
-        {"Option1", "Background color", {270, 405, 1920, 195}},
-        {"Option2", "Background image", {255, 855, 1935, 255}},
-        {"btnBackImage", "...", {1965, 870, 450, 285}},
-        {"oStretched", "Stretched", {1785, 435, 1275, 195}},
-        {"Command3", "Reset to default", {3585, 3255, 1740, 360}},
-        {"Command1", "&OK", {1402, 3900, 1095, 360}},
-        {"Command2", "&Cancel", {3052, 3900, 1095, 360}},
+        { "cStretch", "Stretch image", { 165, 1185, 4020, 195 } },
+        { "cStretchProportional", "Proportional (preserved aspect ratio)", { 165, 1515, 4020, 195 } },
+        { "cCenter", "Center image", { 165, 1845, 4020, 195 } },
+        { "cRepeat", "Repeat", { 165, 2175, 4020, 195 } },
+        { "Option1", "Background color", { 270, 405, 1920, 195 } },
+        { "Option2", "Background image", { 255, 855, 1935, 255 } },
+        { "btnBackImage", "...", { 1965, 870, 450, 285 } },
+        { "oStretched", "Stretched", { 1785, 435, 1275, 195 } },
+        { "Command3", "Reset to default", { 3585, 3255, 1740, 360 } },
+        { "Command1", "&OK", { 1402, 3900, 1095, 360 } },
+        { "Command2", "&Cancel", { 3052, 3900, 1095, 360 } },
     };
     for (const auto& c : controls) {
         auto* b = rig.get<QAbstractButton>(c.name);
         EXPECT_EQ(b->text(), c.text);
-        EXPECT_EQ(b->geometry(), QRect(d.px(c.twips.x()), d.px(c.twips.y()), d.px(c.twips.width()),
-                                       d.px(c.twips.height())))
+        EXPECT_EQ(b->geometry(),
+            QRect(d.px(c.twips.x()), d.px(c.twips.y()), d.px(c.twips.width()), d.px(c.twips.height())))
             << c.name;
         EXPECT_FALSE(b->accessibleName().isEmpty()) << c.name;
     }
-    for (const char* name : {"Command1", "Command2", "Command3"})
+    for (const char* name : { "Command1", "Command2", "Command3" })
         EXPECT_FALSE(rig.get<QPushButton>(name)->isDefault()) << name;
 }
 
@@ -490,7 +522,7 @@ TEST(FormOption, DesignedFontReachesEveryControlUnderTheSkin)
     FormOption dialog(state, &owner);
     ApplySkin(&dialog);
     dialog.show();
-    for (const char* name : {"SkinLabel1", "txtDelay", "cStretch", "Option1", "Command1", "TabStrip1"}) {
+    for (const char* name : { "SkinLabel1", "txtDelay", "cStretch", "Option1", "Command1", "TabStrip1" }) {
         auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25) << name;

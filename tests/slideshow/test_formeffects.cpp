@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/skin.h"
 #include "settings/settings.h"
 #include "slideshow/effects.h"
 #include "slideshow/formeffects.h"
@@ -19,14 +20,15 @@
 using testsupport::AppFolderFixture;
 using testsupport::FakePrompts;
 
-namespace {
+namespace
+{
 
 bool writeDemo(const AppFolderFixture& app, const char* name, QRgb color)
 {
     QImage img(64, 48, QImage::Format_RGB32);
     img.fill(color);
     return QDir(app.path()).mkpath(QStringLiteral("preview"))
-           && img.save(app.file(QStringLiteral("preview/") + QString::fromLatin1(name)), "JPG");
+        && img.save(app.file(QStringLiteral("preview/") + QString::fromLatin1(name)), "JPG");
 }
 
 struct EffectsRig {
@@ -81,13 +83,13 @@ TEST(FormEffects, OpensWithTheChecksOfDisableEffectsAndOkWritesThemBack)
         std::vector<int> unchecked;
         const char* written;
     } cases[] = {
-        {"", {}, ","},
-        {",", {}, ","},
-        {",3,17,42,", {3, 17, 42}, ",3,17,42,"},
-        {",42,3,17,", {3, 17, 42}, ",3,17,42,"}, // written back in ascending order
-        {",1,127,", {1, 127}, ",1,127,"},
-        {"3,17", {}, ","},                      // no ",n," in it: nothing disabled
-        {",0,128,x,", {}, ","},
+        { "", {}, "," },
+        { ",", {}, "," },
+        { ",3,17,42,", { 3, 17, 42 }, ",3,17,42," },
+        { ",42,3,17,", { 3, 17, 42 }, ",3,17,42," }, // written back in ascending order
+        { ",1,127,", { 1, 127 }, ",1,127," },
+        { "3,17", {}, "," }, // no ",n," in it: nothing disabled
+        { ",0,128,x,", {}, "," },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.disabled);
@@ -133,7 +135,7 @@ TEST(FormEffects, NoneThenOkIsRefusedAndCancelKeepsTheChoice)
 
 TEST(FormEffects, OneCheckedEffectStoresTheLongestList)
 {
-    for (const int kept : {1, 64, 127}) {
+    for (const int kept : { 1, 64, 127 }) {
         SCOPED_TRACE(kept);
         EffectsRig rig;
         rig.open();
@@ -175,7 +177,7 @@ TEST(FormEffects, TestTransitionAlternatesThePictures)
     const struct {
         int row;
         int demoIndex;
-    } presses[] = {{4, 0}, {4, 1}, {126, 0}, {0, 1}};
+    } presses[] = { { 4, 0 }, { 4, 1 }, { 126, 0 }, { 0, 1 } };
     for (const auto& p : presses) {
         rig.list()->setCurrentRow(p.row);
         rig.list()->setFocus();
@@ -196,16 +198,17 @@ TEST(FormEffects, MissingDemonstrationPictureEndsTheProgram)
     const struct {
         bool demo1, demo2;
         const char* named;
-    } cases[] = {{false, true, "preview/demo1.jpg"}, {true, false, "preview/demo2.jpg"}, {false, false, "preview/demo1.jpg"}};
+    } cases[] = { { false, true, "preview/demo1.jpg" }, { true, false, "preview/demo2.jpg" },
+        { false, false, "preview/demo1.jpg" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
         EffectsRig rig({}, c.demo1, c.demo2);
         rig.open();
         EXPECT_FALSE(rig.dialog->loaded());
         ASSERT_EQ(rig.prompts.messages.size(), 1u);
-        EXPECT_EQ(rig.prompts.messages[0].text, QStringLiteral("Can not find file - ") + rig.app.path()
-                                                    + QString::fromLatin1(c.named)
-                                                    + QStringLiteral("\r\nPlease reinstall this software"));
+        EXPECT_EQ(rig.prompts.messages[0].text,
+            QStringLiteral("Can not find file - ") + rig.app.path() + QString::fromLatin1(c.named)
+                + QStringLiteral("\r\nPlease reinstall this software"));
         EXPECT_EQ(rig.prompts.messages[0].title, "Wrong");
         EXPECT_EQ(rig.prompts.messages[0].icon, QMessageBox::Critical);
         EXPECT_EQ(rig.prompts.programEnds, 1);
@@ -233,23 +236,25 @@ TEST(FormEffects, ShowEffectsDialogIsModalAndBuiltAfresh)
 {
     EffectsRig rig(QStringLiteral(",5,"));
     QWidget owner;
-    for (const bool ok : {false, true}) {
+    for (const bool ok : { false, true }) {
         std::vector<int> seen;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<FormEffects*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            modal = dialog->isModal() && dialog->parentWidget() == &owner;
+            modal = dialog->isModal() && dialog->parentWidget() == &owner
+                && dialog->styleSheet() == StandardSkinStyleSheet();
             auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
             for (int row = 0; row < list->count(); ++row)
                 if (list->item(row)->checkState() != Qt::Checked)
                     seen.push_back(row + 1);
             list->item(7)->setCheckState(Qt::Unchecked);
-            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command2") : QStringLiteral("Command3"))->click();
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command2") : QStringLiteral("Command3"))
+                ->click();
         });
         EXPECT_EQ(ShowEffectsDialog(rig.state, &owner), ok);
         EXPECT_TRUE(modal);
-        EXPECT_EQ(seen, std::vector<int>{5});
+        EXPECT_EQ(seen, std::vector<int> { 5 });
         EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, ok ? ",5,8," : ",5,");
     }
 }
@@ -268,11 +273,11 @@ TEST(FormEffects, DesignedTextsAndPlaces)
         const char* text;
         QRect place;
     } buttons[] = {
-        {"Command1", "&Test Transition", at(870, 2595, 1545, 390)},
-        {"Command4", "&All", at(4125, 3975, 870, 330)},
-        {"Command5", "&None", at(5235, 3975, 870, 330)},
-        {"Command2", "&OK", at(2070, 4635, 1095, 360)},
-        {"Command3", "&Cancel", at(3630, 4635, 1095, 360)},
+        { "Command1", "&Test Transition", at(870, 2595, 1545, 390) },
+        { "Command4", "&All", at(4125, 3975, 870, 330) },
+        { "Command5", "&None", at(5235, 3975, 870, 330) },
+        { "Command2", "&OK", at(2070, 4635, 1095, 360) },
+        { "Command3", "&Cancel", at(3630, 4635, 1095, 360) },
     };
     for (const auto& b : buttons) {
         auto* button = d.findChild<QPushButton*>(QString::fromLatin1(b.name));
@@ -282,8 +287,8 @@ TEST(FormEffects, DesignedTextsAndPlaces)
         EXPECT_EQ(button->isDefault(), QByteArray(b.name) == "Command1") << b.name;
     }
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text(),
-              "Check the checkboxes for the transition effects that you want to use in the slide show.");
+        "Check the checkboxes for the transition effects that you want to use in the slide show.");
     EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("SkinLabel2"))->text(),
-              "You can click the \"Test Transition\" button or press the \"Enter\" key to view the sample of "
-              "selected transition.");
+        "You can click the \"Test Transition\" button or press the \"Enter\" key to view the sample of "
+        "selected transition.");
 }

@@ -10,11 +10,13 @@
 #include <optional>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Answers the program's prompts in place of the user while it lives, and
 // records what was asked; the real handlers come back when it goes.
-class FakePrompts {
+class FakePrompts
+{
 public:
     struct Message {
         QMessageBox::Icon icon;
@@ -30,14 +32,14 @@ public:
     {
         Prompts::Handlers& h = Prompts::handlers();
         h.message = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text) {
-            messages.push_back({icon, title, text});
+            messages.push_back({ icon, title, text });
         };
         h.chooseColor = [this](QWidget*) {
             ++colorRequests;
             return colorAnswer;
         };
         h.chooseOpenFile = [this](QWidget*, const QString& folder, const QStringList& filters) {
-            fileRequests.push_back({folder, filters});
+            fileRequests.push_back({ folder, filters });
             return fileAnswer;
         };
         h.openUrl = [this](const QUrl& url) { urls.push_back(url); };
