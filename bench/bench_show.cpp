@@ -145,6 +145,7 @@ void BM_ShowSoak(benchmark::State& state)
 
         QEventLoop loop;
         int done = 0;
+        int latePrefetches = 0; // changes whose picture was still being decoded
         double rssAfter100 = 0;
         QObject::connect(&control, &TransitionControl::TransitionCompleted, &loop, [&] {
             if (done == 100)
@@ -154,6 +155,8 @@ void BM_ShowSoak(benchmark::State& state)
                 return;
             }
             watch.changed();
+            if (!control.isPrefetchReady())
+                ++latePrefetches;
             if (!playback.TransitionCompleted()) {
                 state.SkipWithError("the show ended");
                 loop.quit();
@@ -178,6 +181,9 @@ void BM_ShowSoak(benchmark::State& state)
         state.counters["unpainted_changes"] = watch.unpainted;
         state.counters["median_change_ms"] = watch.percentileMs(0.5);
         state.counters["p99_change_ms"] = watch.percentileMs(0.99);
+        state.counters["late_prefetches"] = latePrefetches;
+        state.counters["changes_over_33ms"] = double(
+            std::count_if(watch.waits.begin(), watch.waits.end(), [](qint64 ns) { return ns > 33'000'000; }));
     }
 }
 BENCHMARK(BM_ShowSoak)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
