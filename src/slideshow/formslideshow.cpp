@@ -232,6 +232,7 @@ void FormSlideShow::ToggleToolbar()
     m_toolbar = new FormToolBar(m_state, this);
     ApplySkin(m_toolbar);
     m_toolbar->show();
+    m_toolbar->activateWindow(); // a window shown modeless takes the keys
 }
 
 void FormSlideShow::Menu_Select_Clickx()

@@ -34,6 +34,8 @@ public:
 
     const Playback& playback() const { return *m_playback; }
     FormToolBar* toolbar() const { return m_toolbar; }
+    // True once the closing steps have run.
+    bool unloaded() const { return m_unloaded; }
 
     TransitionControl* XShow = nullptr;
 

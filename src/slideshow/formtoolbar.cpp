@@ -251,4 +251,7 @@ void FormToolBar::closeEvent(QCloseEvent* event)
 {
     closed();
     event->accept();
+    // The keys go back to the show, unless the show is ending itself.
+    if (!m_show->unloaded())
+        m_show->activateWindow();
 }
