@@ -116,15 +116,16 @@ protected:
     }
 };
 
-// The real playback and the real control, as a show with Repeat, Delay 0 and
-// Step 100 runs them: a cut, then at once the next picture, each hinted to
-// the control while the one before is brought in.
-void BM_ShowSoak(benchmark::State& state)
+// The real playback and the real control, as a show with Repeat, Step 100
+// and the given Delay runs them: a cut, the standing time, the next picture,
+// each hinted to the control while the one before is brought in. With
+// Delay 0 the hint has only the cut's one tick to be decoded in.
+void soak(benchmark::State& state, int delay)
 {
     const int changes = int(state.range(0));
     const QStringList pictures = soakPictures();
     SlideShowSettings settings;
-    settings.ShowDelay = 0;
+    settings.ShowDelay = delay;
     settings.ShowStep = 100;
     settings.Repeat = true;
     settings.DisableEffects = QStringLiteral(",");
@@ -186,7 +187,19 @@ void BM_ShowSoak(benchmark::State& state)
             std::count_if(watch.waits.begin(), watch.waits.end(), [](qint64 ns) { return ns > 33'000'000; }));
     }
 }
+void BM_ShowSoak(benchmark::State& state)
+{
+    soak(state, 0);
+}
 BENCHMARK(BM_ShowSoak)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with the shortest standing time there is, a tenth of a second:
+// enough for the hinted picture to be decoded before it is asked for.
+void BM_ShowSoakDelay1(benchmark::State& state)
+{
+    soak(state, 1);
+}
+BENCHMARK(BM_ShowSoakDelay1)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor for worst_change_ms: with Delay 0 a change cannot come sooner
 // than the decoding of its picture at the size it is shown, here timed on
