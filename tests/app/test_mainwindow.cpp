@@ -307,15 +307,23 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
     put(QStringLiteral("short/a.jpg"), QByteArray(7, 'x'));
     put(QStringLiteral("short/b.jpg"), QByteArray(7, 'x'));
 
+    put(QStringLiteral("good/a.jpg"), jpeg(16, 16, 1000));
+    listFolder(app.path() + QStringLiteral("good"));
+    ASSERT_TRUE(window->isStartEnabled());
+
     // The click on the other folder arrives while the long one is being read.
     bool changedDuringScan = false;
+    bool waitingDuringScan = false;
     QTimer::singleShot(0, [&] {
         changedDuringScan = window->pictureCount() > 0 && window->pictureCount() < 3000;
+        waitingDuringScan
+            = window->cursor().shape() == Qt::WaitCursor && !list->isVisible() && !window->isStartEnabled();
         listFolder(app.path() + QStringLiteral("short"));
     });
     listFolder(app.path() + QStringLiteral("long"));
 
     EXPECT_TRUE(changedDuringScan);
+    EXPECT_TRUE(waitingDuringScan); // hourglass, list hidden, no show over half a list
     EXPECT_EQ(state.CurrentFolder, app.path() + QStringLiteral("short/"));
     ASSERT_EQ(window->pictureCount(), 2);
     for (int i = 1; i <= 2; ++i)
