@@ -68,8 +68,12 @@ FormOption::FormOption(AppState& state, QWidget* owner)
 void FormOption::createControls()
 {
     TabStrip1 = named(new QTabWidget(this), "TabStrip1", QStringLiteral("Option pages"));
-    TabStrip1->addTab(new QWidget, QStringLiteral("Animation options"));
-    TabStrip1->addTab(new QWidget, QStringLiteral("Background"));
+    // The pages stay empty: the frames above them hold the controls.
+    for (const QString& title : { QStringLiteral("Animation options"), QStringLiteral("Background") }) {
+        auto* page = new QWidget;
+        page->setAccessibleName(title);
+        TabStrip1->addTab(page, title);
+    }
     place(TabStrip1, 90, 75, 5535, 3720);
 
     // The frames lie on the window above the tab strip; the tabs show and hide them.
