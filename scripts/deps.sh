@@ -10,7 +10,7 @@ PACKAGES=(
     libicu-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+struct SlideShowSettings;
+
+// What the show asks of the transition control. The show window hands the
+// real control in; tests hand in a recorder.
+class PlaybackControl
+{
+public:
+    virtual ~PlaybackControl() = default;
+    // False when the picture cannot be loaded; the empty path clears.
+    virtual bool LoadImageFile(const QString& path) = 0;
+    virtual void PrefetchImageFile(const QString& path) = 0;
+    virtual void setEffectNumber(int number) = 0;
+    virtual void StartTransition() = 0;
+    virtual void StopTransition() = 0;
+};
+
+// The playback state of one show: which picture is on screen, which effect
+// brought it in, and whether the show advances by itself. It reads the
+// picture list through `tagAt` (positions from 1) and the settings through
+// a reference, so changes made in the dialogs during the show count from the
+// next transition on.
+class Playback
+{
+public:
+    static constexpr int EffectCount = 127;
+
+    using TagAt = std::function<QString(int index)>;
+    using Draw = std::function<double()>; // uniform in [0, 1)
+
+    Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt,
+        Draw draw = ClockSeededDraw());
+
+    // A generator seeded from the clock, for real shows.
+    static Draw ClockSeededDraw();
+
+    // The start steps: position, drawn effect, first picture. With no
+    // selected item (0, or out of range) the show starts at the first
+    // picture. False when there is nothing to show.
+    bool Start(int pictureCount, int selectedIndex);
+
+    // The next-picture step. Returns false when the show is over and the
+    // window has to close.
+    bool TransitionCompleted();
+
+    void AdvanceEffect();
+
+    void Menu_Start_Clickx();
+    void Menu_Stop_Clickx();
+    void Menu_Prev_Clickx();
+    void Menu_Next_Clickx();
+    // The control's part of ending the show; the window closes itself.
+    void Menu_Exit_Clickx();
+
+    // Effect n is disabled when ",n," occurs in DisableEffects.
+    bool IsEnabled(int effect) const;
+
+    int PictureCount() const { return m_pictureCount; }
+    int CurrentIndex() const { return m_currentIndex; }
+    int CurrentEffect() const { return m_currentEffect; }
+    bool Playing() const { return m_playing; }
+
+private:
+    // CurrentEffect moves to the next enabled effect, at least one step.
+    void stepEffect();
+    // Clears the control, loads the picture at CurrentIndex, then brings it
+    // in with the next effect. False when the picture could not be loaded.
+    bool bringIn();
+    // Brings CurrentIndex one picture on or back, wrapping at both ends.
+    int wrapped(int index) const;
+    void startAndHint(int direction);
+
+    PlaybackControl& m_control;
+    const SlideShowSettings& m_settings;
+    TagAt m_tagAt;
+    Draw m_draw;
+
+    int m_pictureCount = 0;
+    int m_currentIndex = 0;
+    int m_currentEffect = 1;
+    bool m_playing = false;
+};

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Plays a show in the real program on a private X server and drives it with
+# xdotool: Enter on the list starts it full screen, Ctrl+T stops it, Page Down
+# steps to the next picture, Esc brings the main window back with that
+# picture selected and previewed. The pictures are plain colours, so what is
+# on screen can be told from a screenshot.
+#
+# Usage: show_e2e.sh <program> <folder with the pictures>
+set -u
+
+program=$1
+pictures=$2
+
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+x_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/vantora-e2e-failure.png" &&
+        echo "last screenshot: ${TMPDIR:-/tmp}/vantora-e2e-failure.png"
+    [ -f "$work/app.log" ] && sed 's/^/program: /' "$work/app.log"
+    exit 1
+}
+
+# Polls a command until it succeeds, up to $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+# A private X server on a display nobody uses; it tells us which.
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+x_pid=$!
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+# An application folder holding the program and the pictures: the program
+# lists its own folder at start. A long standing time and cut transitions
+# keep the show still unless the test moves it.
+app="$work/app"
+mkdir -p "$app"
+cp "$program" "$app/vantora"
+cp "$pictures"/*.jpg "$app/"
+printf 'Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\nShowDelay=1000\r\nShowStep=100\r\nStretch=False\r\nProportional=True\r\nShowCenter=True\r\nRepeat=True\r\nDisableEffects=,\r\n' >"$app/config.cfg"
+
+(cd "$app" && exec ./vantora) >"$work/app.log" 2>&1 &
+app_pid=$!
+
+shot() { import -window root "$work/shot.png" 2>/dev/null; }
+
+# Name of the picture colour at a screen point, or nothing.
+colour_at() {
+    shot || return 1
+    local hex
+    hex=$(convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null) || return 1
+    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
+    near() { local d1=$(($1 - r)) d2=$(($2 - g)) d3=$(($3 - b)); [ ${d1#-} -lt 48 ] && [ ${d2#-} -lt 48 ] && [ ${d3#-} -lt 48 ]; }
+    if near 255 0 255; then echo magenta
+    elif near 255 255 0; then echo yellow
+    elif near 0 255 255; then echo cyan
+    fi
+}
+
+hex_of() {
+    case $1 in
+    magenta) echo '#FF00FF' ;;
+    yellow) echo '#FFFF00' ;;
+    cyan) echo '#00FFFF' ;;
+    esac
+}
+
+# How many pixels of the last screenshot show a picture's colour.
+count_of() {
+    local c
+    c=$(hex_of "$1")
+    convert "$work/shot.png" -fuzz 15% -fill black +opaque "$c" -fill white -opaque "$c" \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+# The visible windows titled Vantora. Both the main window and the show carry
+# that title; the main window is the first to appear, the show is any other.
+visible_windows() { xdotool search --onlyvisible --name '^Vantora$' 2>/dev/null; }
+main_id=""
+main_appeared() {
+    main_id=$(visible_windows | head -n1)
+    [ -n "$main_id" ]
+}
+show_id=""
+show_shown() {
+    local id
+    for id in $(visible_windows); do
+        [ "$id" = "$main_id" ] && return 1 # the main window hides during the show
+        show_id=$id
+    done
+    [ -n "$show_id" ]
+}
+show_full_screen() {
+    show_shown || return 1
+    eval "$(xdotool getwindowgeometry --shell "$show_id")"
+    [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ]
+}
+main_window_only() { [ "$(visible_windows | tr '\n' ' ')" = "$main_id " ]; }
+picture_shown() { [ -n "$(colour_at 512 384)" ]; }
+
+wait_for 20 main_appeared || fail "the main window did not appear"
+# Wait until the list has filled and the first picture is previewed.
+previewed() { shot && [ "$(count_of magenta)$(count_of yellow)$(count_of cyan)" != "000" ]; }
+wait_for 20 previewed || fail "no picture was previewed in the main window"
+
+# Enter on the picture list.
+xdotool windowfocus --sync "$main_id" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$main_id")"
+# The list fills the right of the window; a click in it gives it the focus.
+xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool key Return
+wait_for 20 show_full_screen || fail "Enter on the list did not show the show full screen"
+wait_for 20 picture_shown || fail "the show shows no picture"
+first=$(colour_at 512 384)
+
+xdotool windowfocus --sync "$show_id" 2>/dev/null
+xdotool mousemove 512 384
+
+xdotool key ctrl+t
+sleep 0.3
+xdotool key Next
+stepped() { local c; c=$(colour_at 512 384); [ -n "$c" ] && [ "$c" != "$first" ]; }
+wait_for 20 stepped || fail "Page Down after Ctrl+T did not step from $first"
+shown=$(colour_at 512 384)
+
+xdotool key Escape
+wait_for 20 main_window_only || fail "Esc did not bring the main window back"
+# The picture that was on screen is the one selected and previewed.
+preview_of_shown() {
+    shot || return 1
+    local c n
+    [ "$(count_of "$shown")" -gt 1000 ] || return 1
+    for c in magenta yellow cyan; do
+        [ "$c" = "$shown" ] && continue
+        n=$(count_of "$c")
+        [ "$n" -lt 200 ] || return 1
+    done
+}
+wait_for 20 preview_of_shown || fail "the main window does not preview the $shown picture that was on screen"
+
+echo "PASS: started on $first, stepped to $shown, returned with $shown previewed"
+exit 0
