@@ -1,3 +1,5 @@
+#include "app/memorypolicy.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -5,6 +7,7 @@
 // window, the transition control): that needs a widget application.
 int main(int argc, char** argv)
 {
+    MemoryPolicy::keepFreedBuffers(); // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

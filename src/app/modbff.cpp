@@ -4,6 +4,7 @@
 #include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/formmain.h"
+#include "app/memorypolicy.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,6 +14,7 @@ namespace ModBFF
 
 int Main(int argc, char** argv)
 {
+    MemoryPolicy::keepFreedBuffers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantora"));
     QApplication::setApplicationVersion(QStringLiteral("1.10"));
