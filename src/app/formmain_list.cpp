@@ -13,7 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -94,8 +97,19 @@ void FormMain::SetupColumns()
 {
     // The model gives the three headers and the right alignment of the size.
     ListView1->header()->setStretchLastSection(false);
-    for (int column = 0; column < 3; ++column)
-        ListView1->setColumnWidth(column, px(PictureListModel::columnWidthTwips(column)));
+    // The designed widths suit a small 8-point face; with the desktop's font
+    // a header or a date would be cut, so a column is never narrower than
+    // what it has to show.
+    const QFontMetrics metrics(ListView1->font());
+    const QFontMetrics headerMetrics(ListView1->header()->font());
+    const int padding = 3 * ListView1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListView1) + 8;
+    const QString widest[3] = {QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88")};
+    for (int column = 0; column < 3; ++column) {
+        const QString title = ListView1->model() ? ListView1->model()->headerData(column, Qt::Horizontal).toString() : QString();
+        const int needed = std::max(headerMetrics.horizontalAdvance(title),
+                                    metrics.horizontalAdvance(widest[column])) + padding;
+        ListView1->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
+    }
 }
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event)
