@@ -2,6 +2,8 @@
 #include "catalogue/pathcodec.h"
 #include "catalogue/preview.h"
 
+#include "support/jpegfixtures.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -27,29 +29,7 @@ QByteArray jpeg(int w, int h, int quality = 90, QImage::Format format = QImage::
     QImage image(w, h, format);
     image.fill(Qt::blue);
     QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return bytes;
-}
-
-// An APP1 block holding only the EXIF orientation tag, put after SOI.
-QByteArray withOrientation(QByteArray jpegBytes, quint16 orientation)
-{
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2); // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, 1
-    tiff += char(orientation & 0xff);
-    tiff += QByteArray(3, '\0');
-    tiff += QByteArray(4, '\0'); // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xff\xe1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    return jpegBytes.insert(2, app1);
+    return testsupport::jpegBytes(image, quality);
 }
 
 QByteArray progressiveJpeg(int w, int h)
@@ -141,7 +121,7 @@ TEST(PreviewDetails, StatusTextWithAndWithoutDimensions)
 
 TEST_F(PreviewLoad, TurnsThePictureUprightAndReportsItsUprightSize)
 {
-    const QString path = write("turned-\xe9.jpg", withOrientation(jpeg(40, 20), 6)); // 90 degrees clockwise
+    const QString path = write("turned-\xe9.jpg", testsupport::withExifOrientation(jpeg(40, 20), 6)); // 90 degrees clockwise
     Preview::PreviewPicture full = loadPreviewPicture(path, QSize(1920, 1080));
     ASSERT_TRUE(full.ok()) << full.error.toStdString();
     EXPECT_EQ(full.fullSize, QSize(20, 40));

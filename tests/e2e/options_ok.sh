@@ -5,58 +5,17 @@
 set -u
 
 program="$1"
-for tool in Xvfb xdotool xdpyinfo; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/e2e_lib.sh"
+e2e_require Xvfb xdotool
 
 # A copy of the application folder, so that the settings land in it.
 appdir="$work/app"
 cp -r "$(dirname "$program")" "$appdir"
 rm -f "$appdir/config.cfg"
 
-# A display nobody uses.
-display=""
-for n in $(seq 140 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                display=":$n"
-                break
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        [ -n "$display" ] && break
-        kill "$xvfb_pid" 2>/dev/null
-        xvfb_pid=""
-    fi
-done
-[ -n "$display" ] || fail "no free X display"
-export DISPLAY="$display"
-unset QT_QPA_PLATFORM
+e2e_start_x 1280x800
 
-"$appdir/vantora" >"$work/vantora.log" 2>&1 &
+"$appdir/vantora" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 main="$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantora$' | head -n1)"

@@ -11,50 +11,9 @@ set -u
 program=$1
 pictures=$2
 
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-x_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/vantora-e2e-failure.png" &&
-        echo "last screenshot: ${TMPDIR:-/tmp}/vantora-e2e-failure.png"
-    [ -f "$work/app.log" ] && sed 's/^/program: /' "$work/app.log"
-    exit 1
-}
-
-# Polls a command until it succeeds, up to $1 seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-
-# A private X server on a display nobody uses; it tells us which.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-x_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+. "$(dirname "$0")/e2e_lib.sh"
+e2e_require Xvfb xdotool import convert
+e2e_start_x 1024x768
 
 # An application folder holding the program and the pictures: the program
 # lists its own folder at start. A long standing time and cut transitions

@@ -1,6 +1,7 @@
 #include "catalogue/pathcodec.h"
 #include "slideshow/picturedecoder.h"
 #include "slideshow/transitioncontrol.h"
+#include "support/jpegfixtures.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
@@ -17,15 +18,6 @@ namespace {
 const QRgb Red = qRgb(230, 20, 20);
 const QRgb Blue = qRgb(20, 20, 230);
 const QRgb Back = qRgb(0, 90, 0);
-
-QByteArray jpegBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 95);
-    return bytes;
-}
 
 // Left half red, right half blue: shows which way a picture was turned.
 QImage halves(QSize size)
@@ -50,25 +42,6 @@ qsizetype markerEnd(const QByteArray& jpeg, uchar marker)
 {
     const qsizetype at = jpeg.indexOf(QByteArray("\xff") + char(marker));
     return at < 0 ? -1 : at + 2;
-}
-
-// An APP1 segment holding only the EXIF orientation tag.
-QByteArray withOrientation(const QByteArray& jpeg, int orientation)
-{
-    QByteArray tiff("MM\x00\x2a\x00\x00\x00\x08", 8);
-    tiff += QByteArray("\x00\x01", 2);                         // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, 1
-    tiff += char(0);
-    tiff += char(orientation);
-    tiff += QByteArray(2, 0);
-    tiff += QByteArray(4, 0); // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray segment("\xff\xe1", 2);
-    segment += char(length >> 8);
-    segment += char(length & 0xff);
-    segment += payload;
-    return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
 bool near(QRgb a, QRgb b, int tolerance = 40)
@@ -114,7 +87,7 @@ protected:
 
 TEST_F(ControlTest, BringsInThePictureCentredOnTheBackColour)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     ASSERT_TRUE(play());
     EXPECT_EQ(control.frame().size(), QSize(100, 100));
     EXPECT_TRUE(near(at(50, 50), Red));
@@ -125,7 +98,7 @@ TEST_F(ControlTest, BringsInThePictureCentredOnTheBackColour)
 
 TEST_F(ControlTest, TheEmptyPathClears)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     ASSERT_TRUE(play());
     EXPECT_TRUE(control.LoadImageFile(QString()));
     ASSERT_TRUE(play());
@@ -134,7 +107,7 @@ TEST_F(ControlTest, TheEmptyPathClears)
 
 TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
 {
-    const QByteArray good = jpegBytes(solid({ 40, 20 }, Red));
+    const QByteArray good = testsupport::jpegBytes(solid({ 40, 20 }, Red));
     const qsizetype sof = markerEnd(good, 0xc0);
     ASSERT_GT(sof, 0);
     // The same picture with its header claiming another size (height, width).
@@ -175,10 +148,10 @@ TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
 
 TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     ASSERT_TRUE(play());
     // A sound header, then the scan's entropy-coded data replaced by a bogus marker.
-    QByteArray broken = jpegBytes(solid({ 40, 20 }, Blue));
+    QByteArray broken = testsupport::jpegBytes(solid({ 40, 20 }, Blue));
     const qsizetype sos = markerEnd(broken, 0xda);
     ASSERT_GT(sos, 0);
     broken.truncate(sos + 10);
@@ -194,7 +167,7 @@ TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
 
 TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
 {
-    const QString path = write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)));
+    const QString path = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
     control.PrefetchImageFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
     EXPECT_EQ(control.decodesStarted(), 1);
@@ -210,8 +183,8 @@ TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
 
 TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
 {
-    const QString first = write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)));
-    const QString second = write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)));
+    const QString first = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
+    const QString second = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
     control.PrefetchImageFile(first);
     control.PrefetchImageFile(second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
@@ -225,7 +198,7 @@ TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
 
 TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     const QString path = write("garbage.jpg", QByteArray(300, 'x'));
     control.PrefetchImageFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
@@ -236,7 +209,7 @@ TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 
 TEST_F(ControlTest, AStartWhileDecodingWaitsForThePicture)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("big.jpg", jpegBytes(halves({ 1200, 600 })))));
+    ASSERT_TRUE(control.LoadImageFile(write("big.jpg", testsupport::jpegBytes(halves({ 1200, 600 })))));
     // The decode reports back through the event loop, which has not run yet.
     EXPECT_TRUE(control.isDecoding());
     ASSERT_TRUE(play());
@@ -251,7 +224,7 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
 {
     // Orientation 6: the stored picture is shown turned a quarter clockwise,
     // so its left (red) half ends up on top.
-    const QString path = write("turned.jpg", withOrientation(jpegBytes(halves({ 40, 20 })), 6));
+    const QString path = write("turned.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 40, 20 })), 6));
     EXPECT_EQ(PictureDecoder::probe(path).size, QSize(20, 40));
     ASSERT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
@@ -264,7 +237,7 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
 TEST_F(ControlTest, ATurnedPictureIsShrunkAsShown)
 {
     // 400 x 200 stored, 200 x 400 shown: it fits 100 x 100 as 50 x 100.
-    const QString path = write("turned-big.jpg", withOrientation(jpegBytes(halves({ 400, 200 })), 6));
+    const QString path = write("turned-big.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 400, 200 })), 6));
     EXPECT_EQ(PictureDecoder::decode(path, { 100, 100 }, {}).image.size(), QSize(50, 100));
     ASSERT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
@@ -277,7 +250,7 @@ TEST_F(ControlTest, ATurnedPictureIsShrunkAsShown)
 TEST_F(ControlTest, ANameThatIsNotUtf8StillOpens)
 {
     const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9-\xff.jpg";
-    const QByteArray bytes = jpegBytes(solid({ 40, 20 }, Red));
+    const QByteArray bytes = testsupport::jpegBytes(solid({ 40, 20 }, Red));
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
@@ -293,7 +266,7 @@ TEST_F(ControlTest, ANameThatIsNotUtf8StillOpens)
 
 TEST_F(ControlTest, StopFreezesUntilStartRunsTheTransitionAgain)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
     control.StartTransition();
     control.StopTransition();
@@ -317,11 +290,11 @@ TEST_F(ControlTest, CompletionComesAfterTheEventThatStartedIt)
 
 TEST_F(ControlTest, TheFirstFrameOfACourseIsTheSceneOnScreen)
 {
-    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     ASSERT_TRUE(play());
     const QImage before = control.frame().copy();
     control.setTransitionStep(1); // two seconds
-    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", jpegBytes(solid({ 40, 20 }, Blue)))));
+    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
     control.StartTransition();
     EXPECT_EQ(control.frame(), before);
@@ -337,7 +310,7 @@ TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
 
     EXPECT_FALSE(control.LoadBackgroundFile(dir.filePath("missing.jpg")));
     control.setBackImageStyle(3);
-    ASSERT_TRUE(control.LoadBackgroundFile(write("tile.jpg", jpegBytes(solid({ 10, 10 }, Red)))));
+    ASSERT_TRUE(control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Red)))));
     for (const QPoint p : { QPoint(0, 0), QPoint(55, 55), QPoint(99, 99) })
         EXPECT_TRUE(near(at(p.x(), p.y()), Red)) << p.x();
     EXPECT_TRUE(control.LoadBackgroundFile(QString()));
@@ -399,7 +372,7 @@ QByteArray pngClaiming(int width, int height)
 TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
 {
     QTemporaryDir dir;
-    const QByteArray jpeg = jpegBytes(solid({ 8, 8 }, Red));
+    const QByteArray jpeg = testsupport::jpegBytes(solid({ 8, 8 }, Red));
     const qsizetype sof = markerEnd(jpeg, 0xc0);
     ASSERT_GT(sof, 0);
     QByteArray bigJpeg = jpeg;

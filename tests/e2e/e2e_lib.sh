@@ -1,0 +1,56 @@
+# Shared by the end-to-end scripts: source it, then call e2e_require and
+# e2e_start_x. Gives $work (removed at exit), fail, wait_for, and $app_pid,
+# which the script sets when it starts the program (killed at exit).
+
+work=$(mktemp -d)
+x_pid=""
+app_pid=""
+
+e2e_cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+# Skips the test (code 77) when a tool it needs is missing.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/vantora-e2e-failure.png" &&
+        echo "last screenshot: ${TMPDIR:-/tmp}/vantora-e2e-failure.png"
+    [ -f "$work/app.log" ] && sed 's/^/program: /' "$work/app.log"
+    exit 1
+}
+
+# Polls a command until it succeeds, up to $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.2
+    done
+}
+
+# A private X server on a display nobody uses (Xvfb picks it and tells us).
+# Usage: e2e_start_x WIDTHxHEIGHT
+e2e_start_x() {
+    Xvfb -displayfd 5 -screen 0 "${1}x24" -nolisten tcp 5>"$work/display" 2>/dev/null &
+    x_pid=$!
+    wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+}
