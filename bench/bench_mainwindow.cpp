@@ -144,6 +144,8 @@ void BM_MainWindowMemory(benchmark::State& state)
         app.BrowsePath = folder;
         window.PathChange();
         window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")) + 1);
+        while (window.previewPending()) // read off the UI thread
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
         const double listed = statusKiB("VmRSS");
 

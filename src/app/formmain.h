@@ -15,6 +15,10 @@
 struct AppState;
 class PictureButton;
 class PictureListModel;
+class PreviewLoader;
+namespace Preview {
+struct PreviewPicture;
+}
 class PreviewPane;
 class Splitbar;
 class TileStrip;
@@ -65,6 +69,8 @@ public:
     const QImage& picLoad() const { return PicLoad; }
     QSize picLoadFullSize() const { return m_picLoadFullSize; }
     bool isStartEnabled() const;
+    // True while the selected picture is still being read for the preview.
+    bool previewPending() const;
     // Places in twips, as the layout arithmetic keeps them.
     const Layout::Panes& panes() const { return m_panes; }
 
@@ -110,6 +116,7 @@ private:
 
     void ListView1_MouseUp(Qt::MouseButton button, QPoint pos);
     void onCurrentRowChanged(const QModelIndex& current);
+    void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
     QSize screenSize() const;
 
     AppState& m_state;
@@ -142,6 +149,7 @@ private:
     QPointer<QWidget> m_showWindow; // the running show, if any
 
     PictureListModel* m_list = nullptr;
+    PreviewLoader* m_preview = nullptr;
     modSortListView::ListSortState m_sort;
     ModBFF::FolderTree* m_folderTree = nullptr;
     Layout::Panes m_panes = Layout::designed();

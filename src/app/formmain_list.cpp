@@ -8,6 +8,7 @@
 #include "catalogue/currentfolder.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/preview.h"
+#include "catalogue/previewloader.h"
 #include "catalogue/textformats.h"
 
 #include <QAction>
@@ -54,6 +55,8 @@ void FormMain::createList()
 {
     m_list = new PictureListModel(this);
     m_list->setIcon(ImageList1);
+    m_preview = new PreviewLoader(this);
+    connect(m_preview, &PreviewLoader::loaded, this, &FormMain::onPreviewLoaded);
 
     // Report view: one row per picture, with columns.
     ListView1->setModel(m_list);
@@ -188,6 +191,7 @@ void FormMain::PathChange()
         return;
 
     const std::uint64_t listing = ++m_listing;
+    m_preview->cancel(); // a picture of the old listing is no longer wanted
     setCursor(Qt::WaitCursor);
     m_sort.listingReplaced();
     ListView1->header()->setSortIndicatorShown(false);
@@ -237,10 +241,17 @@ void FormMain::ListView1_ItemClick()
     const QModelIndex current = ListView1->currentIndex();
     if (!current.isValid())
         return;
-    const PictureItem& item = m_list->item(current.row());
+    // Read off the UI thread, at no more than the screen's size: the preview
+    // never needs more. The status and the pane change when it is read.
+    m_preview->load(m_list->item(current.row()).Tag, screenSize());
+}
 
-    // Decoded at no more than the screen's size: the preview never needs more.
-    Preview::PreviewPicture picture = Preview::loadPreviewPicture(item.Tag, screenSize());
+void FormMain::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid() || m_list->item(current.row()).Tag != tag)
+        return;
+    const PictureItem& item = m_list->item(current.row());
     setStatus(1, item.Name);
     if (!picture.ok()) {
         // The pane and the holder keep the previous picture.
@@ -248,11 +259,16 @@ void FormMain::ListView1_ItemClick()
         Menu_Start->setEnabled(false);
         return;
     }
-    PicLoad = std::move(picture.image);
+    PicLoad = picture.image;
     m_picLoadFullSize = picture.fullSize;
     Menu_Start->setEnabled(true);
     setStatus(2, Preview::DetailsText(item.SizeText, item.ModifiedText, m_picLoadFullSize));
     DrawPreview();
+}
+
+bool FormMain::previewPending() const
+{
+    return m_preview->pending();
 }
 
 void FormMain::DrawPreview()

@@ -80,6 +80,15 @@ protected:
     {
         state.BrowsePath = folder;
         window->PathChange();
+        settle();
+    }
+
+    // The preview is read off the UI thread; wait until it is shown.
+    void settle()
+    {
+        for (int i = 0; i < 2000 && window->previewPending(); ++i)
+            QTest::qWait(5);
+        ASSERT_FALSE(window->previewPending());
     }
 
     QString panel(int i) const
@@ -182,11 +191,13 @@ TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
     ASSERT_EQ(window->pictureCount(), 3);
 
     window->selectPicture(rowOf(QStringLiteral("good.jpg")) + 1);
+    settle();
     ASSERT_TRUE(window->isStartEnabled());
     const QImage shown = pane->shown();
     const QRect drawn = pane->drawnRect();
 
     window->selectPicture(rowOf(QStringLiteral("bad.jpg")) + 1);
+    settle();
     EXPECT_EQ(panel(2), QStringLiteral("bad.jpg"));
     EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37"));
     EXPECT_FALSE(window->isStartEnabled());
@@ -203,6 +214,7 @@ TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
     list->setFocus();
     const int next = (rowOf(QStringLiteral("bad.jpg")) + 1) % 3;
     list->setCurrentIndex(window->pictureList().index(next, 0));
+    settle();
     EXPECT_EQ(panel(2), window->pictureList().item(next).Name);
     EXPECT_TRUE(window->isStartEnabled());
 }
@@ -214,6 +226,7 @@ TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
     put(QStringLiteral("a.jpg"), QByteArray(10, 'x'));
     listFolder(app.path());
     window->selectPicture(rowOf(QStringLiteral("c.jpg")) + 1);
+    settle();
     const QString details = panel(3);
 
     struct Step {
@@ -380,11 +393,13 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     const int row = rowOf(QStringLiteral("a.jpg"));
     const QPoint at = list->visualRect(window->pictureList().index(row, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
     ASSERT_EQ(window->selectedIndex(), row + 1);
     EXPECT_EQ(window->picLoadFullSize(), QSize(64, 48));
 
     put(QStringLiteral("a.jpg"), jpeg(32, 20, 1000)); // changed on disk since it was listed
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    settle();
     EXPECT_EQ(window->picLoadFullSize(), QSize(32, 20));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
 }

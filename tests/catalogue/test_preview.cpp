@@ -1,6 +1,7 @@
 #include "catalogue/jpegcheck.h"
 #include "catalogue/pathcodec.h"
 #include "catalogue/preview.h"
+#include "catalogue/previewloader.h"
 
 #include "support/jpegfixtures.h"
 
@@ -10,6 +11,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -238,4 +240,32 @@ TEST_F(PreviewLoad, APictureWithDataAfterItsEndStillLoads)
     const Preview::PreviewPicture p = loadPreviewPicture(write("motion.jpg", motion), QSize(100, 100));
     EXPECT_TRUE(p.ok()) << p.error.toStdString();
     EXPECT_EQ(p.fullSize, QSize(64, 48));
+}
+
+TEST_F(PreviewLoad, OnlyTheLatestRequestIsReportedOffTheUiThread)
+{
+    const QString first = write("first.jpg", jpeg(4000, 3000, 60));
+    const QString second = write("second.jpg", jpeg(40, 30));
+    PreviewLoader loader;
+    QStringList reported;
+    QSize reportedSize;
+    QObject::connect(&loader, &PreviewLoader::loaded, [&](const QString& tag, const Preview::PreviewPicture& p) {
+        reported << tag;
+        reportedSize = p.fullSize;
+    });
+
+    loader.load(first, QSize(1920, 1080));
+    loader.load(second, QSize(1920, 1080)); // the selection moved on
+    EXPECT_TRUE(loader.pending());
+    for (int i = 0; i < 1000 && loader.pending(); ++i)
+        QTest::qWait(5);
+    QTest::qWait(50); // a superseded result would arrive by now
+    EXPECT_EQ(reported, QStringList{second});
+    EXPECT_EQ(reportedSize, QSize(40, 30));
+
+    loader.load(first, QSize(1920, 1080));
+    loader.cancel(); // a new listing: nothing of the old one is reported
+    EXPECT_FALSE(loader.pending());
+    QTest::qWait(300);
+    EXPECT_EQ(reported, QStringList{second});
 }
