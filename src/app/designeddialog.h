@@ -21,6 +21,14 @@ public:
     void setClientTwips(double width, double height);
     void setClientPixels(int width, int height);
 
+    // Gives a control its designed name and the name accessibility tools read.
+    template <class W> static W* named(W* w, const char* name, const QString& accessible)
+    {
+        w->setObjectName(QString::fromLatin1(name));
+        w->setAccessibleName(accessible);
+        return w;
+    }
+
     // "MS Sans Serif" at `points`, or the nearest sans face the system has.
     static QFont designFont(double points);
 

@@ -1,5 +1,7 @@
 #include "currentfolder.h"
 
+#include "settings/numbertext.h"
+
 namespace BasicFunc
 {
 
@@ -7,17 +9,12 @@ QString UpdateCurrentFolder(const QString& browsePath, const QString& appFolder)
 {
     // Only blanks are trimmed: the tree's buffer pads with blanks after the
     // path's NUL, and a NUL must survive so that step two can see it.
-    qsizetype begin = 0;
-    qsizetype end = browsePath.size();
-    while (begin < end && browsePath[begin] == u' ')
-        ++begin;
-    while (end > begin && browsePath[end - 1] == u' ')
-        --end;
-    if (begin == end)
+    QStringView folder = TrimBlanks(browsePath);
+    if (folder.isEmpty())
         return appFolder;
-    if (browsePath[end - 1] == QChar(u'\0'))
-        --end;
-    return browsePath.mid(begin, end - begin);
+    if (folder.back() == QChar(u'\0'))
+        folder.chop(1);
+    return folder.toString();
 }
 
 } // namespace BasicFunc

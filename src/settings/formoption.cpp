@@ -21,24 +21,6 @@
 namespace
 {
 
-// Only blanks are trimmed: a name may hold other white space.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-template <class W> W* named(W* w, const char* name, const QString& accessible)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAccessibleName(accessible);
-    return w;
-}
-
 constexpr int kDelayMax = 1000;
 constexpr int kStepMax = 100;
 
@@ -338,7 +320,7 @@ void FormOption::btnBackImage_Click()
 {
     if (const std::optional<QString> path
         = Prompts::chooseOpenFile(this, m_state.CurrentFolder, ImageFilters()))
-        TextBg->setText(trimBlanks(*path));
+        TextBg->setText(BasicFunc::TrimBlanks(*path).toString());
 }
 
 void FormOption::Command3_Click()
@@ -360,7 +342,7 @@ void FormOption::Command3_Click()
 
 void FormOption::Command1_Click()
 {
-    const QString image = trimBlanks(TextBg->text());
+    const QString image = BasicFunc::TrimBlanks(TextBg->text()).toString();
     TextBg->setText(image);
 
     SlideShowSettings s = m_state.SlideShowSettings;

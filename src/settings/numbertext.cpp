@@ -5,7 +5,7 @@
 
 namespace BasicFunc {
 
-std::optional<double> ReadNumber(QStringView text, const QLocale& locale)
+QStringView TrimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -13,11 +13,17 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale)
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    if (begin == end)
+    return text.mid(begin, end - begin);
+}
+
+std::optional<double> ReadNumber(QStringView text, const QLocale& locale)
+{
+    const QStringView number = TrimBlanks(text);
+    if (number.isEmpty())
         return std::nullopt;
 
     bool ok = false;
-    const double value = locale.toDouble(text.mid(begin, end - begin), &ok);
+    const double value = locale.toDouble(number, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -10,6 +10,9 @@
 // to the nearest whole number with halves going to the even neighbour.
 namespace BasicFunc {
 
+// Removes blanks (spaces) from both ends; other white space and NULs stay.
+QStringView TrimBlanks(QStringView text);
+
 std::optional<double> ReadNumber(QStringView text, const QLocale& locale);
 
 // A whole number that fits 32 signed bits, or nothing.

@@ -18,18 +18,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-namespace
-{
-
-template <class W> W* named(W* w, const char* name, const QString& accessible)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setAccessibleName(accessible);
-    return w;
-}
-
-} // namespace
-
 bool ShowEffectsDialog(AppState& state, QWidget* owner)
 {
     FormEffects dialog(state, owner);
