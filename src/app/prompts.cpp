@@ -1,5 +1,9 @@
 #include "prompts.h"
 
+#include "app/foldertree.h"
+#include "app/formmain.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -48,8 +52,13 @@ std::optional<QString> runOpenFileDialog(
     return path;
 }
 
+// Ends at once, without any window's closing steps, but with the folder
+// tree released first, as the main window's own closing does.
 void runEndProgram()
 {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<FormMain*>(window))
+            main->folderTree().CloseFolderTree();
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
 }

@@ -2,8 +2,6 @@
 
 #include "app/appstate.h"
 #include "app/filesearch.h"
-#include "app/foldertree.h"
-#include "app/formmain.h"
 #include "app/prompts.h"
 #include "app/skin.h"
 #include "settings/savenotice.h"
@@ -105,9 +103,6 @@ bool FormEffects::Form_Load()
                     + QStringLiteral("\r\nPlease reinstall this software"));
             // The installation is broken: release the folder tree, then end
             // at once without any window's closing steps.
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* main = qobject_cast<FormMain*>(window))
-                    main->folderTree().CloseFolderTree();
             Prompts::endProgram();
             return false;
         }
