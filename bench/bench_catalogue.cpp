@@ -1,7 +1,7 @@
 // Speed of the picture catalogue: listing a folder, sorting the list, and
 // loading the preview. Each goal is a ratio to a floor measured here too.
 #include "catalogue/picturelistmodel.h"
-#include "catalogue/preview.h"
+#include "picture/preview.h"
 #include "catalogue/scandisk.h"
 #include "catalogue/sortlistview.h"
 

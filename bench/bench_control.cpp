@@ -1,4 +1,4 @@
-#include "slideshow/transitioncontrol.h"
+#include "transition/transitioncontrol.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Speed of the transition effects, each as a ratio to BM_FrameCopy: copying
 // one whole 32-bit frame into a reused buffer, the least any frame costs.
 
-#include "slideshow/effects.h"
+#include "transition/effects.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

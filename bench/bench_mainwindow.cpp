@@ -1,8 +1,8 @@
 // The main window over a big folder: how long the window goes without
 // handling events while it lists 20,000 entries, and how much memory the
 // program holds once it has listed them and previews a 24-megapixel photo.
-#include "app/appstate.h"
-#include "app/formmain.h"
+#include "settings/appstate.h"
+#include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
 
 #include <QApplication>
@@ -78,7 +78,7 @@ double statusKiB(const char* field)
     return 0;
 }
 
-int rowOf(FormMain& window, const QString& name)
+int rowOf(MainWindow& window, const QString& name)
 {
     for (int row = 0; row < window.pictureCount(); ++row)
         if (window.pictureList().item(row).Name == name)
@@ -94,7 +94,7 @@ void BM_PathChange(benchmark::State& state)
     AppState app;
     app.AppFolder = folder + u'/';
     app.AppFolderNoSlash = folder;
-    FormMain window(app);
+    MainWindow window(app);
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
@@ -135,7 +135,7 @@ void BM_MainWindowMemory(benchmark::State& state)
         AppState app;
         app.AppFolder = folder + u'/';
         app.AppFolderNoSlash = folder;
-        FormMain window(app);
+        MainWindow window(app);
         window.resize(1280, 800);
         window.show();
         QApplication::processEvents();

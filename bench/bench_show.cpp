@@ -1,6 +1,6 @@
 #include "settings/settings.h"
-#include "slideshow/playback.h"
-#include "slideshow/transitioncontrol.h"
+#include "show/playback.h"
+#include "transition/transitioncontrol.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "foldertree.h"
+#include "app/foldertree.h"
 
 #include <QDir>
 #include <QEvent>

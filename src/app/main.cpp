@@ -1,4 +1,4 @@
-#include "app/modbff.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv)
 {

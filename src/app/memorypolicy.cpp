@@ -1,4 +1,4 @@
-#include "memorypolicy.h"
+#include "app/memorypolicy.h"
 
 #include <malloc.h>
 

@@ -1,6 +1,6 @@
-#include "currentfolder.h"
+#include "catalogue/currentfolder.h"
 
-#include "settings/numbertext.h"
+#include "base/numbertext.h"
 
 namespace BasicFunc
 {

@@ -1,4 +1,4 @@
-#include "namecollator.h"
+#include "catalogue/namecollator.h"
 
 #include <unicode/ucol.h>
 

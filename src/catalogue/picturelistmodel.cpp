@@ -1,4 +1,4 @@
-#include "picturelistmodel.h"
+#include "catalogue/picturelistmodel.h"
 
 PictureListModel::PictureListModel(QObject* parent)
     : QAbstractTableModel(parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scandisk.h"
-#include "textformats.h"
+#include "catalogue/scandisk.h"
+#include "catalogue/textformats.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,6 +1,6 @@
-#include "scandisk.h"
+#include "catalogue/scandisk.h"
 
-#include "pathcodec.h"
+#include "base/pathcodec.h"
 
 #include <cstring>
 #include <ctime>

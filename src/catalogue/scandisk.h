@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textformats.h"
+#include "catalogue/textformats.h"
 
 #include <QString>
 

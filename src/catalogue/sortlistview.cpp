@@ -1,7 +1,7 @@
-#include "sortlistview.h"
+#include "catalogue/sortlistview.h"
 
-#include "namecollator.h"
-#include "picturelistmodel.h"
+#include "catalogue/namecollator.h"
+#include "catalogue/picturelistmodel.h"
 
 #include <QCollator>
 #include <QDate>

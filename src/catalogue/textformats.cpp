@@ -1,4 +1,4 @@
-#include "textformats.h"
+#include "catalogue/textformats.h"
 
 #include <cmath>
 

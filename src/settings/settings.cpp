@@ -1,6 +1,6 @@
-#include "settings.h"
+#include "settings/settings.h"
 
-#include "numbertext.h"
+#include "base/numbertext.h"
 
 #include <QFile>
 #include <QFileInfo>

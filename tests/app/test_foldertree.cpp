@@ -1,6 +1,6 @@
-#include "app/appstate.h"
+#include "settings/appstate.h"
 #include "app/foldertree.h"
-#include "app/formmain.h"
+#include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
 #include "support/testsupport.h"
 
@@ -18,7 +18,7 @@ namespace
 struct TreeFixture {
     testsupport::AppFolderFixture app;
     AppState state;
-    std::unique_ptr<FormMain> window;
+    std::unique_ptr<MainWindow> window;
 
     TreeFixture()
     {
@@ -27,7 +27,7 @@ struct TreeFixture {
         QDir(app.path()).mkpath(QStringLiteral("first/deeper"));
         QDir(app.path()).mkpath(QStringLiteral("second"));
         QDir(app.path()).mkpath(QStringLiteral(".hidden"));
-        window = std::make_unique<FormMain>(state);
+        window = std::make_unique<MainWindow>(state);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->folderTree().StartFolderTree(state.AppFolderNoSlash);
@@ -162,7 +162,7 @@ TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
     AppState state;
     state.AppFolder = app.path() + QStringLiteral(".hidden/program/");
     state.AppFolderNoSlash = state.AppFolder.chopped(1);
-    FormMain window(state);
+    MainWindow window(state);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.folderTree().StartFolderTree(state.AppFolderNoSlash);

@@ -1,6 +1,6 @@
-#include "app/appstate.h"
-#include "app/formmain.h"
-#include "app/helpwindow.h"
+#include "settings/appstate.h"
+#include "app/mainwindow.h"
+#include "dialogs/helpwindow.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
     AppFolderFixture app;
     AppState state;
     state.AppFolder = app.path();
-    FormMain main(state);
+    MainWindow main(state);
     main.Menu_Contents_Click();
     auto help = main.findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);

@@ -1,7 +1,7 @@
-#include "app/appstate.h"
-#include "app/formmain.h"
-#include "app/previewpane.h"
-#include "app/twips.h"
+#include "settings/appstate.h"
+#include "app/mainwindow.h"
+#include "widgets/previewpane.h"
+#include "widgets/twips.h"
 #include "catalogue/picturelistmodel.h"
 #include "support/testsupport.h"
 
@@ -48,7 +48,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     testsupport::AppFolderFixture app;
     AppState state;
-    std::unique_ptr<FormMain> window;
+    std::unique_ptr<MainWindow> window;
     QTreeView* list = nullptr;
     PreviewPane* pane = nullptr;
 
@@ -56,7 +56,7 @@ protected:
     {
         state.AppFolder = app.path();
         state.AppFolderNoSlash = app.path().chopped(1);
-        window = std::make_unique<FormMain>(state);
+        window = std::make_unique<MainWindow>(state);
         window->pictureList().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         window->resize(900, 600);
         window->show();

@@ -1,6 +1,6 @@
-#include "app/appstate.h"
-#include "app/formmain.h"
-#include "app/picturebutton.h"
+#include "settings/appstate.h"
+#include "app/mainwindow.h"
+#include "widgets/picturebutton.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -33,7 +33,7 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
     state.AppFolder = app.path();
     state.AppFolderNoSlash = app.path().chopped(1);
 
-    FormMain window(state);
+    MainWindow window(state);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -88,7 +88,7 @@ TEST(Startup, NoSettingsFileIsWrittenByStartingAndClosing)
     state.AppFolder = app.path();
     state.AppFolderNoSlash = app.path().chopped(1);
     {
-        FormMain window(state);
+        MainWindow window(state);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(state.SlideShowSettings, SlideShowSettings{});

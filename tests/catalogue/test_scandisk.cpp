@@ -1,4 +1,4 @@
-#include "catalogue/pathcodec.h"
+#include "base/pathcodec.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
 

@@ -1,4 +1,4 @@
-#include "settings/numbertext.h"
+#include "base/numbertext.h"
 #include "settings/settings.h"
 #include "support/testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "jpegfixtures.h"
+#include "support/jpegfixtures.h"
 
 #include <QBuffer>
 

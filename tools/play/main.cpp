@@ -5,8 +5,8 @@
 //   vantora-play [--effect N] [--step S] [--delay D] [--size WxH] [--stretch]
 //                [--background FILE --style 0..3] [--color 0xBBGGRR] PICTURE...
 
-#include "slideshow/effects.h"
-#include "slideshow/transitioncontrol.h"
+#include "transition/effects.h"
+#include "transition/transitioncontrol.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -4,7 +4,7 @@
 //   --list                                        ("1: Roll 1 - right to left", ...)
 //   --play N --size WxH [--from A --to B]         (plays it back and forth in a window)
 
-#include "slideshow/effects.h"
+#include "transition/effects.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,38 @@
+// The main window's commands that open the dialogs and the help.
+#include "app/mainwindow.h"
+
+#include "dialogs/aboutdialog.h"
+#include "settings/appstate.h"
+#include "dialogs/helpwindow.h"
+#include "widgets/skin.h"
+#include "dialogs/optionsdialog.h"
+#include "dialogs/effectsdialog.h"
+
+void MainWindow::Menu_Trans_Click()
+{
+    ShowEffectsDialog(m_state, this);
+}
+
+void MainWindow::Menu_Options_Click()
+{
+    ShowOptionsDialog(m_state, this);
+}
+
+void MainWindow::Menu_Contents_Click()
+{
+    // One help window, brought back to the front when asked for again.
+    auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help) {
+        help = new HelpWindow(this);
+        ApplySkin(help);
+    }
+    help->openFile(m_state.AppFolder + QStringLiteral("help.html"));
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+void MainWindow::Menu_About_Click()
+{
+    ShowAboutBox(this);
+}

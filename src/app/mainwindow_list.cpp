@@ -1,0 +1,302 @@
+// The picture list and the preview: listing a folder, sorting by a column,
+// selecting and previewing a picture.
+#include "app/mainwindow.h"
+
+#include "settings/appstate.h"
+#include "widgets/previewpane.h"
+#include "widgets/twips.h"
+#include "catalogue/currentfolder.h"
+#include "catalogue/picturelistmodel.h"
+#include "picture/preview.h"
+#include "picture/previewloader.h"
+#include "catalogue/textformats.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Grid lines between rows and columns, as the report view draws them.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+void MainWindow::createList()
+{
+    m_list = new PictureListModel(this);
+    m_list->setIcon(ImageList1);
+    m_preview = new PreviewLoader(this);
+    connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
+
+    // Report view: one row per picture, with columns.
+    ListView1->setModel(m_list);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSortingEnabled(false); // the header clicks sort through modSortListView
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setIconSize(QSize(16, 16));
+    SetupColumns();
+
+    // Full-row selection, then grid lines.
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setItemDelegate(new GridDelegate(ListView1));
+
+    QHeaderView* header = ListView1->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, this,
+        [this](int section) { ListView1_ColumnClick(section + 1); });
+
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) { onCurrentRowChanged(current); });
+    connect(ListView1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // A click on the item already selected loads it again; a click that
+        // just changed the selection was handled by that change.
+        if (index.row() == m_clickChangedRow) {
+            m_clickChangedRow = -1;
+            return;
+        }
+        ListView1_ItemClick();
+    });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { ListView1_DblClick(); });
+    ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
+}
+
+void MainWindow::SetupColumns()
+{
+    // The model gives the three headers and the right alignment of the size.
+    ListView1->header()->setStretchLastSection(false);
+    // The designed widths suit a small 8-point face; with the desktop's font
+    // a header or a date would be cut, so a column is never narrower than
+    // what it has to show.
+    const QFontMetrics metrics(ListView1->font());
+    const QFontMetrics headerMetrics(ListView1->header()->font());
+    const int padding = 3 * ListView1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListView1) + 8;
+    const QString widest[3] = {QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88")};
+    for (int column = 0; column < 3; ++column) {
+        const QString title = ListView1->model() ? ListView1->model()->headerData(column, Qt::Horizontal).toString() : QString();
+        const int needed = std::max(headerMetrics.horizontalAdvance(title),
+                                    metrics.horizontalAdvance(widest[column])) + padding;
+        ListView1->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        // Every character typed on the list is reported; Enter ends there,
+        // the others go on to the list (which finds an item by its name).
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ListView1_KeyPress(13);
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            ListView1_KeyPress(key->text().at(0).unicode());
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_clickChangedRow = -1; // set again if this press changes the selection
+    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        ListView1_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::ListView1_MouseUp(Qt::MouseButton button, QPoint globalPos)
+{
+    if (button == Qt::RightButton)
+        Menu_Main->popup(globalPos);
+}
+
+int MainWindow::pictureCount() const
+{
+    return m_list->count();
+}
+
+int MainWindow::selectedIndex() const
+{
+    const QModelIndex current = ListView1->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+QString MainWindow::pictureTag(int index) const
+{
+    if (index < 1 || index > m_list->count())
+        return {};
+    return m_list->item(index - 1).Tag;
+}
+
+void MainWindow::selectPicture(int index)
+{
+    if (index < 1 || index > m_list->count())
+        return;
+    const QModelIndex target = m_list->index(index - 1, 0);
+    ListView1->scrollTo(target);
+    if (ListView1->currentIndex().row() == target.row()) {
+        ListView1_ItemClick(); // already selected: no change to report, load it anyway
+        return;
+    }
+    ListView1->setCurrentIndex(target); // the change runs ListView1_ItemClick
+}
+
+void MainWindow::onCurrentRowChanged(const QModelIndex& current)
+{
+    if (!current.isValid() || m_scanning)
+        return;
+    // Remember a change made by the mouse, so that the click that ends it
+    // does not load the picture a second time.
+    m_clickChangedRow = QGuiApplication::mouseButtons() != Qt::NoButton ? current.row() : -1;
+    ListView1_ItemClick();
+}
+
+void MainWindow::PathChange()
+{
+    m_state.CurrentFolder = BasicFunc::UpdateCurrentFolder(m_state.BrowsePath, m_state.AppFolder);
+    // A tree entry with no folder behind it leaves everything as it is.
+    if (m_state.CurrentFolder.isEmpty())
+        return;
+
+    const std::uint64_t listing = ++m_listing;
+    m_preview->cancel(); // a picture of the old listing is no longer wanted
+    setCursor(Qt::WaitCursor);
+    m_sort.listingReplaced();
+    ListView1->header()->setSortIndicatorShown(false);
+    ListView1->hide();
+    m_scanning = true;
+    m_list->clear();
+    Menu_Start->setEnabled(false); // no show over a half-filled list
+
+    // The scan lets pending events through between batches, so the window
+    // stays alive; a folder change among them starts a newer listing, which
+    // ends this scan before it adds anything more.
+    QString folder = m_state.CurrentFolder;
+    ScanDisk::ScanFolder(folder, *m_list, [this, listing] {
+        if (listing != m_listing)
+            return false;
+        QCoreApplication::processEvents();
+        return listing == m_listing;
+    });
+    if (listing != m_listing)
+        return; // the newer listing has done everything below
+    m_state.CurrentFolder = folder;
+    m_scanning = false;
+
+    ListView1->show();
+    unsetCursor();
+    setStatus(0, BasicFunc::TotalsText(m_list->count(), m_list->TotalBytes(), m_list->locale()));
+    setStatus(1, QString());
+    setStatus(2, QString());
+    PicPreview->clear();
+    PicLoad = QImage();
+    m_picLoadFullSize = QSize();
+    Menu_Start->setEnabled(false);
+    if (m_list->count() > 0)
+        selectPicture(1);
+}
+
+QSize MainWindow::screenSize() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return { 1920, 1080 };
+    return s->size() * s->devicePixelRatio();
+}
+
+void MainWindow::ListView1_ItemClick()
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid())
+        return;
+    // Read off the UI thread, at no more than the screen's size: the preview
+    // never needs more. The status and the pane change when it is read.
+    m_preview->load(m_list->item(current.row()).Tag, screenSize());
+}
+
+void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
+{
+    const QModelIndex current = ListView1->currentIndex();
+    if (!current.isValid() || m_list->item(current.row()).Tag != tag)
+        return;
+    const PictureItem& item = m_list->item(current.row());
+    setStatus(1, item.Name);
+    if (!picture.ok()) {
+        // The pane and the holder keep the previous picture.
+        setStatus(2, Preview::DetailsText(item.SizeText, item.ModifiedText, QSize()));
+        Menu_Start->setEnabled(false);
+        return;
+    }
+    PicLoad = picture.image;
+    m_picLoadFullSize = picture.fullSize;
+    Menu_Start->setEnabled(true);
+    setStatus(2, Preview::DetailsText(item.SizeText, item.ModifiedText, m_picLoadFullSize));
+    DrawPreview();
+}
+
+bool MainWindow::previewPending() const
+{
+    return m_preview->pending();
+}
+
+void MainWindow::DrawPreview()
+{
+    if (PicLoad.isNull()) {
+        PicPreview->clear();
+        return;
+    }
+    // The picture's own size into the pane's inside area: centred, never enlarged.
+    const QRectF fit
+        = Preview::PreviewFit(QSizeF(m_picLoadFullSize), QSizeF(PicPreview->contentsRect().size()));
+    const QRect target(int(std::lround(fit.left())), int(std::lround(fit.top())),
+        int(std::lround(fit.width())), int(std::lround(fit.height())));
+    PicPreview->draw(PicLoad, target);
+}
+
+void MainWindow::ListView1_ColumnClick(int column)
+{
+    // Items move but the current one stays current: the model moves its
+    // persistent index along.
+    ListView1->setUpdatesEnabled(false);
+    const bool sorted = m_sort.ListView1_ColumnClick(*m_list, column);
+    ListView1->setUpdatesEnabled(true);
+    if (!sorted)
+        return;
+    QHeaderView* header = ListView1->header();
+    header->setSortIndicator(column - 1, m_sort.SortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
+    if (ListView1->currentIndex().isValid())
+        ListView1->scrollTo(ListView1->currentIndex());
+}

@@ -1,0 +1,45 @@
+#include "dialogs/helpwindow.h"
+
+#include "base/pathcodec.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+HelpWindow::HelpWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Vantora Help"));
+    setAccessibleName(QStringLiteral("Vantora Help"));
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("HelpBrowser"));
+    m_browser->setAccessibleName(QStringLiteral("Help text"));
+    m_browser->setOpenExternalLinks(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(760, 600);
+}
+
+QString HelpWindow::notFoundPage(const QString& path)
+{
+    return QStringLiteral("<h2>Not found</h2><p>The help file <code>%1</code> could not be found.</p>"
+                          "<p>Installing Vantora again puts it back.</p>")
+        .arg(PathCodec::displayText(path).toHtmlEscaped());
+}
+
+void HelpWindow::openFile(const QString& path)
+{
+    const QFileInfo info(path);
+    m_notFound = !info.isFile() || !info.isReadable();
+    if (m_notFound) {
+        m_browser->setHtml(notFoundPage(path));
+        return;
+    }
+    // Read afresh each time, so a help file changed meanwhile shows as it is now.
+    m_browser->setSource(QUrl());
+    m_browser->clearHistory();
+    m_browser->setSource(QUrl::fromLocalFile(path));
+}

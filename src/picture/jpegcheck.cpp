@@ -1,0 +1,125 @@
+#include "picture/jpegcheck.h"
+
+#include <QIODevice>
+
+#include <cstring>
+
+namespace JpegCheck
+{
+
+namespace
+{
+
+// Sequential reading through a small buffer, with skips that seek.
+class ByteStream
+{
+public:
+    explicit ByteStream(QIODevice& device)
+        : m_device(device)
+    {
+    }
+
+    int get()
+    {
+        if (m_pos == m_len && !refill())
+            return -1;
+        return m_buf[m_pos++];
+    }
+
+    bool skip(qint64 n)
+    {
+        const qint64 inBuffer = m_len - m_pos;
+        if (n <= inBuffer) {
+            m_pos += n;
+            return true;
+        }
+        n -= inBuffer;
+        m_pos = m_len = 0;
+        const qint64 target = m_device.pos() + n;
+        return target <= m_device.size() && m_device.seek(target);
+    }
+
+    // Moves to the next 0xFF byte; false at the end of the data.
+    bool findFF()
+    {
+        for (;;) {
+            if (m_pos < m_len) {
+                const void* hit = std::memchr(m_buf + m_pos, 0xFF, std::size_t(m_len - m_pos));
+                if (hit) {
+                    m_pos = static_cast<const unsigned char*>(hit) - m_buf;
+                    return true;
+                }
+            }
+            if (!refill())
+                return false;
+        }
+    }
+
+private:
+    bool refill()
+    {
+        const qint64 got = m_device.read(reinterpret_cast<char*>(m_buf), sizeof m_buf);
+        m_pos = 0;
+        m_len = got > 0 ? got : 0;
+        return m_len > 0;
+    }
+
+    QIODevice& m_device;
+    unsigned char m_buf[64 * 1024];
+    qint64 m_pos = 0;
+    qint64 m_len = 0;
+};
+
+bool walk(ByteStream& in, bool& progressive)
+{
+    if (in.get() != 0xFF || in.get() != 0xD8)
+        return false;
+    for (;;) {
+        // The next marker: 0xFF, any fill bytes, the code. Stray bytes
+        // between segments are passed over, as decoders do.
+        if (!in.findFF())
+            return false;
+        in.get();
+        int code = in.get();
+        while (code == 0xFF)
+            code = in.get();
+        if (code < 0)
+            return false;
+        const bool restart = code >= 0xD0 && code <= 0xD7;
+        if (code == 0x00 || code == 0x01 || restart)
+            continue; // a stuffed zero or restart inside a scan; no length follows
+        if (code == 0xD9)
+            return true; // end of image
+        if (code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE)
+            progressive = true;
+        const int hi = in.get(), lo = in.get();
+        if (hi < 0 || lo < 0)
+            return false;
+        const int length = (hi << 8) | lo;
+        if (length < 2 || !in.skip(length - 2))
+            return false;
+        // After a scan header (0xDA) comes entropy-coded data, which the
+        // search for 0xFF walks through: inside it 0xFF is followed only by
+        // a stuffed zero or a restart code, passed over above.
+    }
+}
+
+} // namespace
+
+Shape inspect(QIODevice& device)
+{
+    Shape shape;
+    if (!device.seek(0))
+        return shape;
+    ByteStream in(device);
+    shape.complete = walk(in, shape.progressive);
+    device.seek(0);
+    return shape;
+}
+
+bool isComplete(QIODevice& device)
+{
+    return inspect(device).complete;
+}
+
+} // namespace JpegCheck

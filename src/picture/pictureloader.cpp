@@ -1,0 +1,129 @@
+#include "picture/pictureloader.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+bool PictureLoader::Request::operator==(const Request& other) const
+{
+    return path == other.path && area == other.area && placement.stretch == other.placement.stretch
+        && placement.keepAspect == other.placement.keepAspect;
+}
+
+PictureLoader::PictureLoader(QObject* parent)
+    : QObject(parent)
+{
+    // One decode for the picture coming in and one for the prefetch.
+    m_pool.setMaxThreadCount(2);
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &PictureLoader::onPendingFinished);
+}
+
+PictureLoader::~PictureLoader()
+{
+    cancel(m_prefetch);
+    cancel(m_pending);
+    m_pool.waitForDone();
+}
+
+std::unique_ptr<PictureLoader::Job> PictureLoader::startJob(const Request& request)
+{
+    auto job = std::make_unique<Job>();
+    job->request = request;
+    job->cancelled = std::make_shared<std::atomic<bool>>(false);
+    // The task holds copies only, so it may outlive this loader's interest.
+    job->future = QtConcurrent::run(&m_pool, [request, cancelled = job->cancelled] {
+        if (cancelled->load())
+            return PictureDecoder::Decoded { {}, QStringLiteral("Cancelled") };
+        return PictureDecoder::decode(request.path, request.area, request.placement);
+    });
+    ++m_decodesStarted;
+    return job;
+}
+
+void PictureLoader::cancel(std::unique_ptr<Job>& job)
+{
+    if (job)
+        job->cancelled->store(true);
+    job.reset();
+}
+
+void PictureLoader::prefetch(const Request& request)
+{
+    if (m_prefetch && m_prefetch->request == request)
+        return;
+    if (m_pending && m_pending->request == request)
+        return;
+    cancel(m_prefetch);
+    if (!request.path.isEmpty())
+        m_prefetch = startJob(request);
+}
+
+bool PictureLoader::prefetchReady() const
+{
+    return m_prefetch && m_prefetch->future.isFinished();
+}
+
+bool PictureLoader::load(const Request& request)
+{
+    if (request.path.isEmpty()) {
+        clear();
+        return true;
+    }
+    std::unique_ptr<Job> job;
+    if (m_prefetch && m_prefetch->request == request)
+        job = std::move(m_prefetch);
+    else if (m_pending && m_pending->request == request)
+        job = std::move(m_pending);
+
+    if (job && job->future.isFinished()) {
+        // The decode is done: its outcome is the answer, no file access.
+        PictureDecoder::Decoded decoded = job->future.result();
+        if (decoded.image.isNull()) {
+            m_error = decoded.error;
+            return false;
+        }
+        cancel(m_pending);
+        m_watcher.setFuture(QFuture<PictureDecoder::Decoded>());
+        m_picture = std::move(decoded.image);
+        m_error.clear();
+        return true;
+    }
+
+    // Not decoded yet: the header says at once whether it will load.
+    const PictureDecoder::Header header = PictureDecoder::probe(request.path);
+    if (!header.ok) {
+        cancel(job);
+        m_error = header.error;
+        return false;
+    }
+    adopt(job ? std::move(job) : startJob(request));
+    return true;
+}
+
+void PictureLoader::adopt(std::unique_ptr<Job> job)
+{
+    if (m_pending != job)
+        cancel(m_pending);
+    m_picture = QImage();
+    m_error.clear();
+    m_pending = std::move(job);
+    m_watcher.setFuture(m_pending->future);
+}
+
+void PictureLoader::clear()
+{
+    cancel(m_pending);
+    m_watcher.setFuture(QFuture<PictureDecoder::Decoded>());
+    m_picture = QImage();
+    m_error.clear();
+}
+
+void PictureLoader::onPendingFinished()
+{
+    // A watcher switched to another future may still report the old one.
+    if (!m_pending || !m_pending->future.isFinished())
+        return;
+    PictureDecoder::Decoded decoded = m_pending->future.result();
+    m_pending.reset();
+    m_picture = std::move(decoded.image);
+    m_error = decoded.error;
+    emit finished(!m_picture.isNull());
+}

@@ -1,0 +1,158 @@
+#include "show/playback.h"
+
+#include "settings/settings.h"
+
+#include <chrono>
+#include <random>
+
+Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt, Draw draw)
+    : m_control(control)
+    , m_settings(settings)
+    , m_tagAt(std::move(tagAt))
+    , m_draw(std::move(draw))
+{
+}
+
+Playback::Draw Playback::ClockSeededDraw()
+{
+    const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return [engine = std::mt19937_64(seed)]() mutable {
+        return std::uniform_real_distribution<double>(0.0, 1.0)(engine);
+    };
+}
+
+bool Playback::IsEnabled(int effect) const
+{
+    return !BasicFunc::IsEffectDisabled(m_settings.DisableEffects, effect);
+}
+
+void Playback::stepEffect()
+{
+    // A list that disables every effect cannot come from the dialogs, but a
+    // hand-edited file might hold one; one full round bounds the search so
+    // the show never hangs, and then simply takes the next number.
+    const int start = m_currentEffect;
+    for (int tries = 0; tries < EffectCount; ++tries) {
+        m_currentEffect = m_currentEffect % EffectCount + 1;
+        if (IsEnabled(m_currentEffect))
+            return;
+    }
+    m_currentEffect = start % EffectCount + 1;
+}
+
+void Playback::AdvanceEffect()
+{
+    stepEffect();
+    m_control.setEffectNumber(m_currentEffect);
+}
+
+bool Playback::Start(int pictureCount, int selectedIndex)
+{
+    m_pictureCount = pictureCount;
+    m_playing = false;
+    if (pictureCount < 1)
+        return false;
+    m_currentIndex = (selectedIndex >= 1 && selectedIndex <= pictureCount) ? selectedIndex : 1;
+
+    double r = m_draw ? m_draw() : 0.0;
+    if (!(r >= 0.0 && r < 1.0))
+        r = 0.0;
+    m_currentEffect = static_cast<int>(r * EffectCount + 1);
+    stepEffect();
+
+    // A first picture that cannot be read is skipped like any step that
+    // fails: the control still runs, and its completion moves the show on.
+    m_control.LoadImageFile(m_tagAt(m_currentIndex));
+    m_control.setEffectNumber(m_currentEffect);
+    m_playing = true;
+    startAndHint(+1);
+    return true;
+}
+
+int Playback::wrapped(int index) const
+{
+    if (index < 1)
+        return m_pictureCount;
+    if (index > m_pictureCount)
+        return 1;
+    return index;
+}
+
+void Playback::startAndHint(int direction)
+{
+    m_control.StartTransition();
+    // The picture the next step will most likely ask for, decoded ahead.
+    const bool atEnd = direction > 0 && m_currentIndex >= m_pictureCount && !m_settings.Repeat && m_playing;
+    if (!atEnd && m_pictureCount > 0)
+        m_control.PrefetchImageFile(m_tagAt(wrapped(m_currentIndex + direction)));
+}
+
+bool Playback::bringIn()
+{
+    m_control.LoadImageFile(QString());
+    const bool loaded = m_control.LoadImageFile(m_tagAt(m_currentIndex));
+    if (!loaded)
+        return false;
+    AdvanceEffect();
+    return true;
+}
+
+bool Playback::TransitionCompleted()
+{
+    if (!m_playing)
+        return true;
+    // A picture that fails is skipped for the following one, with the same
+    // end and wrap rules; a whole round of failures ends the show rather
+    // than trying forever.
+    for (int attempt = 0; attempt < m_pictureCount; ++attempt) {
+        if (m_currentIndex >= m_pictureCount && !m_settings.Repeat)
+            return false;
+        m_currentIndex = wrapped(m_currentIndex + 1);
+        if (bringIn()) {
+            startAndHint(+1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Playback::Menu_Start_Clickx()
+{
+    m_playing = true;
+    startAndHint(+1);
+}
+
+void Playback::Menu_Stop_Clickx()
+{
+    m_control.StopTransition();
+    m_playing = false;
+}
+
+void Playback::Menu_Prev_Clickx()
+{
+    if (m_playing || m_pictureCount < 1)
+        return;
+    m_currentIndex = wrapped(m_currentIndex - 1);
+    // A picture that fails to load leaves the one on screen; the step still
+    // runs its transition, as every step of a command is taken on its own.
+    m_control.LoadImageFile(QString());
+    m_control.LoadImageFile(m_tagAt(m_currentIndex));
+    AdvanceEffect();
+    startAndHint(-1);
+}
+
+void Playback::Menu_Next_Clickx()
+{
+    if (m_playing || m_pictureCount < 1)
+        return;
+    m_currentIndex = wrapped(m_currentIndex + 1);
+    m_control.LoadImageFile(QString());
+    m_control.LoadImageFile(m_tagAt(m_currentIndex));
+    AdvanceEffect();
+    startAndHint(+1);
+}
+
+void Playback::Menu_Exit_Clickx()
+{
+    m_control.StopTransition();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+// What the show needs of the window that started it: the picture list, a
+// way back, the pop-up menu it lends the show and the dialogs it opens. The main window supplies
+// one; tests supply their own.
+class ShowHost
+{
+public:
+    virtual ~ShowHost() = default;
+    // The picture list, positions from 1.
+    virtual int pictureCount() const = 0;
+    virtual int selectedIndex() const = 0; // 0 when nothing is selected
+    virtual QString pictureTag(int index) const = 0;
+    // The window the show covers the screen of, and shows again at the end.
+    virtual QWidget* window() const = 0;
+    // Selects the picture at `index` and previews it.
+    virtual void selectPicture(int index) = 0;
+    // The show's pop-up menu; may be null.
+    virtual QMenu* popupMenu() const = 0;
+    // The Transition Effects and Options dialogs, modal over `over`; they
+    // return once the user has closed them.
+    virtual void openEffectsDialog(QWidget* over) = 0;
+    virtual void openOptionsDialog(QWidget* over) = 0;
+};

@@ -1,0 +1,94 @@
+#include "transition/scene.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Scene {
+
+void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style)
+{
+    if (out.size() != size || out.format() != FrameFormat)
+        out = QImage(size, FrameFormat);
+    out.fill(color.rgb());
+    if (background.isNull() || size.isEmpty())
+        return;
+    const BackgroundCut cut = backgroundCut(background.size(), size, style);
+    QPainter painter(&out);
+    if (style == BackTiled) {
+        const QImage tile = cut.source == background.rect() ? background : background.copy(cut.source);
+        painter.fillRect(QRect(QPoint(0, 0), size), QBrush(tile));
+        return;
+    }
+    const QRect target(QPoint((size.width() - cut.drawn.width()) / 2, (size.height() - cut.drawn.height()) / 2),
+                       cut.drawn);
+    if (cut.drawn != cut.source.size())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, background, cut.source);
+}
+
+namespace {
+
+    // Copies the backdrop everywhere but `hole`, which the picture covers.
+    void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
+    {
+        if (out.size() != backdrop.size() || out.format() != backdrop.format())
+            out = QImage(backdrop.size(), backdrop.format());
+        const int depth = backdrop.depth() / 8;
+        const size_t rowBytes = size_t(backdrop.width()) * depth;
+        for (int y = 0; y < backdrop.height(); ++y) {
+            const uchar* source = backdrop.constScanLine(y);
+            uchar* target = out.scanLine(y);
+            if (y < hole.top() || y > hole.bottom()) {
+                std::memcpy(target, source, rowBytes);
+                continue;
+            }
+            const size_t left = size_t(hole.left()) * depth;
+            const size_t right = size_t(hole.right() + 1) * depth;
+            std::memcpy(target, source, left);
+            std::memcpy(target + right, source + right, rowBytes - right);
+        }
+        out.setDevicePixelRatio(backdrop.devicePixelRatio());
+    }
+
+} // namespace
+
+void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement)
+{
+    const QRect rect = pictureRect(picture.size(), backdrop.size(), placement);
+    if (rect.isEmpty()) {
+        copyInto(out, backdrop);
+        return;
+    }
+    // An opaque picture drawn pixel for pixel hides what is under it: copy
+    // only the backdrop around it, which spares most of a frame's copy.
+    const bool covers = rect.size() == picture.size() && !picture.hasAlphaChannel();
+    if (covers)
+        copyAround(out, backdrop, rect);
+    else
+        copyInto(out, backdrop);
+    QPainter painter(&out);
+    if (rect.size() == picture.size()) {
+        painter.drawImage(rect.topLeft(), picture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, picture);
+}
+
+void copyInto(QImage& target, const QImage& source)
+{
+    if (source.isNull()) {
+        target = QImage();
+        return;
+    }
+    if (target.size() != source.size() || target.format() != source.format()
+        || target.bytesPerLine() != source.bytesPerLine())
+        target = QImage(source.size(), source.format());
+    // bits() detaches only when the buffer is shared, which callers avoid.
+    std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+    target.setDevicePixelRatio(source.devicePixelRatio());
+}
+
+} // namespace Scene

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "picture/placement.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+// A scene is the full frame the control shows once a transition is over:
+// the backdrop (colour and background picture), then the picture placed on
+// it. Both are composed once per picture, at the control's size in device
+// pixels, into buffers the caller keeps and reuses.
+namespace Scene {
+
+// Fills `out` (reused when it has the right size) with the colour and the
+// background picture, which has been cut to `backgroundCut` already.
+void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style);
+
+// Copies the backdrop into `out` and draws the picture on it.
+void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement);
+
+// Copies `source` into `target` pixel for pixel, reusing target's memory
+// when it has the size and format already (no implicit sharing, so a later
+// write does not detach and fault fresh pages in).
+void copyInto(QImage& target, const QImage& source);
+
+// The format every frame uses.
+constexpr QImage::Format FrameFormat = QImage::Format_RGB32;
+
+} // namespace Scene

@@ -1,0 +1,377 @@
+#include "transition/transitioncontrol.h"
+
+#include "transition/effects.h"
+#include "picture/picturedecoder.h"
+#include "picture/pictureloader.h"
+#include "transition/scene.h"
+#include "transition/transitionpacing.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+struct TransitionControl::Private {
+    explicit Private(TransitionControl* control)
+        : q(control)
+    {
+    }
+
+    TransitionControl* q;
+    TransitionPacing pacing;
+    PictureLoader loader;
+    QTimer frameTimer; // draws the course at the display's pace
+    QTimer phaseTimer; // wakes up when the standing time is over
+
+    int backImageStyle = Scene::BackCentred;
+    int displayMode = 0;
+    int effectNumber = 1;
+    Scene::Placement placement;
+    QColor backColor = Qt::black;
+
+    QString backgroundPath;
+    QImage background; // only the part that shows, at the size it is drawn
+    bool backgroundDirty = false;
+    QImage backdrop;
+    bool backdropDirty = true;
+
+    // Reused full-size buffers: the scene at the start of the course, the
+    // scene it leads to, and the frame on screen.
+    QImage from;
+    QImage to;
+    QImage frame;
+    QImage shownPicture; // the picture of the latest transition's scene
+    bool screenIsBackdrop = true; // nothing brought in yet: follow the backdrop
+    bool finalShown = true;
+    bool frameStale = true; // the frame must be composed again before it shows
+    bool startWanted = false; // StartTransition came while the picture decoded
+    bool targetFailed = false; // the loaded picture's body did not decode
+    Qt::MouseButton pressed = Qt::NoButton;
+
+    QSize deviceSize() const
+    {
+        const qreal ratio = q->devicePixelRatioF();
+        return QSize(qRound(q->width() * ratio), qRound(q->height() * ratio));
+    }
+
+    // Where pictures are decoded for: the control, or before it has a size,
+    // its screen (the show sizes the control to the screen anyway).
+    QSize area() const
+    {
+        const QSize size = deviceSize();
+        if (!size.isEmpty())
+            return size;
+        const QScreen* screen = q->screen();
+        return screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
+    }
+
+    PictureLoader::Request request(const QString& path) const { return { path, area(), placement }; }
+
+    void ensureBackdrop()
+    {
+        const QSize size = deviceSize().expandedTo(QSize(1, 1));
+        if (backgroundDirty || (!backgroundPath.isEmpty() && backdrop.size() != size)) {
+            backgroundDirty = false;
+            background = QImage();
+            if (!backgroundPath.isEmpty())
+                background = PictureDecoder::decodeBackground(backgroundPath, size, backImageStyle).image;
+            backdropDirty = true;
+        }
+        if (!backdropDirty && backdrop.size() == size)
+            return;
+        Scene::composeBackdrop(backdrop, size, backColor, background, backImageStyle);
+        backdropDirty = false;
+    }
+
+    void ensureFrame()
+    {
+        ensureBackdrop();
+        if (!frameStale && frame.size() == backdrop.size())
+            return;
+        frameStale = false;
+        if (screenIsBackdrop)
+            Scene::copyInto(frame, backdrop);
+        else
+            Scene::composeScene(frame, backdrop, shownPicture, placement);
+        frame.setDevicePixelRatio(q->devicePixelRatioF());
+    }
+
+    // Every full-size buffer exists and has been written once: the first
+    // write to fresh memory faults its pages in, which costs many frames'
+    // time and must not fall into a transition.
+    void ensureBuffers()
+    {
+        ensureFrame();
+        for (QImage* buffer : { &from, &to }) {
+            if (buffer->size() != frame.size() || buffer->format() != frame.format()) {
+                *buffer = QImage(frame.size(), frame.format());
+                buffer->fill(0);
+            }
+        }
+    }
+
+    // The backdrop changed: the screen follows it until a picture came in.
+    void backdropChanged()
+    {
+        backdropDirty = true;
+        if (screenIsBackdrop && pacing.phase() == TransitionPacing::Phase::Idle) {
+            frameStale = true;
+            q->update();
+        }
+    }
+
+    void stopTimers()
+    {
+        frameTimer.stop();
+        phaseTimer.stop();
+    }
+
+    void renderFrame()
+    {
+        const int number = effectNumber;
+        const double progress = pacing.easedProgress();
+        // A number outside the catalogue has no effect to draw: a cut.
+        if (progress >= 1 || number < 1 || number > Effects::Count || from.size() != to.size())
+            Scene::copyInto(frame, to);
+        else
+            Effects::render(number, from, to, progress, frame);
+        frame.setDevicePixelRatio(q->devicePixelRatioF());
+    }
+
+    // Starts the course from the scene on screen to `picture`'s scene (a null
+    // picture, after a clear, leaves the backdrop alone), or, given no
+    // picture at all, to the scene on screen itself.
+    void begin(const QImage* picture)
+    {
+        stopTimers();
+        startWanted = false;
+        ensureBuffers();
+        std::swap(from, frame); // no copy: the frame buffer is redrawn below
+        if (picture) {
+            Scene::composeScene(to, backdrop, *picture, placement);
+            shownPicture = *picture;
+            screenIsBackdrop = false;
+        } else {
+            Scene::copyInto(to, from);
+        }
+        finalShown = false;
+        pacing.start();
+        advance(false);
+    }
+
+    // One step of the pacing; the completion is only ever raised from a
+    // timer, so a handler that starts the next transition never recurses.
+    void advance(bool fromTimer)
+    {
+        const TransitionPacing::Phase phase = pacing.phase();
+        if (phase == TransitionPacing::Phase::Course) {
+            renderFrame();
+            q->update();
+            if (!frameTimer.isActive())
+                frameTimer.start();
+            return;
+        }
+        frameTimer.stop();
+        if (phase == TransitionPacing::Phase::Idle || phase == TransitionPacing::Phase::Stopped)
+            return;
+        if (!finalShown) {
+            Scene::copyInto(frame, to);
+            frame.setDevicePixelRatio(q->devicePixelRatioF());
+            finalShown = true;
+            q->update();
+        }
+        if (phase == TransitionPacing::Phase::Standing || !fromTimer) {
+            phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
+            return;
+        }
+        if (pacing.takeCompletion())
+            emit q->TransitionCompleted();
+    }
+
+    void onLoaded(bool ok)
+    {
+        targetFailed = !ok;
+        if (!startWanted)
+            return;
+        // A picture whose body would not decode keeps the old scene: the
+        // course and standing time still run, so a show moves on after it.
+        if (ok)
+            begin(&loader.picture());
+        else
+            begin(nullptr);
+    }
+};
+
+TransitionControl::TransitionControl(QWidget* parent)
+    : QWidget(parent)
+    , d(new Private(this))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(QStringLiteral("Slide show picture"));
+    d->frameTimer.setTimerType(Qt::PreciseTimer);
+    const QScreen* screen = this->screen();
+    const qreal refresh = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
+    d->frameTimer.setInterval(std::max(1, int(std::floor(1000.0 / refresh))));
+    d->phaseTimer.setSingleShot(true);
+    d->phaseTimer.setTimerType(Qt::PreciseTimer);
+    connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
+    connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->advance(true); });
+    connect(&d->loader, &PictureLoader::finished, this, [this](bool ok) { d->onLoaded(ok); });
+}
+
+TransitionControl::~TransitionControl()
+{
+    delete d;
+}
+
+void TransitionControl::StartTransition()
+{
+    if (d->loader.pending()) {
+        // The decode is on its way; the course starts once it is done.
+        d->stopTimers();
+        d->pacing.stop();
+        d->startWanted = true;
+        return;
+    }
+    if (d->targetFailed)
+        d->begin(nullptr);
+    else
+        d->begin(&d->loader.picture());
+}
+
+void TransitionControl::StopTransition()
+{
+    d->stopTimers();
+    d->pacing.stop();
+    d->startWanted = false;
+}
+
+bool TransitionControl::LoadImageFile(const QString& path)
+{
+    if (!d->loader.load(d->request(path)))
+        return false;
+    d->targetFailed = false;
+    d->startWanted = false;
+    return true;
+}
+
+void TransitionControl::PrefetchImageFile(const QString& path)
+{
+    d->loader.prefetch(d->request(path));
+}
+
+bool TransitionControl::LoadBackgroundFile(const QString& path)
+{
+    if (path.isEmpty()) {
+        d->backgroundPath.clear();
+        d->background = QImage();
+        d->backdropChanged();
+        return true;
+    }
+    const QSize size = d->deviceSize().expandedTo(QSize(1, 1));
+    PictureDecoder::Decoded decoded = PictureDecoder::decodeBackground(path, size, d->backImageStyle);
+    if (decoded.image.isNull())
+        return false;
+    d->backgroundPath = path;
+    d->background = std::move(decoded.image);
+    d->backgroundDirty = false;
+    d->backdropChanged();
+    return true;
+}
+
+int TransitionControl::BackImageStyle() const { return d->backImageStyle; }
+void TransitionControl::setBackImageStyle(int style)
+{
+    if (style == d->backImageStyle)
+        return;
+    d->backImageStyle = style;
+    d->backgroundDirty = !d->backgroundPath.isEmpty();
+    d->backdropChanged();
+}
+
+int TransitionControl::DisplayMode() const { return d->displayMode; }
+void TransitionControl::setDisplayMode(int mode) { d->displayMode = mode; }
+
+bool TransitionControl::CenterImage() const { return d->placement.center; }
+void TransitionControl::setCenterImage(bool on) { d->placement.center = on; }
+
+int TransitionControl::TransitionStep() const { return d->pacing.step(); }
+void TransitionControl::setTransitionStep(int step) { d->pacing.setStep(step); }
+
+int TransitionControl::TransitionDelay() const { return d->pacing.delay(); }
+void TransitionControl::setTransitionDelay(int delay) { d->pacing.setDelay(delay); }
+
+bool TransitionControl::StretchImage() const { return d->placement.stretch; }
+void TransitionControl::setStretchImage(bool on) { d->placement.stretch = on; }
+
+bool TransitionControl::KeepAspect() const { return d->placement.keepAspect; }
+void TransitionControl::setKeepAspect(bool on) { d->placement.keepAspect = on; }
+
+int TransitionControl::EffectNumber() const { return d->effectNumber; }
+void TransitionControl::setEffectNumber(int number) { d->effectNumber = number; }
+
+QColor TransitionControl::BackColor() const { return d->backColor; }
+void TransitionControl::setBackColor(const QColor& color)
+{
+    if (color == d->backColor)
+        return;
+    d->backColor = color;
+    d->backdropChanged();
+}
+
+void TransitionControl::setBackColorValue(qint32 bgr)
+{
+    const quint32 value = quint32(bgr);
+    setBackColor(QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)));
+}
+
+const QImage& TransitionControl::frame() const
+{
+    d->ensureFrame();
+    return d->frame;
+}
+
+bool TransitionControl::isPrefetchReady() const { return d->loader.prefetchReady(); }
+bool TransitionControl::isDecoding() const { return d->loader.pending(); }
+int TransitionControl::decodesStarted() const { return d->loader.decodesStarted(); }
+
+void TransitionControl::paintEvent(QPaintEvent*)
+{
+    d->ensureFrame();
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), d->frame);
+}
+
+void TransitionControl::resizeEvent(QResizeEvent*)
+{
+    // Scenes are composed at the new size; a running course carries on to
+    // the same picture.
+    d->backdropDirty = true;
+    d->ensureBuffers();
+    if (!d->screenIsBackdrop) {
+        Scene::composeScene(d->to, d->backdrop, d->shownPicture, d->placement);
+        Scene::copyInto(d->from, d->to);
+    }
+}
+
+void TransitionControl::mousePressEvent(QMouseEvent* event)
+{
+    d->pressed = event->button();
+    event->accept();
+}
+
+void TransitionControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = std::exchange(d->pressed, Qt::NoButton);
+    event->accept();
+    if (button != event->button() || !rect().contains(event->position().toPoint()))
+        return;
+    if (button == Qt::LeftButton)
+        emit LeftClick();
+    else if (button == Qt::RightButton)
+        emit RightClick();
+}

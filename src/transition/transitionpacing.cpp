@@ -1,0 +1,101 @@
+#include "transition/transitionpacing.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+TransitionPacing::TransitionPacing(Clock clock)
+    : m_clock(std::move(clock))
+{
+}
+
+TransitionPacing::Clock TransitionPacing::monotonicClock()
+{
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer] { return timer->elapsed(); };
+}
+
+void TransitionPacing::setStep(int step)
+{
+    m_step = std::clamp(step, MinStep, MaxStep);
+}
+
+void TransitionPacing::setDelay(int delay)
+{
+    m_delay = std::clamp(delay, MinDelay, MaxDelay);
+}
+
+double TransitionPacing::courseMs() const
+{
+    if (m_step >= MaxStep)
+        return 0;
+    return double(TickMs) * MaxStep / m_step;
+}
+
+void TransitionPacing::start()
+{
+    m_started = true;
+    m_stopped = false;
+    m_completionTaken = false;
+    m_startMs = m_clock();
+    m_courseMs = courseMs();
+    m_standingMs = standingMs();
+}
+
+void TransitionPacing::stop()
+{
+    if (m_started)
+        m_stopped = true;
+}
+
+TransitionPacing::Phase TransitionPacing::phase() const
+{
+    if (!m_started)
+        return Phase::Idle;
+    if (m_stopped)
+        return Phase::Stopped;
+    const qint64 elapsed = m_clock() - m_startMs;
+    if (elapsed < m_courseMs)
+        return Phase::Course;
+    if (elapsed < m_courseMs + m_standingMs)
+        return Phase::Standing;
+    return Phase::Completed;
+}
+
+double TransitionPacing::progress() const
+{
+    if (!m_started)
+        return 0;
+    if (m_courseMs <= 0)
+        return 1;
+    const double elapsed = double(m_clock() - m_startMs);
+    return std::clamp(elapsed / m_courseMs, 0.0, 1.0);
+}
+
+qint64 TransitionPacing::msUntilNextPhase() const
+{
+    if (!m_started || m_stopped || m_completionTaken)
+        return -1;
+    const double elapsed = double(m_clock() - m_startMs);
+    double next = m_courseMs + m_standingMs;
+    if (elapsed < m_courseMs)
+        next = m_courseMs;
+    return std::max<qint64>(0, qint64(std::ceil(next - elapsed)));
+}
+
+bool TransitionPacing::takeCompletion()
+{
+    if (m_completionTaken || phase() != Phase::Completed)
+        return false;
+    m_completionTaken = true;
+    return true;
+}
+
+double TransitionPacing::ease(double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}

@@ -1,0 +1,157 @@
+#include "settings/appstate.h"
+#include "app/foldertree.h"
+#include "app/mainwindow.h"
+#include "show/showwindow.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+ShowWindow* runningShow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* show = qobject_cast<ShowWindow*>(w); show && show->isVisible())
+            return show;
+    return nullptr;
+}
+
+void settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The main window on an application folder holding `pictures` plain JPEGs,
+// listed and with the first one selected.
+struct MainWindowRig {
+    testsupport::AppFolderFixture app;
+    AppState state;
+    std::unique_ptr<MainWindow> main;
+    bool listed = false;
+
+    explicit MainWindowRig(int pictures)
+    {
+        app.write(QStringLiteral("config.cfg"), "ShowDelay=1000\r\n"); // nothing moves on by itself
+        for (int i = 0; i < pictures; ++i) {
+            QImage image(48, 32, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 100, 200, 200));
+            image.save(app.file(QStringLiteral("p%1.jpg").arg(i)), "JPEG");
+        }
+        state.AppFolder = app.path();
+        state.AppFolderNoSlash = app.path().chopped(1);
+        main = std::make_unique<MainWindow>(state);
+        main->show();
+        main->folderTree().StartFolderTree(state.AppFolderNoSlash);
+        // The totals show once the folder has been listed.
+        auto* totals = main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        listed = totals
+            && QTest::qWaitFor(
+                [&] {
+                    return !totals->text().isEmpty() && main->pictureCount() == pictures
+                        && main->selectedIndex() == (pictures ? 1 : 0);
+                },
+                5000);
+    }
+    ~MainWindowRig()
+    {
+        if (ShowWindow* show = runningShow())
+            delete show;
+        main->hide();
+    }
+};
+
+} // namespace
+
+TEST(ShowEntry, TheMainWindowsWaysIntoTheShow)
+{
+    enum class Entry { Enter, OtherKey, DoubleClick, MenuStart, PictureButton };
+    struct Case {
+        Entry entry;
+        int pictures;
+        bool starts;
+    };
+    const Case cases[] = {
+        { Entry::Enter, 3, true },
+        { Entry::Enter, 0, false },
+        { Entry::OtherKey, 3, false },
+        { Entry::DoubleClick, 3, true },
+        { Entry::DoubleClick, 0, false },
+        { Entry::MenuStart, 3, true },
+        { Entry::PictureButton, 3, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.entry) * 10 + c.pictures);
+        MainWindowRig w(c.pictures);
+        ASSERT_TRUE(w.listed);
+        switch (c.entry) {
+        case Entry::Enter:
+            w.main->ListView1_KeyPress(13);
+            break;
+        case Entry::OtherKey:
+            w.main->ListView1_KeyPress(32);
+            break;
+        case Entry::DoubleClick:
+            w.main->ListView1_DblClick();
+            break;
+        case Entry::MenuStart:
+            w.main->Menu_Start_Click();
+            break;
+        case Entry::PictureButton:
+            w.main->PicToolbar_Click(0);
+            break;
+        }
+        EXPECT_EQ(runningShow() != nullptr, c.starts);
+        EXPECT_EQ(w.main->isVisible(), !c.starts);
+    }
+}
+
+TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
+{
+    MainWindowRig w(3);
+    ASSERT_TRUE(w.listed);
+    w.main->ListView1_KeyPress(13);
+    QPointer<ShowWindow> show = runningShow();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+
+    auto* menu = w.main->findChild<QMenu*>(QStringLiteral("X_Menu"));
+    ASSERT_NE(menu, nullptr);
+    auto item = [menu](const char* name) { return menu->findChild<QAction*>(QString::fromLatin1(name)); };
+    item("x_Next")->trigger(); // ignored while playing
+    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    item("X_stop")->trigger();
+    EXPECT_FALSE(show->playback().Playing());
+    item("x_Prev")->trigger();
+    EXPECT_EQ(show->playback().CurrentIndex(), 3);
+    item("x_Next")->trigger();
+    item("x_Next")->trigger();
+    EXPECT_EQ(show->playback().CurrentIndex(), 2);
+    item("X_toolbar")->trigger();
+    EXPECT_TRUE(w.state.ToolbarShown);
+    item("X_start")->trigger();
+    EXPECT_TRUE(show->playback().Playing());
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(show, &esc);
+    settle();
+    EXPECT_FALSE(show);
+    EXPECT_FALSE(w.state.ToolbarShown);
+    EXPECT_TRUE(w.main->isVisible());
+    EXPECT_EQ(w.main->selectedIndex(), 2);
+
+    // The menu's items now reach nothing, and a new show starts afresh.
+    item("x_Next")->trigger();
+    w.main->ListView1_KeyPress(13);
+    ASSERT_NE(runningShow(), nullptr);
+    EXPECT_EQ(runningShow()->playback().CurrentIndex(), 2);
+}

@@ -1,0 +1,328 @@
+#include "settings/settings.h"
+#include "show/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QStringList>
+
+namespace
+{
+
+// Records what the show asks of the control; paths in `broken` fail to load.
+struct FakeControl : PlaybackControl {
+    QStringList calls;
+    QSet<QString> broken;
+    int effect = 0;
+
+    bool LoadImageFile(const QString& path) override
+    {
+        calls << QStringLiteral("load %1").arg(path);
+        return path.isEmpty() || !broken.contains(path);
+    }
+    void PrefetchImageFile(const QString& path) override { calls << QStringLiteral("hint %1").arg(path); }
+    void setEffectNumber(int number) override
+    {
+        effect = number;
+        calls << QStringLiteral("effect %1").arg(number);
+    }
+    void StartTransition() override { calls << QStringLiteral("start"); }
+    void StopTransition() override { calls << QStringLiteral("stop"); }
+
+    int starts() const { return int(calls.count(QStringLiteral("start"))); }
+};
+
+QString tag(int index)
+{
+    return QStringLiteral("/p/%1.jpg").arg(index);
+}
+
+// A draw that makes the drawn number exactly d (1..127).
+Playback::Draw drawing(int d)
+{
+    return [d] { return (d - 0.5) / Playback::EffectCount; };
+}
+
+struct Show {
+    FakeControl control;
+    SlideShowSettings settings;
+    Playback playback;
+
+    explicit Show(int drawn = 1, bool repeat = true, QString disabled = QStringLiteral(","))
+        : playback(control, settings, tag, drawing(drawn))
+    {
+        settings.Repeat = repeat;
+        settings.DisableEffects = std::move(disabled);
+    }
+
+    // Positions shown by the next n completed transitions; 0 marks the end.
+    std::vector<int> run(int n)
+    {
+        std::vector<int> seen;
+        for (int i = 0; i < n; ++i) {
+            if (!playback.TransitionCompleted()) {
+                seen.push_back(0);
+                break;
+            }
+            seen.push_back(playback.CurrentIndex());
+        }
+        return seen;
+    }
+};
+
+QString allButOne(int kept)
+{
+    QString list = QStringLiteral(",");
+    for (int n = 1; n <= Playback::EffectCount; ++n)
+        if (n != kept)
+            list += QString::number(n) + u',';
+    return list;
+}
+
+} // namespace
+
+TEST(Playback, StartsAtSelectedPictureWithFirstEnabledEffectAfterTheDraw)
+{
+    Show show(10);
+    ASSERT_TRUE(show.playback.Start(5, 3));
+    EXPECT_EQ(show.playback.PictureCount(), 5);
+    EXPECT_EQ(show.playback.CurrentIndex(), 3);
+    EXPECT_EQ(show.playback.CurrentEffect(), 11);
+    EXPECT_TRUE(show.playback.Playing());
+    // No clearing call at the start; the next picture is hinted after the start.
+    EXPECT_EQ(show.control.calls, QStringList({ "load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg" }));
+}
+
+TEST(Playback, StartPositionTable)
+{
+    struct Case {
+        int count, selected, expected;
+    };
+    const Case cases[] = { { 5, 0, 1 }, { 5, 1, 1 }, { 5, 5, 5 }, { 5, 6, 1 }, { 5, -2, 1 }, { 1, 0, 1 } };
+    for (const Case& c : cases) {
+        Show show;
+        ASSERT_TRUE(show.playback.Start(c.count, c.selected));
+        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.count << " " << c.selected;
+    }
+}
+
+TEST(Playback, EmptyListShowsNothing)
+{
+    Show show;
+    EXPECT_FALSE(show.playback.Start(0, 0));
+    EXPECT_FALSE(show.playback.Playing());
+    EXPECT_TRUE(show.control.calls.isEmpty());
+}
+
+TEST(Playback, EffectSequenceFromAFixedDraw)
+{
+    struct Case {
+        int drawn;
+        QString disabled;
+        std::vector<int> effects; // first effect, then one per completed transition
+    };
+    const Case cases[] = {
+        { 5, ",", { 6, 7, 8, 9 } },
+        { 126, ",", { 127, 1, 2, 3 } },
+        { 127, ",", { 1, 2, 3, 4 } },
+        { 127, ",1,", { 2, 3, 4, 5 } },
+        { 1, ",1,", { 2, 3, 4, 5 } },
+        { 126, ",1,", { 127, 2, 3, 4 } },
+        { 2, ",1,", { 3, 4, 5, 6 } },
+        { 40, allButOne(17), { 17, 17, 17, 17 } },
+        { 17, allButOne(17), { 17, 17, 17, 17 } },
+        { 3, ",4,5,6,", { 7, 8, 9, 10 } },
+    };
+    for (const Case& c : cases) {
+        Show show(c.drawn, true, c.disabled);
+        ASSERT_TRUE(show.playback.Start(3, 1));
+        std::vector<int> seen { show.control.effect };
+        for (size_t i = 1; i < c.effects.size(); ++i) {
+            ASSERT_TRUE(show.playback.TransitionCompleted());
+            seen.push_back(show.control.effect);
+            EXPECT_EQ(show.playback.CurrentEffect(), show.control.effect);
+        }
+        EXPECT_EQ(seen, c.effects) << "draw " << c.drawn << " list " << c.disabled.toStdString();
+    }
+}
+
+TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
+{
+    struct Case {
+        double r;
+        int first;
+    };
+    // r = 0 draws 1, the largest r below 1 draws 127; the first effect is the one after.
+    const Case cases[] = { { 0.0, 2 }, { 0.999999, 1 }, { 0.5, 65 }, { 1.0, 2 }, { -0.1, 2 } };
+    for (const Case& c : cases) {
+        FakeControl control;
+        SlideShowSettings settings;
+        settings.DisableEffects = QStringLiteral(",");
+        Playback playback(control, settings, tag, [r = c.r] { return r; });
+        ASSERT_TRUE(playback.Start(2, 1));
+        EXPECT_EQ(playback.CurrentEffect(), c.first) << c.r;
+    }
+}
+
+TEST(Playback, EveryEffectDisabledStillAdvances)
+{
+    Show show(50, true, allButOne(0));
+    ASSERT_TRUE(show.playback.Start(2, 1));
+    EXPECT_EQ(show.playback.CurrentEffect(), 51);
+    ASSERT_TRUE(show.playback.TransitionCompleted());
+    EXPECT_EQ(show.playback.CurrentEffect(), 52);
+}
+
+TEST(Playback, EndOfListAndWrap)
+{
+    struct Case {
+        int count, start;
+        bool repeat;
+        std::vector<int> shown; // 0: the show closes
+    };
+    const Case cases[] = {
+        { 4, 2, false, { 3, 4, 0 } },
+        { 4, 2, true, { 3, 4, 1, 2, 3 } },
+        { 4, 4, false, { 0 } },
+        { 1, 1, true, { 1, 1, 1 } },
+        { 1, 1, false, { 0 } },
+    };
+    for (const Case& c : cases) {
+        Show show(1, c.repeat);
+        ASSERT_TRUE(show.playback.Start(c.count, c.start));
+        EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << c.repeat;
+    }
+}
+
+TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
+{
+    Show show(1, false);
+    ASSERT_TRUE(show.playback.Start(3, 2));
+    show.control.calls.clear();
+    ASSERT_TRUE(show.playback.TransitionCompleted());
+    // The last picture: nothing comes after it without Repeat, so no hint.
+    EXPECT_EQ(show.control.calls, QStringList({ "load ", "load /p/3.jpg", "effect 3", "start" }));
+}
+
+TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)
+{
+    Show show(10, true);
+    ASSERT_TRUE(show.playback.Start(1, 1));
+    show.control.calls.clear();
+    ASSERT_TRUE(show.playback.TransitionCompleted());
+    EXPECT_EQ(
+        show.control.calls, QStringList({ "load ", "load /p/1.jpg", "effect 12", "start", "hint /p/1.jpg" }));
+}
+
+TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
+{
+    struct Case {
+        int start;
+        bool repeat;
+        bool forward;
+        int expected;
+    };
+    const Case cases[] = {
+        { 1, true, false, 4 },
+        { 1, false, false, 4 },
+        { 4, true, true, 1 },
+        { 4, false, true, 1 },
+        { 2, false, true, 3 },
+        { 3, false, false, 2 },
+    };
+    for (const Case& c : cases) {
+        Show show(1, c.repeat);
+        ASSERT_TRUE(show.playback.Start(4, c.start));
+
+        // Ignored while playing.
+        const QStringList before = show.control.calls;
+        c.forward ? show.playback.Menu_Next_Clickx() : show.playback.Menu_Prev_Clickx();
+        EXPECT_EQ(show.playback.CurrentIndex(), c.start);
+        EXPECT_EQ(show.control.calls, before);
+
+        show.playback.Menu_Stop_Clickx();
+        EXPECT_FALSE(show.playback.Playing());
+        const int startsBefore = show.control.starts();
+        c.forward ? show.playback.Menu_Next_Clickx() : show.playback.Menu_Prev_Clickx();
+        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.start << c.repeat << c.forward;
+        EXPECT_EQ(show.control.starts(), startsBefore + 1);
+        EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(c.expected))));
+        EXPECT_FALSE(show.playback.Playing());
+
+        // The step's own completion keeps the picture on screen.
+        const QStringList settled = show.control.calls;
+        EXPECT_TRUE(show.playback.TransitionCompleted());
+        EXPECT_EQ(show.playback.CurrentIndex(), c.expected);
+        EXPECT_EQ(show.control.calls, settled);
+    }
+}
+
+TEST(Playback, StopAndStart)
+{
+    Show show;
+    ASSERT_TRUE(show.playback.Start(3, 1));
+    show.control.calls.clear();
+    show.playback.Menu_Stop_Clickx();
+    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
+    show.playback.Menu_Start_Clickx();
+    EXPECT_TRUE(show.playback.Playing());
+    EXPECT_EQ(show.control.calls, QStringList({ "stop", "start", "hint /p/2.jpg" }));
+    // Start while playing starts the control again all the same.
+    show.playback.Menu_Start_Clickx();
+    EXPECT_EQ(show.control.starts(), 2);
+    ASSERT_TRUE(show.playback.TransitionCompleted());
+    EXPECT_EQ(show.playback.CurrentIndex(), 2);
+
+    show.control.calls.clear();
+    show.playback.Menu_Exit_Clickx();
+    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
+}
+
+TEST(Playback, FailingPicturesAreSkipped)
+{
+    struct Case {
+        int count, start;
+        bool repeat;
+        std::vector<int> broken;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        { 4, 1, true, { 2 }, { 3, 4, 1, 3 } },
+        { 5, 1, true, { 2, 3 }, { 4, 5, 1, 4 } },
+        { 4, 1, false, { 4 }, { 2, 3, 0 } },
+        { 3, 1, false, { 2, 3 }, { 0 } },
+        { 4, 3, true, { 4, 1 }, { 2, 3, 2 } },
+    };
+    for (const Case& c : cases) {
+        Show show(1, c.repeat);
+        for (int b : c.broken)
+            show.control.broken.insert(tag(b));
+        ASSERT_TRUE(show.playback.Start(c.count, c.start));
+        EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start;
+    }
+}
+
+TEST(Playback, SkippedPictureTakesNoEffect)
+{
+    Show show(1, true);
+    show.control.broken.insert(tag(2));
+    ASSERT_TRUE(show.playback.Start(3, 1));
+    EXPECT_EQ(show.playback.CurrentEffect(), 2);
+    ASSERT_TRUE(show.playback.TransitionCompleted());
+    EXPECT_EQ(show.playback.CurrentIndex(), 3);
+    EXPECT_EQ(show.playback.CurrentEffect(), 3);
+}
+
+TEST(Playback, EveryPictureFailingEndsTheShow)
+{
+    for (bool repeat : { true, false }) {
+        Show show(1, repeat);
+        for (int i = 1; i <= 3; ++i)
+            show.control.broken.insert(tag(i));
+        // The first picture fails too; the control still runs so the show moves on.
+        ASSERT_TRUE(show.playback.Start(3, 2));
+        EXPECT_EQ(show.control.starts(), 1);
+        EXPECT_FALSE(show.playback.TransitionCompleted()) << repeat;
+        EXPECT_EQ(show.control.starts(), 1);
+    }
+}

@@ -1,0 +1,459 @@
+#include "base/pathcodec.h"
+#include "picture/picturedecoder.h"
+#include "transition/transitioncontrol.h"
+#include "support/jpegfixtures.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QRgb Red = qRgb(230, 20, 20);
+const QRgb Blue = qRgb(20, 20, 230);
+const QRgb Back = qRgb(0, 90, 0);
+
+// Left half red, right half blue: shows which way a picture was turned.
+QImage halves(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Red);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = size.width() / 2; x < size.width(); ++x)
+            image.setPixel(x, y, Blue);
+    return image;
+}
+
+QImage solid(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Offset of the byte after a JPEG marker (0xFF, marker).
+qsizetype markerEnd(const QByteArray& jpeg, uchar marker)
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("\xff") + char(marker));
+    return at < 0 ? -1 : at + 2;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class ControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        control.resize(100, 100);
+        control.setBackColor(QColor(Back));
+        control.setTransitionStep(100); // a cut
+        control.setTransitionDelay(0);
+        control.setEffectNumber(1);
+    }
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Runs a transition to the loaded picture and waits for its end.
+    bool play()
+    {
+        QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+        control.StartTransition();
+        return completed.wait(5000) && completed.count() == 1;
+    }
+
+    QRgb at(int x, int y) const { return control.frame().pixel(x, y); }
+
+    QTemporaryDir dir;
+    TransitionControl control;
+};
+
+TEST_F(ControlTest, BringsInThePictureCentredOnTheBackColour)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(control.frame().size(), QSize(100, 100));
+    EXPECT_TRUE(near(at(50, 50), Red));
+    EXPECT_TRUE(near(at(31, 41), Red));
+    EXPECT_EQ(at(29, 50), Back);
+    EXPECT_EQ(at(50, 39), Back);
+}
+
+TEST_F(ControlTest, TheEmptyPathClears)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(control.LoadImageFile(QString()));
+    ASSERT_TRUE(play());
+    EXPECT_EQ(at(50, 50), Back);
+}
+
+TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
+{
+    const QByteArray good = testsupport::jpegBytes(solid({ 40, 20 }, Red));
+    const qsizetype sof = markerEnd(good, 0xc0);
+    ASSERT_GT(sof, 0);
+    // The same picture with its header claiming another size (height, width).
+    auto claiming = [&](int width, int height) {
+        QByteArray bytes = good;
+        const char size[4] = { char(height >> 8), char(height & 0xff), char(width >> 8), char(width & 0xff) };
+        bytes.replace(sof + 3, 4, QByteArray(size, 4));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty.jpg", QByteArray() },
+        { "text.jpg", QByteArray("these are not the pixels you are looking for\n") },
+        { "header-cut.jpg", good.left(sof) },
+        { "claims-65535.jpg", claiming(65535, 65535) },
+        { "claims-60000.jpg", claiming(60000, 60000) },
+        { "claims-zero.jpg", claiming(0, 0) },
+        { "soi-only.jpg", QByteArray("\xff\xd8", 2) },
+    };
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", good)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    for (const auto& c : cases) {
+        EXPECT_FALSE(control.LoadImageFile(write(c.name, c.bytes))) << c.name;
+        EXPECT_FALSE(control.isDecoding()) << c.name;
+    }
+    EXPECT_FALSE(control.LoadImageFile(dir.filePath("missing.jpg")));
+    EXPECT_FALSE(control.LoadImageFile(dir.path())); // a folder
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+
+    // A size within reason over a body far too short: the header passes, the
+    // decode ends with what little there is, and the show goes on.
+    EXPECT_TRUE(control.LoadImageFile(write("claims-big.jpg", claiming(20000, 10000))));
+    EXPECT_TRUE(play());
+}
+
+TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    // A sound header, then the scan's entropy-coded data replaced by a bogus marker.
+    QByteArray broken = testsupport::jpegBytes(solid({ 40, 20 }, Blue));
+    const qsizetype sos = markerEnd(broken, 0xda);
+    ASSERT_GT(sos, 0);
+    broken.truncate(sos + 10);
+    broken += QByteArray("\xff\x01\x00\x00\xff\xc8\x00\x02", 8);
+    const QString path = write("broken.jpg", broken);
+    ASSERT_TRUE(PictureDecoder::probe(path).ok);
+    if (!PictureDecoder::decode(path, { 100, 100 }, {}).image.isNull())
+        GTEST_SKIP() << "this reader shows a damaged body as grey";
+    EXPECT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
+TEST_F(ControlTest, APrefetchedPictureLoadsFromItsDecode)
+{
+    const QString path = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
+    control.PrefetchImageFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    EXPECT_EQ(control.decodesStarted(), 1);
+    // The file is gone: only the finished decode can answer now.
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(control.LoadImageFile(path));
+    EXPECT_FALSE(control.isDecoding());
+    control.StartTransition();
+    // Ready at once: the first frame is drawn by StartTransition itself.
+    EXPECT_TRUE(near(at(50, 50), Blue));
+    EXPECT_EQ(control.decodesStarted(), 1);
+}
+
+TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
+{
+    const QString first = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
+    const QString second = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
+    control.PrefetchImageFile(first);
+    control.PrefetchImageFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(QFile::remove(second));
+    EXPECT_FALSE(control.LoadImageFile(first)); // dropped: only the file could answer
+    EXPECT_TRUE(control.LoadImageFile(second));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Blue));
+}
+
+TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    const QString path = write("garbage.jpg", QByteArray(300, 'x'));
+    control.PrefetchImageFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    EXPECT_FALSE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
+TEST_F(ControlTest, AStartWhileDecodingWaitsForThePicture)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("big.jpg", testsupport::jpegBytes(halves({ 1200, 600 })))));
+    // The decode reports back through the event loop, which has not run yet.
+    EXPECT_TRUE(control.isDecoding());
+    ASSERT_TRUE(play());
+    // Shrunk to fit 100 x 100 keeping its aspect: 100 x 50 in the middle.
+    EXPECT_TRUE(near(at(10, 50), Red));
+    EXPECT_TRUE(near(at(90, 50), Blue));
+    EXPECT_EQ(at(50, 20), Back);
+    EXPECT_EQ(at(50, 80), Back);
+}
+
+TEST_F(ControlTest, ExifOrientationIsApplied)
+{
+    // Orientation 6: the stored picture is shown turned a quarter clockwise,
+    // so its left (red) half ends up on top.
+    const QString path = write("turned.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 40, 20 })), 6));
+    EXPECT_EQ(PictureDecoder::probe(path).size, QSize(20, 40));
+    ASSERT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 35), Red));
+    EXPECT_TRUE(near(at(50, 65), Blue));
+    EXPECT_EQ(at(35, 50), Back);
+    EXPECT_EQ(at(65, 50), Back);
+}
+
+TEST_F(ControlTest, ATurnedPictureIsShrunkAsShown)
+{
+    // 400 x 200 stored, 200 x 400 shown: it fits 100 x 100 as 50 x 100.
+    const QString path = write("turned-big.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 400, 200 })), 6));
+    EXPECT_EQ(PictureDecoder::decode(path, { 100, 100 }, {}).image.size(), QSize(50, 100));
+    ASSERT_TRUE(control.LoadImageFile(path));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(near(at(50, 10), Red));
+    EXPECT_TRUE(near(at(50, 90), Blue));
+    EXPECT_EQ(at(20, 50), Back);
+    EXPECT_EQ(at(80, 50), Back);
+}
+
+TEST_F(ControlTest, ANameThatIsNotUtf8StillOpens)
+{
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9-\xff.jpg";
+    const QByteArray bytes = testsupport::jpegBytes(solid({ 40, 20 }, Red));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(fd);
+    const bool loaded = control.LoadImageFile(PathCodec::decode(name));
+    const bool played = loaded && play();
+    const QRgb middle = at(50, 50);
+    ::unlink(name.constData());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(near(middle, Red));
+}
+
+TEST_F(ControlTest, StopFreezesUntilStartRunsTheTransitionAgain)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    control.StartTransition();
+    control.StopTransition();
+    QTest::qWait(150);
+    EXPECT_EQ(completed.count(), 0);
+    ASSERT_TRUE(play());
+    EXPECT_EQ(completed.count(), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(completed.count(), 1); // once per transition
+}
+
+TEST_F(ControlTest, CompletionComesAfterTheEventThatStartedIt)
+{
+    // With a cut and no standing time the course is over at once; the event
+    // still arrives from the event loop, never inside StartTransition.
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    control.StartTransition();
+    EXPECT_EQ(completed.count(), 0);
+    EXPECT_TRUE(completed.wait(5000));
+}
+
+TEST_F(ControlTest, TheFirstFrameOfACourseIsTheSceneOnScreen)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    const QImage before = control.frame().copy();
+    control.setTransitionStep(1); // two seconds
+    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    control.StartTransition();
+    EXPECT_EQ(control.frame(), before);
+    control.StopTransition();
+}
+
+TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
+{
+    EXPECT_EQ(at(0, 0), Back);
+    control.setBackColorValue(0x00FF8040); // 0x00BBGGRR
+    EXPECT_EQ(control.BackColor(), QColor(0x40, 0x80, 0xFF));
+    EXPECT_EQ(at(0, 0), qRgb(0x40, 0x80, 0xFF));
+
+    EXPECT_FALSE(control.LoadBackgroundFile(dir.filePath("missing.jpg")));
+    control.setBackImageStyle(3);
+    ASSERT_TRUE(control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Red)))));
+    for (const QPoint p : { QPoint(0, 0), QPoint(55, 55), QPoint(99, 99) })
+        EXPECT_TRUE(near(at(p.x(), p.y()), Red)) << p.x();
+    EXPECT_TRUE(control.LoadBackgroundFile(QString()));
+    EXPECT_EQ(at(55, 55), qRgb(0x40, 0x80, 0xFF));
+}
+
+TEST_F(ControlTest, ClicksRaiseTheirEvents)
+{
+    QSignalSpy left(&control, &TransitionControl::LeftClick);
+    QSignalSpy right(&control, &TransitionControl::RightClick);
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(&control, Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(left.count(), 2);
+    EXPECT_EQ(right.count(), 1);
+}
+
+TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
+{
+    TransitionControl fresh;
+    EXPECT_EQ(fresh.TransitionStep(), 4);
+    EXPECT_EQ(fresh.TransitionDelay(), 25);
+    EXPECT_FALSE(fresh.StretchImage());
+    EXPECT_TRUE(fresh.KeepAspect());
+    EXPECT_TRUE(fresh.CenterImage());
+    EXPECT_EQ(fresh.DisplayMode(), 0);
+    fresh.setTransitionStep(0);
+    fresh.setTransitionDelay(99999);
+    EXPECT_EQ(fresh.TransitionStep(), 1);
+    EXPECT_EQ(fresh.TransitionDelay(), 1000);
+    fresh.setEffectNumber(0);
+    EXPECT_EQ(fresh.EffectNumber(), 0);
+}
+
+// A PNG claiming another size: IHDR patched, its checksum made right again.
+QByteArray pngClaiming(int width, int height)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    solid({ 8, 8 }, Red).save(&buffer, "PNG");
+    const qsizetype ihdr = bytes.indexOf("IHDR");
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(width >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffff;
+    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = testsupport::jpegBytes(solid({ 8, 8 }, Red));
+    const qsizetype sof = markerEnd(jpeg, 0xc0);
+    ASSERT_GT(sof, 0);
+    QByteArray bigJpeg = jpeg;
+    bigJpeg.replace(sof + 3, 4, QByteArray("\x27\x10\x27\x10", 4)); // 10000 x 10000
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        QSize size;
+    } cases[] = {
+        { "png.jpg", pngClaiming(4000, 3000), true, { 4000, 3000 } },
+        { "big-png.jpg", pngClaiming(10000, 10000), false, {} },
+        { "big.jpg", bigJpeg, true, { 10000, 10000 } },
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const PictureDecoder::Header header = PictureDecoder::probe(path);
+        EXPECT_EQ(header.ok, c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(header.size, c.size) << c.name;
+        }
+    }
+}
+
+struct DecodeCase {
+    const char* name;
+    QSize picture;
+    QSize area;
+    bool stretch;
+    QSize decoded;
+};
+
+class ScaledDecoding : public ::testing::TestWithParam<DecodeCase> { };
+
+TEST_P(ScaledDecoding, DecodesAtTheSizeShown)
+{
+    const DecodeCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.jpg");
+    ASSERT_TRUE(halves(c.picture).save(path, "JPG"));
+    const PictureDecoder::Decoded decoded = PictureDecoder::decode(path, c.area, { c.stretch, true, true });
+    EXPECT_EQ(decoded.image.size(), c.decoded) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaledDecoding,
+    ::testing::Values(DecodeCase { "large shrinks", { 600, 400 }, { 150, 150 }, false, { 150, 100 } },
+                      DecodeCase { "small stays", { 60, 40 }, { 150, 150 }, false, { 60, 40 } },
+                      DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
+                      DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
+
+struct BackgroundCase {
+    int style;
+    QSize decoded;
+    QRgb left;  // at a tenth of the width
+    QRgb right; // at nine tenths
+};
+
+class BackgroundDecoding : public ::testing::TestWithParam<BackgroundCase> { };
+
+TEST_P(BackgroundDecoding, ReadsOnlyThePartThatShows)
+{
+    const BackgroundCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("back.jpg");
+    ASSERT_TRUE(halves({ 400, 300 }).save(path, "JPG", 95));
+    const QImage image = PictureDecoder::decodeBackground(path, { 100, 100 }, c.style).image;
+    ASSERT_EQ(image.size(), c.decoded) << c.style;
+    const int y = image.height() / 2;
+    EXPECT_TRUE(near(image.pixel(image.width() / 10, y), c.left)) << c.style;
+    EXPECT_TRUE(near(image.pixel(image.width() * 9 / 10, y), c.right)) << c.style;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, BackgroundDecoding,
+                         ::testing::Values(BackgroundCase { 0, { 100, 100 }, Red, Blue }, // the middle
+                                           BackgroundCase { 1, { 100, 100 }, Red, Blue },
+                                           BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
+                                           BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
+
+} // namespace
