@@ -2,6 +2,7 @@
 
 #include "settings/appstate.h"
 #include "app/foldertree.h"
+#include "transition/effects.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
 #include "widgets/prompts.h"
@@ -204,7 +205,7 @@ void MainWindow::Form_Load()
     Image1 = bitmap(109);
     Picture1->setTile(Image1);
     createList(); // report view, SetupColumns, full-row selection and grid lines
-    m_state.SlideShowSettings = BasicFunc::LoadSettings(m_state.AppFolder);
+    m_state.SlideShowSettings = BasicFunc::LoadSettings(m_state.AppFolder, Effects::Count);
     ApplySkin(this);
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/appfolder.h"
+#include "base/version.h"
 #include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
@@ -17,7 +18,7 @@ int Main(int argc, char** argv)
     MemoryPolicy::keepFreedBuffers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantora"));
-    QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    QApplication::setApplicationVersion(versionText());
     QApplication::setDesktopFileName(QStringLiteral("vantora"));
 
     AppState state;

@@ -1,5 +1,6 @@
 #include "dialogs/aboutdialog.h"
 
+#include "base/version.h"
 #include "widgets/prompts.h"
 #include "widgets/skin.h"
 
@@ -64,9 +65,9 @@ AboutDialog::AboutDialog(QWidget* owner)
     Text3 = linkField("Text3", WebSite(), QStringLiteral("Web site"));
     place(Text3, 1035, 1305, 2115, 255);
 
-    SkinLabel3 = new QLabel(QStringLiteral("Vantora 1.10"), this);
+    SkinLabel3 = new QLabel(QStringLiteral("Vantora ") + versionText(), this);
     SkinLabel3->setObjectName(QStringLiteral("SkinLabel3"));
-    SkinLabel3->setAccessibleName(QStringLiteral("Vantora 1.10"));
+    SkinLabel3->setAccessibleName(SkinLabel3->text());
     SkinLabel3->setFont(designFont(9.75));
     SkinLabel3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(SkinLabel3, 210, 2100, 3120, 1395);

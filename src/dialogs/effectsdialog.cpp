@@ -167,7 +167,7 @@ QString EffectsDialog::disabledText() const
 void EffectsDialog::Command2_Click()
 {
     const QString text = disabledText();
-    if (text.size() > BasicFunc::MaxDisableEffectsLength) {
+    if (text.size() >= BasicFunc::AllEffectsDisabledLength(List1->count())) {
         Prompts::message(this, QMessageBox::Critical, QStringLiteral("Wrong"),
             QStringLiteral("Please select at least one transition effect"));
         return;

@@ -64,9 +64,9 @@ void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& loc
     }
 }
 
-void capDisableEffects(SlideShowSettings& settings)
+void capDisableEffects(SlideShowSettings& settings, int effectCount)
 {
-    if (settings.DisableEffects.size() > MaxDisableEffectsLength)
+    if (settings.DisableEffects.size() >= AllEffectsDisabledLength(effectCount))
         settings.DisableEffects = QStringLiteral(",");
 }
 
@@ -100,7 +100,7 @@ void ApplySettingsText(const QByteArray& content, SlideShowSettings& settings,
     }
 }
 
-SlideShowSettings LoadSettings(const QString& appFolder, const QLocale& locale)
+SlideShowSettings LoadSettings(const QString& appFolder, int effectCount, const QLocale& locale)
 {
     SlideShowSettings settings;
     const QString path = SettingsPath(appFolder);
@@ -122,7 +122,7 @@ SlideShowSettings LoadSettings(const QString& appFolder, const QLocale& locale)
         }
     }
 
-    capDisableEffects(settings);
+    capDisableEffects(settings, effectCount);
     return settings;
 }
 

@@ -23,9 +23,20 @@ struct SlideShowSettings {
 
 namespace BasicFunc {
 
-// A list that disables every effect is longer than this, so a loaded record
-// always leaves at least one effect enabled.
-constexpr qsizetype MaxDisableEffectsLength = 400;
+// The length of the DisableEffects text that disables all `effectCount`
+// effects: ",1,2,...,effectCount,". A loaded list at least this long is
+// dropped (it reads as ","), so a loaded record always leaves an effect on.
+constexpr qsizetype AllEffectsDisabledLength(int effectCount)
+{
+    qsizetype length = 1;
+    for (int n = 1; n <= effectCount; ++n) {
+        int digits = 1;
+        for (int rest = n / 10; rest > 0; rest /= 10)
+            ++digits;
+        length += digits + 1;
+    }
+    return length;
+}
 
 // config.cfg holds eleven short lines; anything past this is not a settings
 // file and is not read further.
@@ -44,7 +55,8 @@ void ApplySettingsText(const QByteArray& content, SlideShowSettings& settings,
 
 // Defaults, then config.cfg in the application folder if it is an ordinary
 // readable file. Never fails visibly.
-SlideShowSettings LoadSettings(const QString& appFolder,
+// `effectCount` is how many effects the program has.
+SlideShowSettings LoadSettings(const QString& appFolder, int effectCount,
                                const QLocale& locale = QLocale::system());
 
 // The eleven CR LF lines of the file.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transition/effects.h"
+
 #include <QString>
 
 #include <functional>
@@ -28,7 +30,7 @@ public:
 class Playback
 {
 public:
-    static constexpr int EffectCount = 127;
+    static constexpr int EffectCount = Effects::Count;
 
     using TagAt = std::function<QString(int index)>;
     using Draw = std::function<double()>; // uniform in [0, 1)

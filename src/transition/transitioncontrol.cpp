@@ -1,5 +1,7 @@
 #include "transition/transitioncontrol.h"
 
+#include "base/colorref.h"
+
 #include "transition/effects.h"
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
@@ -325,8 +327,7 @@ void TransitionControl::setBackColor(const QColor& color)
 
 void TransitionControl::setBackColorValue(qint32 bgr)
 {
-    const quint32 value = quint32(bgr);
-    setBackColor(QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)));
+    setBackColor(QColor::fromRgb(ColorRef::toRgb(bgr)));
 }
 
 const QImage& TransitionControl::frame() const

@@ -1,5 +1,7 @@
 #include "widgets/colorswatch.h"
 
+#include "base/colorref.h"
+
 #include <QPainter>
 
 ColorSwatch::ColorSwatch(QWidget* parent)
@@ -20,14 +22,12 @@ void ColorSwatch::setColor(const QColor& color)
 
 QColor ColorSwatch::toColor(qint32 bgr)
 {
-    const quint32 v = quint32(bgr);
-    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+    return QColor::fromRgb(ColorRef::toRgb(bgr));
 }
 
 qint32 ColorSwatch::toValue(const QColor& color)
 {
-    const QColor rgb = color.toRgb();
-    return qint32(quint32(rgb.red()) | (quint32(rgb.green()) << 8) | (quint32(rgb.blue()) << 16));
+    return ColorRef::fromRgb(color.rgb());
 }
 
 void ColorSwatch::paintEvent(QPaintEvent*)

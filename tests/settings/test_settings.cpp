@@ -17,6 +17,8 @@ using testsupport::AppFolderFixture;
 namespace {
 
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
+// The program's 127 effects; old files were written for exactly these.
+constexpr int kEffectCount = 127;
 const char kNoise[] = "\0\xff\xfe=\x01\r\n\0ShowStep=9\r\nShowStep=8";
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
@@ -31,7 +33,7 @@ SlideShowSettings loaded(const QByteArray& content, const QLocale& locale)
 {
     AppFolderFixture app;
     EXPECT_TRUE(app.write(QStringLiteral("config.cfg"), content));
-    return LoadSettings(app.path(), locale);
+    return LoadSettings(app.path(), kEffectCount, locale);
 }
 
 } // namespace
@@ -97,16 +99,16 @@ TEST(Settings, FileLinesOverDefaults)
 TEST(Settings, MissingOrUnreadableFileGivesDefaults)
 {
     AppFolderFixture app;
-    EXPECT_EQ(LoadSettings(app.path(), kUs), SlideShowSettings{});
+    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), SlideShowSettings{});
 
     // A folder named config.cfg.
     ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("config.cfg")));
-    EXPECT_EQ(LoadSettings(app.path(), kUs), SlideShowSettings{});
+    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), SlideShowSettings{});
 
     AppFolderFixture locked;
     ASSERT_TRUE(locked.write(QStringLiteral("config.cfg"), "ShowDelay=9\r\n"));
     QFile::setPermissions(locked.file(QStringLiteral("config.cfg")), QFileDevice::Permissions{});
-    const SlideShowSettings s = LoadSettings(locked.path(), kUs);
+    const SlideShowSettings s = LoadSettings(locked.path(), kEffectCount, kUs);
     if (QFile(locked.file(QStringLiteral("config.cfg"))).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with rights that read any file";
     EXPECT_EQ(s, SlideShowSettings{});
@@ -121,7 +123,7 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), huge));
     QElapsedTimer timer;
     timer.start();
-    const SlideShowSettings s = LoadSettings(app.path(), kUs);
+    const SlideShowSettings s = LoadSettings(app.path(), kEffectCount, kUs);
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(s.ShowStep, 9);
     EXPECT_EQ(s.ShowDelay, 25);
@@ -131,7 +133,7 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
     for (int i = 0; i < 10000; ++i)
         many += "ShowDelay=" + QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), many));
-    EXPECT_EQ(LoadSettings(app.path(), kUs).ShowDelay, 9999);
+    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs).ShowDelay, 9999);
 }
 
 TEST(Settings, SaveWritesElevenLinesAndReadsBack)
@@ -157,7 +159,7 @@ TEST(Settings, SaveWritesElevenLinesAndReadsBack)
     s.DisableEffects = QStringLiteral(",3,17,42,");
     for (const QLocale& locale : {kUs, kGerman}) {
         ASSERT_TRUE(SaveSettings(app.path(), s).ok);
-        EXPECT_EQ(LoadSettings(app.path(), locale), s);
+        EXPECT_EQ(LoadSettings(app.path(), kEffectCount, locale), s);
     }
 }
 
@@ -179,7 +181,7 @@ TEST(Settings, FailedSaveIsReportedAndKeepsTheOldFile)
         GTEST_SKIP() << "running with rights that write anywhere";
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(result.path, app.file(QStringLiteral("config.cfg")));
-    EXPECT_EQ(LoadSettings(folder, kUs).ShowDelay, 77);
+    EXPECT_EQ(LoadSettings(folder, kEffectCount, kUs).ShowDelay, 77);
 }
 
 TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
@@ -204,7 +206,7 @@ TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
 
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(LoadSettings(app.path(), kUs), old);
+    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), old);
     EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.cfg")});
 }
 
