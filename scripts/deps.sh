@@ -4,13 +4,15 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libqt6gui6
-    libjpeg62-turbo-dev
+    # building: the compiler, CMake, Qt (Core, Gui, Widgets, Concurrent, DBus,
+    # Test) and ICU, which the name collation links
+    build-essential cmake
+    qt6-base-dev
     libicu-dev
-    libgtest-dev libbenchmark-dev
-    fonts-dejavu-core
-    xvfb xauth xdotool x11-utils imagemagick
+    # the tests, the benchmarks and the format check
+    libgtest-dev libbenchmark-dev clang-format
+    # the end-to-end tests: a private X server, real input and screenshots
+    fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick
 )
 
 missing=()
