@@ -46,7 +46,7 @@ void Playback::AdvanceEffect()
     m_control.setEffectNumber(m_currentEffect);
 }
 
-bool Playback::Start(int pictureCount, int selectedIndex)
+bool Playback::begin(int pictureCount, int selectedIndex)
 {
     m_pictureCount = pictureCount;
     m_playing = false;
@@ -97,7 +97,7 @@ bool Playback::bringIn()
     return true;
 }
 
-bool Playback::TransitionCompleted()
+bool Playback::advance()
 {
     if (!m_playing)
         return true;
@@ -116,19 +116,19 @@ bool Playback::TransitionCompleted()
     return false;
 }
 
-void Playback::Menu_Start_Clickx()
+void Playback::start()
 {
     m_playing = true;
     startAndHint(+1);
 }
 
-void Playback::Menu_Stop_Clickx()
+void Playback::stop()
 {
     m_control.StopTransition();
     m_playing = false;
 }
 
-void Playback::Menu_Prev_Clickx()
+void Playback::previous()
 {
     if (m_playing || m_pictureCount < 1)
         return;
@@ -141,7 +141,7 @@ void Playback::Menu_Prev_Clickx()
     startAndHint(-1);
 }
 
-void Playback::Menu_Next_Clickx()
+void Playback::next()
 {
     if (m_playing || m_pictureCount < 1)
         return;
@@ -152,7 +152,7 @@ void Playback::Menu_Next_Clickx()
     startAndHint(+1);
 }
 
-void Playback::Menu_Exit_Clickx()
+void Playback::end()
 {
     m_control.StopTransition();
 }

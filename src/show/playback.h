@@ -44,20 +44,22 @@ public:
     // The start steps: position, drawn effect, first picture. With no
     // selected item (0, or out of range) the show starts at the first
     // picture. False when there is nothing to show.
-    bool Start(int pictureCount, int selectedIndex);
+    bool begin(int pictureCount, int selectedIndex);
 
     // The next-picture step. Returns false when the show is over and the
     // window has to close.
-    bool TransitionCompleted();
+    bool advance();
 
     void AdvanceEffect();
 
-    void Menu_Start_Clickx();
-    void Menu_Stop_Clickx();
-    void Menu_Prev_Clickx();
-    void Menu_Next_Clickx();
+    // Plays on from the picture on screen, also while already playing.
+    void start();
+    void stop();
+    // One picture back or on, with a transition; only while stopped.
+    void previous();
+    void next();
     // The control's part of ending the show; the window closes itself.
-    void Menu_Exit_Clickx();
+    void end();
 
     // Effect n is disabled when ",n," occurs in DisableEffects.
     bool IsEnabled(int effect) const;
