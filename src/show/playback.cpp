@@ -13,7 +13,7 @@ Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, 
 {
 }
 
-Playback::Draw Playback::ClockSeededDraw()
+Playback::Draw Playback::clockSeededDraw()
 {
     const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return [engine = std::mt19937_64(seed)]() mutable {
@@ -21,7 +21,7 @@ Playback::Draw Playback::ClockSeededDraw()
     };
 }
 
-bool Playback::IsEnabled(int effect) const
+bool Playback::isEnabled(int effect) const
 {
     return !BasicFunc::IsEffectDisabled(m_settings.DisableEffects, effect);
 }
@@ -34,13 +34,13 @@ void Playback::stepEffect()
     const int start = m_currentEffect;
     for (int tries = 0; tries < EffectCount; ++tries) {
         m_currentEffect = m_currentEffect % EffectCount + 1;
-        if (IsEnabled(m_currentEffect))
+        if (isEnabled(m_currentEffect))
             return;
     }
     m_currentEffect = start % EffectCount + 1;
 }
 
-void Playback::AdvanceEffect()
+void Playback::advanceEffect()
 {
     stepEffect();
     m_control.setEffectNumber(m_currentEffect);
@@ -93,7 +93,7 @@ bool Playback::bringIn()
     const bool loaded = m_control.LoadImageFile(m_tagAt(m_currentIndex));
     if (!loaded)
         return false;
-    AdvanceEffect();
+    advanceEffect();
     return true;
 }
 
@@ -137,7 +137,7 @@ void Playback::previous()
     // runs its transition, as every step of a command is taken on its own.
     m_control.LoadImageFile(QString());
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    AdvanceEffect();
+    advanceEffect();
     startAndHint(-1);
 }
 
@@ -148,7 +148,7 @@ void Playback::next()
     m_currentIndex = wrapped(m_currentIndex + 1);
     m_control.LoadImageFile(QString());
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    AdvanceEffect();
+    advanceEffect();
     startAndHint(+1);
 }
 

@@ -241,9 +241,9 @@ void ShowWindow::openEffects()
 {
     m_transitionControl->StopTransition();
     // The effect already handed to the control stays; a changed list counts
-    // from the next AdvanceEffect.
+    // from the next advanceEffect.
     m_host->openEffectsDialog(this);
-    if (m_playback->Playing())
+    if (m_playback->isPlaying())
         m_transitionControl->StartTransition();
 }
 
@@ -253,7 +253,7 @@ void ShowWindow::openOptions()
     // Whichever button closed it, the settings are handed over again.
     m_host->openOptionsDialog(this);
     applyShowSettings();
-    if (m_playback->Playing())
+    if (m_playback->isPlaying())
         m_transitionControl->StartTransition();
 }
 
@@ -334,6 +334,6 @@ void ShowWindow::endShow()
         main->raise();
         main->activateWindow();
     }
-    if (m_playback->PictureCount() > 0)
-        m_host->selectPicture(m_playback->CurrentIndex());
+    if (m_playback->pictureCount() > 0)
+        m_host->selectPicture(m_playback->currentIndex());
 }

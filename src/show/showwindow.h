@@ -25,7 +25,7 @@ class ShowWindow : public QWidget
     Q_OBJECT
 public:
     ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> host,
-        Playback::Draw draw = Playback::ClockSeededDraw());
+        Playback::Draw draw = Playback::clockSeededDraw());
     ~ShowWindow() override;
 
     // Covers the screen and plays from the host's selected picture. False

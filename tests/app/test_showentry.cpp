@@ -122,7 +122,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     w.main->ListView1_KeyPress(13);
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
 
     // The show's own pop-up menu, not one of the main window's.
     QMenu* menu = show->popupMenu();
@@ -136,18 +136,18 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
         return new QAction(menu);
     };
     item("Next picture")->trigger(); // ignored while playing
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
     item("Stop")->trigger();
-    EXPECT_FALSE(show->playback().Playing());
+    EXPECT_FALSE(show->playback().isPlaying());
     item("Previous picture")->trigger();
-    EXPECT_EQ(show->playback().CurrentIndex(), 3);
+    EXPECT_EQ(show->playback().currentIndex(), 3);
     item("Next picture")->trigger();
     item("Next picture")->trigger();
-    EXPECT_EQ(show->playback().CurrentIndex(), 2);
+    EXPECT_EQ(show->playback().currentIndex(), 2);
     item("Show/Hide toolbar")->trigger();
     EXPECT_TRUE(show->toolbarShown());
     item("Start")->trigger();
-    EXPECT_TRUE(show->playback().Playing());
+    EXPECT_TRUE(show->playback().isPlaying());
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(show, &esc);
@@ -160,6 +160,6 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     // A new show starts afresh, without the toolbar.
     w.main->ListView1_KeyPress(13);
     ASSERT_NE(runningShow(), nullptr);
-    EXPECT_EQ(runningShow()->playback().CurrentIndex(), 2);
+    EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
     EXPECT_FALSE(runningShow()->toolbarShown());
 }

@@ -64,7 +64,7 @@ struct Show {
                 seen.push_back(0);
                 break;
             }
-            seen.push_back(playback.CurrentIndex());
+            seen.push_back(playback.currentIndex());
         }
         return seen;
     }
@@ -85,10 +85,10 @@ TEST(Playback, StartsAtSelectedPictureWithFirstEnabledEffectAfterTheDraw)
 {
     Show show(10);
     ASSERT_TRUE(show.playback.begin(5, 3));
-    EXPECT_EQ(show.playback.PictureCount(), 5);
-    EXPECT_EQ(show.playback.CurrentIndex(), 3);
-    EXPECT_EQ(show.playback.CurrentEffect(), 11);
-    EXPECT_TRUE(show.playback.Playing());
+    EXPECT_EQ(show.playback.pictureCount(), 5);
+    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentEffect(), 11);
+    EXPECT_TRUE(show.playback.isPlaying());
     // No clearing call at the start; the next picture is hinted after the start.
     EXPECT_EQ(show.control.calls, QStringList({ "load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg" }));
 }
@@ -102,7 +102,7 @@ TEST(Playback, StartPositionTable)
     for (const Case& c : cases) {
         Show show;
         ASSERT_TRUE(show.playback.begin(c.count, c.selected));
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.count << " " << c.selected;
+        EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.count << " " << c.selected;
     }
 }
 
@@ -110,7 +110,7 @@ TEST(Playback, EmptyListShowsNothing)
 {
     Show show;
     EXPECT_FALSE(show.playback.begin(0, 0));
-    EXPECT_FALSE(show.playback.Playing());
+    EXPECT_FALSE(show.playback.isPlaying());
     EXPECT_TRUE(show.control.calls.isEmpty());
 }
 
@@ -140,7 +140,7 @@ TEST(Playback, EffectSequenceFromAFixedDraw)
         for (size_t i = 1; i < c.effects.size(); ++i) {
             ASSERT_TRUE(show.playback.advance());
             seen.push_back(show.control.effect);
-            EXPECT_EQ(show.playback.CurrentEffect(), show.control.effect);
+            EXPECT_EQ(show.playback.currentEffect(), show.control.effect);
         }
         EXPECT_EQ(seen, c.effects) << "draw " << c.drawn << " list " << c.disabled.toStdString();
     }
@@ -160,7 +160,7 @@ TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
         settings.DisableEffects = QStringLiteral(",");
         Playback playback(control, settings, tag, [r = c.r] { return r; });
         ASSERT_TRUE(playback.begin(2, 1));
-        EXPECT_EQ(playback.CurrentEffect(), c.first) << c.r;
+        EXPECT_EQ(playback.currentEffect(), c.first) << c.r;
     }
 }
 
@@ -168,9 +168,9 @@ TEST(Playback, EveryEffectDisabledStillAdvances)
 {
     Show show(50, true, allButOne(0));
     ASSERT_TRUE(show.playback.begin(2, 1));
-    EXPECT_EQ(show.playback.CurrentEffect(), 51);
+    EXPECT_EQ(show.playback.currentEffect(), 51);
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(show.playback.CurrentEffect(), 52);
+    EXPECT_EQ(show.playback.currentEffect(), 52);
 }
 
 TEST(Playback, EndOfListAndWrap)
@@ -237,22 +237,22 @@ TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
         // Ignored while playing.
         const QStringList before = show.control.calls;
         c.forward ? show.playback.next() : show.playback.previous();
-        EXPECT_EQ(show.playback.CurrentIndex(), c.start);
+        EXPECT_EQ(show.playback.currentIndex(), c.start);
         EXPECT_EQ(show.control.calls, before);
 
         show.playback.stop();
-        EXPECT_FALSE(show.playback.Playing());
+        EXPECT_FALSE(show.playback.isPlaying());
         const int startsBefore = show.control.starts();
         c.forward ? show.playback.next() : show.playback.previous();
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.start << c.repeat << c.forward;
+        EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.start << c.repeat << c.forward;
         EXPECT_EQ(show.control.starts(), startsBefore + 1);
         EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(c.expected))));
-        EXPECT_FALSE(show.playback.Playing());
+        EXPECT_FALSE(show.playback.isPlaying());
 
         // The step's own completion keeps the picture on screen.
         const QStringList settled = show.control.calls;
         EXPECT_TRUE(show.playback.advance());
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected);
+        EXPECT_EQ(show.playback.currentIndex(), c.expected);
         EXPECT_EQ(show.control.calls, settled);
     }
 }
@@ -265,13 +265,13 @@ TEST(Playback, StopAndStart)
     show.playback.stop();
     EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
     show.playback.start();
-    EXPECT_TRUE(show.playback.Playing());
+    EXPECT_TRUE(show.playback.isPlaying());
     EXPECT_EQ(show.control.calls, QStringList({ "stop", "start", "hint /p/2.jpg" }));
     // Start while playing starts the control again all the same.
     show.playback.start();
     EXPECT_EQ(show.control.starts(), 2);
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(show.playback.CurrentIndex(), 2);
+    EXPECT_EQ(show.playback.currentIndex(), 2);
 
     show.control.calls.clear();
     show.playback.end();
@@ -307,10 +307,10 @@ TEST(Playback, SkippedPictureTakesNoEffect)
     Show show(1, true);
     show.control.broken.insert(tag(2));
     ASSERT_TRUE(show.playback.begin(3, 1));
-    EXPECT_EQ(show.playback.CurrentEffect(), 2);
+    EXPECT_EQ(show.playback.currentEffect(), 2);
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(show.playback.CurrentIndex(), 3);
-    EXPECT_EQ(show.playback.CurrentEffect(), 3);
+    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentEffect(), 3);
 }
 
 TEST(Playback, EveryPictureFailingEndsTheShow)

@@ -170,7 +170,7 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
         EXPECT_EQ(bool(show), c.showOpenAfter);
         if (show) {
             EXPECT_FALSE(show->toolbarShown());
-            EXPECT_TRUE(show->playback().Playing()); // the show goes on
+            EXPECT_TRUE(show->playback().isPlaying()); // the show goes on
             // The next toggle opens it again.
             key(show, Qt::Key_H, Qt::ControlModifier);
             EXPECT_TRUE(show->toolbarShown());
@@ -189,20 +189,20 @@ TEST_F(ShowWindowTest, KeysDriveThePlaybackAndEscReturnsWithThePictureOnScreen)
     EXPECT_EQ(show->windowTitle(), QStringLiteral("Vantora"));
     EXPECT_TRUE(show->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(show->transitionControl()->size(), show->size());
-    ASSERT_EQ(show->playback().CurrentIndex(), 2);
+    ASSERT_EQ(show->playback().currentIndex(), 2);
 
     key(show->transitionControl(), Qt::Key_PageDown); // ignored while playing
-    EXPECT_EQ(show->playback().CurrentIndex(), 2);
+    EXPECT_EQ(show->playback().currentIndex(), 2);
     key(show->transitionControl(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // no row
     key(show->transitionControl(), Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(show->playback().Playing());
+    EXPECT_FALSE(show->playback().isPlaying());
     key(show->transitionControl(), Qt::Key_PageDown);
     key(show->transitionControl(), Qt::Key_PageDown);
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
     key(show, Qt::Key_PageUp, Qt::ShiftModifier);
-    EXPECT_EQ(show->playback().CurrentIndex(), 3);
+    EXPECT_EQ(show->playback().currentIndex(), 3);
     key(show, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(show->playback().Playing());
+    EXPECT_TRUE(show->playback().isPlaying());
 
     key(show->transitionControl(), Qt::Key_Escape);
     settle();
@@ -292,14 +292,14 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
                 dialog->reject();
             }
         });
-        const int before = show->playback().CurrentIndex();
+        const int before = show->playback().currentIndex();
         c.dialog == Dialog::Options ? show->openOptions() : show->openEffects();
         EXPECT_TRUE(opened);
-        EXPECT_EQ(show->playback().Playing(), c.playing);
+        EXPECT_EQ(show->playback().isPlaying(), c.playing);
         // Cancel in Options still hands the settings to the control.
         EXPECT_EQ(show->transitionControl()->TransitionStep(), 100);
 
-        const bool moved = QTest::qWaitFor([&] { return show->playback().CurrentIndex() != before; }, 1000);
+        const bool moved = QTest::qWaitFor([&] { return show->playback().currentIndex() != before; }, 1000);
         EXPECT_EQ(moved, c.playing);
         show->close();
         settle();
