@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -174,9 +175,8 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
             // The next toggle opens it again.
             key(show, Qt::Key_H, Qt::ControlModifier);
             EXPECT_TRUE(show->toolbarShown());
-            ShowWindow* ending = show;
-            ending->close();
-            EXPECT_FALSE(ending->toolbarShown()); // until the window is deleted
+            show->close(); // deleted only once the events run
+            EXPECT_FALSE(show->toolbarShown());
             settle();
         }
     }
@@ -193,8 +193,9 @@ TEST_F(ShowWindowTest, KeysDriveThePlaybackAndEscReturnsWithThePictureOnScreen)
 
     key(show->transitionControl(), Qt::Key_PageDown); // ignored while playing
     EXPECT_EQ(show->playback().currentIndex(), 2);
-    key(show->transitionControl(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // no row
     key(show->transitionControl(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(show->playback().isPlaying());
+    key(show->transitionControl(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // not Start
     EXPECT_FALSE(show->playback().isPlaying());
     key(show->transitionControl(), Qt::Key_PageDown);
     key(show->transitionControl(), Qt::Key_PageDown);
@@ -323,4 +324,19 @@ TEST_F(ShowWindowTest, PointerHidesWhenRestingAndComesBackWhenMoved)
     QApplication::sendEvent(show->transitionControl(), &move);
     EXPECT_FALSE(hidden());
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
+}
+
+TEST_F(ShowWindowTest, RightClickPopsUpTheShowsOwnMenu)
+{
+    QPointer<ShowWindow> show = start();
+    QWidget* popped = nullptr;
+    QTimer::singleShot(0, [&popped] {
+        popped = QApplication::activePopupWidget();
+        if (popped)
+            popped->close();
+    });
+    emit show->transitionControl()->RightClick();
+    ASSERT_NE(show->popupMenu(), nullptr);
+    EXPECT_EQ(popped, show->popupMenu());
+    EXPECT_EQ(show->popupMenu()->actions().size(), 10); // eight commands, two separators
 }
