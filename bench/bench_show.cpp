@@ -158,14 +158,14 @@ void soak(benchmark::State& state, int delay)
             watch.changed();
             if (!control.isPrefetchReady())
                 ++latePrefetches;
-            if (!playback.TransitionCompleted()) {
+            if (!playback.advance()) {
                 state.SkipWithError("the show ended");
                 loop.quit();
                 return;
             }
             ++done;
         });
-        playback.Start(pictures.size(), 1);
+        playback.begin(pictures.size(), 1);
         // A show that stalls for good ends the run instead of hanging it.
         QTimer::singleShot(10 * 60 * 1000, &loop, [&] {
             state.SkipWithError("the show stalled");

@@ -1,14 +1,12 @@
 // The main window's ways into the slide show.
 #include "app/mainwindow.h"
 
-#include "settings/appstate.h"
-#include "show/showwindow.h"
-#include "show/showhost.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
+#include "settings/appstate.h"
+#include "show/showhost.h"
+#include "show/showwindow.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPointer>
 
 namespace
@@ -19,9 +17,8 @@ namespace
 class MainShowHost : public ShowHost
 {
 public:
-    MainShowHost(MainWindow* main, QMenu* menu)
+    explicit MainShowHost(MainWindow* main)
         : m_main(main)
-        , m_menu(menu)
     {
     }
     int pictureCount() const override { return m_main ? m_main->pictureCount() : 0; }
@@ -33,7 +30,6 @@ public:
         if (m_main)
             m_main->selectPicture(index);
     }
-    QMenu* popupMenu() const override { return m_menu.data(); }
     void openEffectsDialog(QWidget* over) override
     {
         if (m_main)
@@ -47,7 +43,6 @@ public:
 
 private:
     QPointer<MainWindow> m_main;
-    QPointer<QMenu> m_menu;
 };
 
 } // namespace
@@ -56,32 +51,10 @@ void MainWindow::StartSlideShow()
 {
     if (m_showWindow)
         return; // one show at a time
-    auto* show = new ShowWindow(m_state, std::make_unique<MainShowHost>(this, X_Menu));
+    auto* show = new ShowWindow(m_state.SlideShowSettings, std::make_unique<MainShowHost>(this));
     m_showWindow = show;
-
-    // X_Menu's items call the running show's operations; the connections go
-    // with the show window.
-    struct Item {
-        const char* name;
-        void (ShowWindow::*operation)();
-    };
-    static const Item items[] = {
-        { "X_start", &ShowWindow::Menu_Start_Clickx },
-        { "X_stop", &ShowWindow::Menu_Stop_Clickx },
-        { "x_Prev", &ShowWindow::Menu_Prev_Clickx },
-        { "x_Next", &ShowWindow::Menu_Next_Clickx },
-        { "X_toolbar", &ShowWindow::Menu_Toolbar_Clickx },
-        { "X_select", &ShowWindow::Menu_Select_Clickx },
-        { "X_options", &ShowWindow::Menu_Options_Clickx },
-        { "X_Exit", &ShowWindow::Menu_Exit_Clickx },
-    };
-    for (const Item& item : items) {
-        if (auto* action = X_Menu->findChild<QAction*>(QString::fromLatin1(item.name)))
-            connect(action, &QAction::triggered, show, item.operation);
-    }
-
     hide();
-    show->Form_Load();
+    show->startShow();
 }
 
 void MainWindow::Menu_Start_Click()

@@ -13,7 +13,7 @@ Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, 
 {
 }
 
-Playback::Draw Playback::ClockSeededDraw()
+Playback::Draw Playback::clockSeededDraw()
 {
     const auto seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return [engine = std::mt19937_64(seed)]() mutable {
@@ -21,7 +21,7 @@ Playback::Draw Playback::ClockSeededDraw()
     };
 }
 
-bool Playback::IsEnabled(int effect) const
+bool Playback::isEnabled(int effect) const
 {
     return !BasicFunc::IsEffectDisabled(m_settings.DisableEffects, effect);
 }
@@ -34,19 +34,19 @@ void Playback::stepEffect()
     const int start = m_currentEffect;
     for (int tries = 0; tries < EffectCount; ++tries) {
         m_currentEffect = m_currentEffect % EffectCount + 1;
-        if (IsEnabled(m_currentEffect))
+        if (isEnabled(m_currentEffect))
             return;
     }
     m_currentEffect = start % EffectCount + 1;
 }
 
-void Playback::AdvanceEffect()
+void Playback::advanceEffect()
 {
     stepEffect();
     m_control.setEffectNumber(m_currentEffect);
 }
 
-bool Playback::Start(int pictureCount, int selectedIndex)
+bool Playback::begin(int pictureCount, int selectedIndex)
 {
     m_pictureCount = pictureCount;
     m_playing = false;
@@ -93,11 +93,11 @@ bool Playback::bringIn()
     const bool loaded = m_control.LoadImageFile(m_tagAt(m_currentIndex));
     if (!loaded)
         return false;
-    AdvanceEffect();
+    advanceEffect();
     return true;
 }
 
-bool Playback::TransitionCompleted()
+bool Playback::advance()
 {
     if (!m_playing)
         return true;
@@ -116,19 +116,19 @@ bool Playback::TransitionCompleted()
     return false;
 }
 
-void Playback::Menu_Start_Clickx()
+void Playback::start()
 {
     m_playing = true;
     startAndHint(+1);
 }
 
-void Playback::Menu_Stop_Clickx()
+void Playback::stop()
 {
     m_control.StopTransition();
     m_playing = false;
 }
 
-void Playback::Menu_Prev_Clickx()
+void Playback::previous()
 {
     if (m_playing || m_pictureCount < 1)
         return;
@@ -137,22 +137,22 @@ void Playback::Menu_Prev_Clickx()
     // runs its transition, as every step of a command is taken on its own.
     m_control.LoadImageFile(QString());
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    AdvanceEffect();
+    advanceEffect();
     startAndHint(-1);
 }
 
-void Playback::Menu_Next_Clickx()
+void Playback::next()
 {
     if (m_playing || m_pictureCount < 1)
         return;
     m_currentIndex = wrapped(m_currentIndex + 1);
     m_control.LoadImageFile(QString());
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    AdvanceEffect();
+    advanceEffect();
     startAndHint(+1);
 }
 
-void Playback::Menu_Exit_Clickx()
+void Playback::end()
 {
     m_control.StopTransition();
 }

@@ -36,44 +36,46 @@ public:
     using Draw = std::function<double()>; // uniform in [0, 1)
 
     Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt,
-        Draw draw = ClockSeededDraw());
+        Draw draw = clockSeededDraw());
 
     // A generator seeded from the clock, for real shows.
-    static Draw ClockSeededDraw();
+    static Draw clockSeededDraw();
 
     // The start steps: position, drawn effect, first picture. With no
     // selected item (0, or out of range) the show starts at the first
     // picture. False when there is nothing to show.
-    bool Start(int pictureCount, int selectedIndex);
+    bool begin(int pictureCount, int selectedIndex);
 
     // The next-picture step. Returns false when the show is over and the
     // window has to close.
-    bool TransitionCompleted();
+    bool advance();
 
-    void AdvanceEffect();
+    void advanceEffect();
 
-    void Menu_Start_Clickx();
-    void Menu_Stop_Clickx();
-    void Menu_Prev_Clickx();
-    void Menu_Next_Clickx();
+    // Plays on from the picture on screen, also while already playing.
+    void start();
+    void stop();
+    // One picture back or on, with a transition; only while stopped.
+    void previous();
+    void next();
     // The control's part of ending the show; the window closes itself.
-    void Menu_Exit_Clickx();
+    void end();
 
     // Effect n is disabled when ",n," occurs in DisableEffects.
-    bool IsEnabled(int effect) const;
+    bool isEnabled(int effect) const;
 
-    int PictureCount() const { return m_pictureCount; }
-    int CurrentIndex() const { return m_currentIndex; }
-    int CurrentEffect() const { return m_currentEffect; }
-    bool Playing() const { return m_playing; }
+    int pictureCount() const { return m_pictureCount; }
+    int currentIndex() const { return m_currentIndex; }
+    int currentEffect() const { return m_currentEffect; }
+    bool isPlaying() const { return m_playing; }
 
 private:
-    // CurrentEffect moves to the next enabled effect, at least one step.
+    // The current effect moves to the next enabled one, at least one step.
     void stepEffect();
-    // Clears the control, loads the picture at CurrentIndex, then brings it
+    // Clears the control, loads the picture at currentIndex(), then brings it
     // in with the next effect. False when the picture could not be loaded.
     bool bringIn();
-    // Brings CurrentIndex one picture on or back, wrapping at both ends.
+    // Brings the position one picture on or back, wrapping at both ends.
     int wrapped(int index) const;
     void startAndHint(int direction);
 

@@ -2,12 +2,11 @@
 
 #include <QString>
 
-class QMenu;
 class QWidget;
 
 // What the show needs of the window that started it: the picture list, a
-// way back, the pop-up menu it lends the show and the dialogs it opens. The main window supplies
-// one; tests supply their own.
+// way back and the dialogs it opens. The main window supplies one; tests
+// supply their own.
 class ShowHost
 {
 public:
@@ -20,8 +19,6 @@ public:
     virtual QWidget* window() const = 0;
     // Selects the picture at `index` and previews it.
     virtual void selectPicture(int index) = 0;
-    // The show's pop-up menu; may be null.
-    virtual QMenu* popupMenu() const = 0;
     // The Transition Effects and Options dialogs, modal over `over`; they
     // return once the user has closed them.
     virtual void openEffectsDialog(QWidget* over) = 0;

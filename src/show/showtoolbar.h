@@ -1,27 +1,24 @@
 #pragma once
 
-#include <QIcon>
-#include <QList>
 #include <QWidget>
 
-struct AppState;
-class ShowWindow;
+class ShowActions;
 class QToolBar;
 
-// The small floating toolbar over the show. It keeps AppState::ToolbarShown
-// true exactly while it is open, whatever route closes it.
+// The small floating toolbar over the show. Its buttons are the show's own
+// actions, so they carry the same shortcuts; it also takes Esc, which closes
+// it alone, and Page Up/Down with any modifiers.
 class ShowToolbar : public QWidget
 {
     Q_OBJECT
 public:
-    ShowToolbar(AppState& state, ShowWindow* show);
-    ~ShowToolbar() override;
+    ShowToolbar(ShowActions& actions, QWidget* show);
 
-    // Presses the button at `index` (1 to 8, 5 being the separator).
-    void Toolbar1_ButtonClick(int index);
+    QToolBar* toolBar() const { return m_toolBar; }
 
-    QToolBar* Toolbar1 = nullptr;
-    QList<QIcon> ImageList1;
+signals:
+    // The toolbar has closed, by whatever route.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -30,13 +27,7 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event);
-    void closed();
 
-    AppState& m_state;
-    ShowWindow* m_show;
-    bool m_open = true;
+    ShowActions& m_actions;
+    QToolBar* m_toolBar = nullptr;
 };
-
-// The pictures of the toolbar buttons, painted at `size` pixels: start, stop,
-// previous, next, effects, options, exit.
-QList<QIcon> ToolbarImages(int size = 16);

@@ -1,14 +1,15 @@
 #include "show/showwindow.h"
 
-#include "settings/appstate.h"
-#include "widgets/skin.h"
-#include "widgets/twips.h"
-#include "show/showtoolbar.h"
+#include "settings/settings.h"
 #include "show/screensaverinhibitor.h"
+#include "show/showactions.h"
 #include "show/showhost.h"
 #include "show/showkeys.h"
+#include "show/showtoolbar.h"
 #include "transition/transitioncontrol.h"
+#include "widgets/skin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -45,9 +46,9 @@ constexpr int PointerRestMs = 2000;
 
 } // namespace
 
-ShowWindow::ShowWindow(AppState& state, std::unique_ptr<ShowHost> host, Playback::Draw draw)
+ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> host, Playback::Draw draw)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
-    , m_state(state)
+    , m_settings(settings)
     , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("ShowWindow"));
@@ -60,21 +61,33 @@ ShowWindow::ShowWindow(AppState& state, std::unique_ptr<ShowHost> host, Playback
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 
-    XShow = new TransitionControl(this);
-    XShow->setObjectName(QStringLiteral("XShow"));
-    XShow->setAccessibleName(QStringLiteral("Slide"));
-    XShow->setMouseTracking(true);
-    XShow->installEventFilter(this);
+    m_transitionControl = new TransitionControl(this);
+    m_transitionControl->setObjectName(QStringLiteral("transitionControl"));
+    m_transitionControl->setAccessibleName(QStringLiteral("Slide"));
+    m_transitionControl->setMouseTracking(true);
+    m_transitionControl->installEventFilter(this);
     setMouseTracking(true);
-    connect(XShow, &TransitionControl::TransitionCompleted, this, &ShowWindow::XShow_TransitionCompleted);
-    connect(XShow, &TransitionControl::LeftClick, this, &ShowWindow::XShow_LeftClick);
-    connect(XShow, &TransitionControl::RightClick, this, &ShowWindow::XShow_RightClick);
+    connect(
+        m_transitionControl, &TransitionControl::TransitionCompleted, this, &ShowWindow::transitionCompleted);
+    connect(m_transitionControl, &TransitionControl::LeftClick, this, &ShowWindow::toggleToolbar);
+    connect(m_transitionControl, &TransitionControl::RightClick, this, &ShowWindow::showPopupMenu);
 
-    m_driver = std::make_unique<ShowControlDriver>(XShow);
+    m_actions = new ShowActions(this);
+    connect(m_actions->startAction, &QAction::triggered, this, &ShowWindow::start);
+    connect(m_actions->stopAction, &QAction::triggered, this, &ShowWindow::stop);
+    connect(m_actions->previousAction, &QAction::triggered, this, &ShowWindow::previous);
+    connect(m_actions->nextAction, &QAction::triggered, this, &ShowWindow::next);
+    connect(m_actions->toggleToolbarAction, &QAction::triggered, this, &ShowWindow::toggleToolbar);
+    connect(m_actions->effectsAction, &QAction::triggered, this, &ShowWindow::openEffects);
+    connect(m_actions->optionsAction, &QAction::triggered, this, &ShowWindow::openOptions);
+    connect(m_actions->exitAction, &QAction::triggered, this, &ShowWindow::exitShow);
+    addActions(m_actions->all());
+    m_popupMenu = m_actions->createPopupMenu(this);
+
+    m_driver = std::make_unique<ShowControlDriver>(m_transitionControl);
     ShowHost* list = m_host.get();
     m_playback = std::make_unique<Playback>(
-        *m_driver, m_state.SlideShowSettings, [list](int index) { return list->pictureTag(index); },
-        std::move(draw));
+        *m_driver, m_settings, [list](int index) { return list->pictureTag(index); }, std::move(draw));
 
     m_pointerTimer = new QTimer(this);
     m_pointerTimer->setSingleShot(true);
@@ -85,10 +98,10 @@ ShowWindow::ShowWindow(AppState& state, std::unique_ptr<ShowHost> host, Playback
 ShowWindow::~ShowWindow()
 {
     // A show taken down without a close event still hands the screen back.
-    Form_Unload();
+    endShow();
 }
 
-bool ShowWindow::Form_Load()
+bool ShowWindow::startShow()
 {
     // The screen the main window is on; the show covers that one.
     QScreen* screen = nullptr;
@@ -97,26 +110,16 @@ bool ShowWindow::Form_Load()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    ScreenWidth = int(Twips::fromPixels(area.width(), dpi));
-    ScreenHeight = int(Twips::fromPixels(area.height(), dpi));
     setGeometry(area);
-    XShow->setGeometry(0, 0, area.width(), area.height());
+    m_transitionControl->setGeometry(0, 0, area.width(), area.height());
     if (screen) {
         create();
         if (QWindow* handle = windowHandle())
             handle->setScreen(screen);
     }
+    applyShowSettings();
 
-    XShow->setTransitionDelay(25);
-    XShow->setTransitionStep(4);
-    XShow->setDisplayMode(0);
-    XShow->setStretchImage(false);
-    XShow->setKeepAspect(true);
-    XShow->setCenterImage(true);
-    ApplyShowSettings();
-
-    if (!m_playback->Start(m_host->pictureCount(), m_host->selectedIndex())) {
+    if (!m_playback->begin(m_host->pictureCount(), m_host->selectedIndex())) {
         close();
         return false;
     }
@@ -130,70 +133,67 @@ bool ShowWindow::Form_Load()
     return true;
 }
 
-void ShowWindow::ApplyShowSettings()
+void ShowWindow::applyShowSettings()
 {
-    const SlideShowSettings& s = m_state.SlideShowSettings;
-    XShow->setTransitionDelay(s.ShowDelay);
-    XShow->setTransitionStep(s.ShowStep);
-    XShow->setStretchImage(s.Stretch);
-    XShow->setKeepAspect(s.Proportional);
-    XShow->setCenterImage(s.ShowCenter);
-    XShow->setBackColorValue(s.BackgroundColor);
+    const SlideShowSettings& s = m_settings;
+    m_transitionControl->setTransitionDelay(s.ShowDelay);
+    m_transitionControl->setTransitionStep(s.ShowStep);
+    m_transitionControl->setStretchImage(s.Stretch);
+    m_transitionControl->setKeepAspect(s.Proportional);
+    m_transitionControl->setCenterImage(s.ShowCenter);
+    m_transitionControl->setBackColorValue(s.BackgroundColor);
     // A background picture that fails to load leaves the plain colour.
     if (s.Background == 2)
-        XShow->LoadBackgroundFile(s.BackgroundImage);
+        m_transitionControl->LoadBackgroundFile(s.BackgroundImage);
     if (s.BackgroundStyle >= 0 && s.BackgroundStyle <= 3)
-        XShow->setBackImageStyle(s.BackgroundStyle);
+        m_transitionControl->setBackImageStyle(s.BackgroundStyle);
 }
 
 void ShowWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    XShow->setGeometry(rect());
+    m_transitionControl->setGeometry(rect());
 }
 
-void ShowWindow::XShow_TransitionCompleted()
+void ShowWindow::transitionCompleted()
 {
-    if (m_unloaded)
+    if (m_ended)
         return;
-    if (!m_playback->TransitionCompleted())
+    if (!m_playback->advance())
         close();
 }
 
-void ShowWindow::XShow_LeftClick()
+void ShowWindow::showPopupMenu()
 {
-    Menu_Toolbar_Clickx();
+    m_popupMenu->exec(QCursor::pos());
 }
 
-void ShowWindow::XShow_RightClick()
+void ShowWindow::start()
 {
-    if (QMenu* menu = m_host->popupMenu())
-        menu->exec(QCursor::pos());
+    m_playback->start();
 }
 
-void ShowWindow::Menu_Start_Clickx()
+void ShowWindow::stop()
 {
-    m_playback->Menu_Start_Clickx();
+    m_playback->stop();
 }
 
-void ShowWindow::Menu_Stop_Clickx()
+void ShowWindow::previous()
 {
-    m_playback->Menu_Stop_Clickx();
+    m_playback->previous();
 }
 
-void ShowWindow::Menu_Prev_Clickx()
+void ShowWindow::next()
 {
-    m_playback->Menu_Prev_Clickx();
+    m_playback->next();
 }
 
-void ShowWindow::Menu_Next_Clickx()
+void ShowWindow::exitShow()
 {
-    m_playback->Menu_Next_Clickx();
-}
-
-void ShowWindow::Menu_Exit_Clickx()
-{
-    m_playback->Menu_Exit_Clickx();
+    // The toolbar goes first, so the keys below cannot land on it.
+    if (m_toolbar)
+        m_toolbar->close();
+    m_playback->end();
     // Two Escape presses, typed as it were, for whichever window has the
     // focus once the show has gone.
     QPointer<QWidget> main = m_host->window();
@@ -213,78 +213,63 @@ void ShowWindow::Menu_Exit_Clickx()
     close();
 }
 
-void ShowWindow::Menu_Toolbar_Clickx()
+void ShowWindow::toggleToolbar()
 {
-    ToggleToolbar();
-}
-
-void ShowWindow::ToggleToolbar()
-{
-    if (m_state.ToolbarShown) {
+    if (m_toolbarShown) {
+        m_toolbarShown = false;
         if (m_toolbar)
             m_toolbar->close();
-        m_state.ToolbarShown = false;
         return;
     }
-    m_state.ToolbarShown = true;
-    m_toolbar = new ShowToolbar(m_state, this);
+    m_toolbarShown = true;
+    m_toolbar = new ShowToolbar(*m_actions, this);
+    connect(m_toolbar, &ShowToolbar::closed, this, &ShowWindow::toolbarClosed);
     ApplySkin(m_toolbar);
     m_toolbar->show();
     m_toolbar->activateWindow(); // a window shown modeless takes the keys
 }
 
-void ShowWindow::Menu_Select_Clickx()
+void ShowWindow::toolbarClosed()
 {
-    XShow->StopTransition();
-    // The effect already handed to the control stays; a changed list counts
-    // from the next AdvanceEffect.
-    m_host->openEffectsDialog(this);
-    if (m_playback->Playing())
-        XShow->StartTransition();
+    m_toolbarShown = false;
+    // The keys go back to the show, unless the show is ending itself.
+    if (!m_ended)
+        activateWindow();
 }
 
-void ShowWindow::Menu_Options_Clickx()
+void ShowWindow::openEffects()
 {
-    XShow->StopTransition();
+    m_transitionControl->StopTransition();
+    // The effect already handed to the control stays; a changed list counts
+    // from the next advanceEffect.
+    m_host->openEffectsDialog(this);
+    if (m_playback->isPlaying())
+        m_transitionControl->StartTransition();
+}
+
+void ShowWindow::openOptions()
+{
+    m_transitionControl->StopTransition();
     // Whichever button closed it, the settings are handed over again.
     m_host->openOptionsDialog(this);
-    ApplyShowSettings();
-    if (m_playback->Playing())
-        XShow->StartTransition();
+    applyShowSettings();
+    if (m_playback->isPlaying())
+        m_transitionControl->StartTransition();
 }
 
 bool ShowWindow::handleKey(QKeyEvent* event)
 {
-    switch (ShowKeys::ShowWindowKey(event->key(), event->modifiers())) {
-    case ShowOperation::CloseShow:
+    switch (ShowKeys::showWindowRule(event->key(), event->modifiers())) {
+    case ShowKeys::KeyRule::Close:
         close();
         return true;
-    case ShowOperation::Prev:
-        Menu_Prev_Clickx();
+    case ShowKeys::KeyRule::Previous:
+        m_actions->previousAction->trigger();
         return true;
-    case ShowOperation::Next:
-        Menu_Next_Clickx();
+    case ShowKeys::KeyRule::Next:
+        m_actions->nextAction->trigger();
         return true;
-    case ShowOperation::Select:
-        Menu_Select_Clickx();
-        return true;
-    case ShowOperation::Toolbar:
-        Menu_Toolbar_Clickx();
-        return true;
-    case ShowOperation::Options:
-        Menu_Options_Clickx();
-        return true;
-    case ShowOperation::Start:
-        Menu_Start_Clickx();
-        return true;
-    case ShowOperation::Stop:
-        Menu_Stop_Clickx();
-        return true;
-    case ShowOperation::Exit:
-        Menu_Exit_Clickx();
-        return true;
-    case ShowOperation::CloseToolbar:
-    case ShowOperation::None:
+    case ShowKeys::KeyRule::None:
         break;
     }
     return false;
@@ -299,7 +284,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event)
 bool ShowWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The window sees the keys before its control does.
-    if (watched == XShow) {
+    if (watched == m_transitionControl) {
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::MouseMove)
@@ -314,7 +299,7 @@ void ShowWindow::pointerMoved(const QPoint& globalPos)
     if (globalPos == m_lastPointer)
         return;
     m_lastPointer = globalPos;
-    XShow->unsetCursor();
+    m_transitionControl->unsetCursor();
     unsetCursor();
     m_pointerTimer->start();
 }
@@ -323,32 +308,32 @@ void ShowWindow::hidePointer()
 {
     m_lastPointer = QCursor::pos();
     setCursor(Qt::BlankCursor);
-    XShow->setCursor(Qt::BlankCursor);
+    m_transitionControl->setCursor(Qt::BlankCursor);
 }
 
 void ShowWindow::closeEvent(QCloseEvent* event)
 {
-    Form_Unload();
+    endShow();
     event->accept();
 }
 
-void ShowWindow::Form_Unload()
+void ShowWindow::endShow()
 {
-    if (m_unloaded)
+    if (m_ended)
         return;
-    m_unloaded = true;
-    XShow->StopTransition();
+    m_ended = true;
+    m_transitionControl->StopTransition();
     m_pointerTimer->stop();
     m_inhibitor.reset();
     // The toolbar goes with the show; the next show starts without it.
     if (m_toolbar)
         m_toolbar->close();
-    m_state.ToolbarShown = false;
+    m_toolbarShown = false;
     if (QWidget* main = m_host->window()) {
         main->show();
         main->raise();
         main->activateWindow();
     }
-    if (m_playback->PictureCount() > 0)
-        m_host->selectPicture(m_playback->CurrentIndex());
+    if (m_playback->pictureCount() > 0)
+        m_host->selectPicture(m_playback->currentIndex());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "show/showtoolbar.h"
 #include "show/playback.h"
+#include "show/showtoolbar.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -9,10 +9,12 @@
 
 #include <memory>
 
-struct AppState;
+struct SlideShowSettings;
 class ScreenSaverInhibitor;
+class ShowActions;
 class ShowHost;
 class TransitionControl;
+class QMenu;
 class QTimer;
 
 // The full-screen show: one transition control covering the screen of the
@@ -22,37 +24,36 @@ class ShowWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ShowWindow(
-        AppState& state, std::unique_ptr<ShowHost> host, Playback::Draw draw = Playback::ClockSeededDraw());
+    ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> host,
+        Playback::Draw draw = Playback::clockSeededDraw());
     ~ShowWindow() override;
 
-    // The load step, then the window shows full screen. False when there was
-    // nothing to show; the window has closed again then.
-    bool Form_Load();
+    // Covers the screen and plays from the host's selected picture. False
+    // when there was nothing to show; the window has closed again then.
+    bool startShow();
 
-    void ApplyShowSettings();
+    // Hands the settings record to the control.
+    void applyShowSettings();
 
     const Playback& playback() const { return *m_playback; }
+    TransitionControl* transitionControl() const { return m_transitionControl; }
+    ShowActions& actions() const { return *m_actions; }
+    QMenu* popupMenu() const { return m_popupMenu; }
     ShowToolbar* toolbar() const { return m_toolbar; }
+    // True exactly while the toolbar is open; every show starts without it.
+    bool toolbarShown() const { return m_toolbarShown; }
     // True once the closing steps have run.
-    bool unloaded() const { return m_unloaded; }
-
-    TransitionControl* XShow = nullptr;
-
-    // The screen's size in twips, taken at the load step.
-    int ScreenWidth = 0;
-    int ScreenHeight = 0;
+    bool ended() const { return m_ended; }
 
 public slots:
-    void Menu_Start_Clickx();
-    void Menu_Stop_Clickx();
-    void Menu_Prev_Clickx();
-    void Menu_Next_Clickx();
-    void Menu_Exit_Clickx();
-    void Menu_Toolbar_Clickx();
-    void Menu_Select_Clickx();
-    void Menu_Options_Clickx();
-    void ToggleToolbar();
+    void start();
+    void stop();
+    void previous();
+    void next();
+    void toggleToolbar();
+    void openEffects();
+    void openOptions();
+    void exitShow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,22 +62,27 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void XShow_TransitionCompleted();
-    void XShow_LeftClick();
-    void XShow_RightClick();
+    void transitionCompleted();
+    void showPopupMenu();
+    void toolbarClosed();
     // True when the key meant something to the show.
     bool handleKey(QKeyEvent* event);
     void pointerMoved(const QPoint& globalPos);
     void hidePointer();
-    void Form_Unload();
+    // The closing steps: the screen, the toolbar and the main window handed back.
+    void endShow();
 
-    AppState& m_state;
+    SlideShowSettings& m_settings;
     std::unique_ptr<ShowHost> m_host;
+    TransitionControl* m_transitionControl = nullptr;
+    ShowActions* m_actions = nullptr;
+    QMenu* m_popupMenu = nullptr;
     std::unique_ptr<class ShowControlDriver> m_driver;
     std::unique_ptr<Playback> m_playback;
     std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
     QPointer<ShowToolbar> m_toolbar;
+    bool m_toolbarShown = false;
     QTimer* m_pointerTimer = nullptr;
     QPoint m_lastPointer;
-    bool m_unloaded = false;
+    bool m_ended = false;
 };

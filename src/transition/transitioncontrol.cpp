@@ -30,7 +30,6 @@ struct TransitionControl::Private {
     QTimer phaseTimer; // wakes up when the standing time is over
 
     int backImageStyle = Scene::BackCentred;
-    int displayMode = 0;
     int effectNumber = 1;
     Scene::Placement placement;
     QColor backColor = Qt::black;
@@ -294,9 +293,6 @@ void TransitionControl::setBackImageStyle(int style)
     d->backgroundDirty = !d->backgroundPath.isEmpty();
     d->backdropChanged();
 }
-
-int TransitionControl::DisplayMode() const { return d->displayMode; }
-void TransitionControl::setDisplayMode(int mode) { d->displayMode = mode; }
 
 bool TransitionControl::CenterImage() const { return d->placement.center; }
 void TransitionControl::setCenterImage(bool on) { d->placement.center = on; }

@@ -34,8 +34,6 @@ public:
 
     int BackImageStyle() const;       // 0 centred, 1 as 0, 2 stretched, 3 tiled
     void setBackImageStyle(int style);
-    int DisplayMode() const;          // 0: normal
-    void setDisplayMode(int mode);
     bool CenterImage() const;
     void setCenterImage(bool on);
     int TransitionStep() const;

@@ -1,6 +1,6 @@
-#include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
+#include "settings/appstate.h"
 #include "show/showwindow.h"
 #include "support/testsupport.h"
 
@@ -122,36 +122,44 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     w.main->ListView1_KeyPress(13);
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
 
-    auto* menu = w.main->findChild<QMenu*>(QStringLiteral("X_Menu"));
+    // The show's own pop-up menu, not one of the main window's.
+    QMenu* menu = show->popupMenu();
     ASSERT_NE(menu, nullptr);
-    auto item = [menu](const char* name) { return menu->findChild<QAction*>(QString::fromLatin1(name)); };
-    item("x_Next")->trigger(); // ignored while playing
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
-    item("X_stop")->trigger();
-    EXPECT_FALSE(show->playback().Playing());
-    item("x_Prev")->trigger();
-    EXPECT_EQ(show->playback().CurrentIndex(), 3);
-    item("x_Next")->trigger();
-    item("x_Next")->trigger();
-    EXPECT_EQ(show->playback().CurrentIndex(), 2);
-    item("X_toolbar")->trigger();
-    EXPECT_TRUE(w.state.ToolbarShown);
-    item("X_start")->trigger();
-    EXPECT_TRUE(show->playback().Playing());
+    EXPECT_EQ(menu->parentWidget(), show.data());
+    auto item = [menu](const char* caption) {
+        for (QAction* action : menu->actions())
+            if (action->text() == QLatin1String(caption))
+                return action;
+        ADD_FAILURE() << caption;
+        return new QAction(menu);
+    };
+    item("Next picture")->trigger(); // ignored while playing
+    EXPECT_EQ(show->playback().currentIndex(), 1);
+    item("Stop")->trigger();
+    EXPECT_FALSE(show->playback().isPlaying());
+    item("Previous picture")->trigger();
+    EXPECT_EQ(show->playback().currentIndex(), 3);
+    item("Next picture")->trigger();
+    item("Next picture")->trigger();
+    EXPECT_EQ(show->playback().currentIndex(), 2);
+    item("Show/Hide toolbar")->trigger();
+    EXPECT_TRUE(show->toolbarShown());
+    item("Start")->trigger();
+    EXPECT_TRUE(show->playback().isPlaying());
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(show, &esc);
+    EXPECT_FALSE(show->toolbarShown()); // closed, deleted once the events run
     settle();
     EXPECT_FALSE(show);
-    EXPECT_FALSE(w.state.ToolbarShown);
     EXPECT_TRUE(w.main->isVisible());
     EXPECT_EQ(w.main->selectedIndex(), 2);
 
-    // The menu's items now reach nothing, and a new show starts afresh.
-    item("x_Next")->trigger();
+    // A new show starts afresh, without the toolbar.
     w.main->ListView1_KeyPress(13);
     ASSERT_NE(runningShow(), nullptr);
-    EXPECT_EQ(runningShow()->playback().CurrentIndex(), 2);
+    EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
+    EXPECT_FALSE(runningShow()->toolbarShown());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays a show in the real program on a private X server and drives it with
 # xdotool: Enter on the list starts it full screen, Ctrl+T stops it, Page Down
-# steps to the next picture, Esc brings the main window back with that
+# steps to the next picture, Ctrl+H opens the toolbar and Esc closes it
+# again, a second Esc brings the main window back with that
 # picture selected and previewed. The pictures are plain colours, so what is
 # on screen can be told from a screenshot.
 #
@@ -108,6 +109,16 @@ xdotool key Next
 stepped() { local c; c=$(colour_at 512 384); [ -n "$c" ] && [ "$c" != "$first" ]; }
 wait_for 20 stepped || fail "Page Down after Ctrl+T did not step from $first"
 shown=$(colour_at 512 384)
+
+# Ctrl+H opens the floating toolbar; Esc there closes only the toolbar.
+toolbar_shown() { [ -n "$(xdotool search --onlyvisible --name '^Toolbar$' 2>/dev/null)" ]; }
+xdotool key ctrl+h
+wait_for 20 toolbar_shown || fail "Ctrl+H did not open the toolbar"
+xdotool key Escape
+toolbar_gone() { ! toolbar_shown; }
+wait_for 20 toolbar_gone || fail "Esc on the toolbar did not close it"
+sleep 0.3
+show_shown || fail "Esc on the toolbar closed the show as well"
 
 xdotool key Escape
 wait_for 20 main_window_only || fail "Esc did not bring the main window back"

@@ -60,11 +60,11 @@ struct Show {
     {
         std::vector<int> seen;
         for (int i = 0; i < n; ++i) {
-            if (!playback.TransitionCompleted()) {
+            if (!playback.advance()) {
                 seen.push_back(0);
                 break;
             }
-            seen.push_back(playback.CurrentIndex());
+            seen.push_back(playback.currentIndex());
         }
         return seen;
     }
@@ -84,11 +84,11 @@ QString allButOne(int kept)
 TEST(Playback, StartsAtSelectedPictureWithFirstEnabledEffectAfterTheDraw)
 {
     Show show(10);
-    ASSERT_TRUE(show.playback.Start(5, 3));
-    EXPECT_EQ(show.playback.PictureCount(), 5);
-    EXPECT_EQ(show.playback.CurrentIndex(), 3);
-    EXPECT_EQ(show.playback.CurrentEffect(), 11);
-    EXPECT_TRUE(show.playback.Playing());
+    ASSERT_TRUE(show.playback.begin(5, 3));
+    EXPECT_EQ(show.playback.pictureCount(), 5);
+    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentEffect(), 11);
+    EXPECT_TRUE(show.playback.isPlaying());
     // No clearing call at the start; the next picture is hinted after the start.
     EXPECT_EQ(show.control.calls, QStringList({ "load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg" }));
 }
@@ -101,16 +101,16 @@ TEST(Playback, StartPositionTable)
     const Case cases[] = { { 5, 0, 1 }, { 5, 1, 1 }, { 5, 5, 5 }, { 5, 6, 1 }, { 5, -2, 1 }, { 1, 0, 1 } };
     for (const Case& c : cases) {
         Show show;
-        ASSERT_TRUE(show.playback.Start(c.count, c.selected));
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.count << " " << c.selected;
+        ASSERT_TRUE(show.playback.begin(c.count, c.selected));
+        EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.count << " " << c.selected;
     }
 }
 
 TEST(Playback, EmptyListShowsNothing)
 {
     Show show;
-    EXPECT_FALSE(show.playback.Start(0, 0));
-    EXPECT_FALSE(show.playback.Playing());
+    EXPECT_FALSE(show.playback.begin(0, 0));
+    EXPECT_FALSE(show.playback.isPlaying());
     EXPECT_TRUE(show.control.calls.isEmpty());
 }
 
@@ -135,12 +135,12 @@ TEST(Playback, EffectSequenceFromAFixedDraw)
     };
     for (const Case& c : cases) {
         Show show(c.drawn, true, c.disabled);
-        ASSERT_TRUE(show.playback.Start(3, 1));
+        ASSERT_TRUE(show.playback.begin(3, 1));
         std::vector<int> seen { show.control.effect };
         for (size_t i = 1; i < c.effects.size(); ++i) {
-            ASSERT_TRUE(show.playback.TransitionCompleted());
+            ASSERT_TRUE(show.playback.advance());
             seen.push_back(show.control.effect);
-            EXPECT_EQ(show.playback.CurrentEffect(), show.control.effect);
+            EXPECT_EQ(show.playback.currentEffect(), show.control.effect);
         }
         EXPECT_EQ(seen, c.effects) << "draw " << c.drawn << " list " << c.disabled.toStdString();
     }
@@ -159,18 +159,18 @@ TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
         SlideShowSettings settings;
         settings.DisableEffects = QStringLiteral(",");
         Playback playback(control, settings, tag, [r = c.r] { return r; });
-        ASSERT_TRUE(playback.Start(2, 1));
-        EXPECT_EQ(playback.CurrentEffect(), c.first) << c.r;
+        ASSERT_TRUE(playback.begin(2, 1));
+        EXPECT_EQ(playback.currentEffect(), c.first) << c.r;
     }
 }
 
 TEST(Playback, EveryEffectDisabledStillAdvances)
 {
     Show show(50, true, allButOne(0));
-    ASSERT_TRUE(show.playback.Start(2, 1));
-    EXPECT_EQ(show.playback.CurrentEffect(), 51);
-    ASSERT_TRUE(show.playback.TransitionCompleted());
-    EXPECT_EQ(show.playback.CurrentEffect(), 52);
+    ASSERT_TRUE(show.playback.begin(2, 1));
+    EXPECT_EQ(show.playback.currentEffect(), 51);
+    ASSERT_TRUE(show.playback.advance());
+    EXPECT_EQ(show.playback.currentEffect(), 52);
 }
 
 TEST(Playback, EndOfListAndWrap)
@@ -189,7 +189,7 @@ TEST(Playback, EndOfListAndWrap)
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
-        ASSERT_TRUE(show.playback.Start(c.count, c.start));
+        ASSERT_TRUE(show.playback.begin(c.count, c.start));
         EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << c.repeat;
     }
 }
@@ -197,9 +197,9 @@ TEST(Playback, EndOfListAndWrap)
 TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
 {
     Show show(1, false);
-    ASSERT_TRUE(show.playback.Start(3, 2));
+    ASSERT_TRUE(show.playback.begin(3, 2));
     show.control.calls.clear();
-    ASSERT_TRUE(show.playback.TransitionCompleted());
+    ASSERT_TRUE(show.playback.advance());
     // The last picture: nothing comes after it without Repeat, so no hint.
     EXPECT_EQ(show.control.calls, QStringList({ "load ", "load /p/3.jpg", "effect 3", "start" }));
 }
@@ -207,9 +207,9 @@ TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
 TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)
 {
     Show show(10, true);
-    ASSERT_TRUE(show.playback.Start(1, 1));
+    ASSERT_TRUE(show.playback.begin(1, 1));
     show.control.calls.clear();
-    ASSERT_TRUE(show.playback.TransitionCompleted());
+    ASSERT_TRUE(show.playback.advance());
     EXPECT_EQ(
         show.control.calls, QStringList({ "load ", "load /p/1.jpg", "effect 12", "start", "hint /p/1.jpg" }));
 }
@@ -232,27 +232,27 @@ TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
-        ASSERT_TRUE(show.playback.Start(4, c.start));
+        ASSERT_TRUE(show.playback.begin(4, c.start));
 
         // Ignored while playing.
         const QStringList before = show.control.calls;
-        c.forward ? show.playback.Menu_Next_Clickx() : show.playback.Menu_Prev_Clickx();
-        EXPECT_EQ(show.playback.CurrentIndex(), c.start);
+        c.forward ? show.playback.next() : show.playback.previous();
+        EXPECT_EQ(show.playback.currentIndex(), c.start);
         EXPECT_EQ(show.control.calls, before);
 
-        show.playback.Menu_Stop_Clickx();
-        EXPECT_FALSE(show.playback.Playing());
+        show.playback.stop();
+        EXPECT_FALSE(show.playback.isPlaying());
         const int startsBefore = show.control.starts();
-        c.forward ? show.playback.Menu_Next_Clickx() : show.playback.Menu_Prev_Clickx();
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected) << c.start << c.repeat << c.forward;
+        c.forward ? show.playback.next() : show.playback.previous();
+        EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.start << c.repeat << c.forward;
         EXPECT_EQ(show.control.starts(), startsBefore + 1);
         EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(c.expected))));
-        EXPECT_FALSE(show.playback.Playing());
+        EXPECT_FALSE(show.playback.isPlaying());
 
         // The step's own completion keeps the picture on screen.
         const QStringList settled = show.control.calls;
-        EXPECT_TRUE(show.playback.TransitionCompleted());
-        EXPECT_EQ(show.playback.CurrentIndex(), c.expected);
+        EXPECT_TRUE(show.playback.advance());
+        EXPECT_EQ(show.playback.currentIndex(), c.expected);
         EXPECT_EQ(show.control.calls, settled);
     }
 }
@@ -260,21 +260,21 @@ TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
 TEST(Playback, StopAndStart)
 {
     Show show;
-    ASSERT_TRUE(show.playback.Start(3, 1));
+    ASSERT_TRUE(show.playback.begin(3, 1));
     show.control.calls.clear();
-    show.playback.Menu_Stop_Clickx();
+    show.playback.stop();
     EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
-    show.playback.Menu_Start_Clickx();
-    EXPECT_TRUE(show.playback.Playing());
+    show.playback.start();
+    EXPECT_TRUE(show.playback.isPlaying());
     EXPECT_EQ(show.control.calls, QStringList({ "stop", "start", "hint /p/2.jpg" }));
     // Start while playing starts the control again all the same.
-    show.playback.Menu_Start_Clickx();
+    show.playback.start();
     EXPECT_EQ(show.control.starts(), 2);
-    ASSERT_TRUE(show.playback.TransitionCompleted());
-    EXPECT_EQ(show.playback.CurrentIndex(), 2);
+    ASSERT_TRUE(show.playback.advance());
+    EXPECT_EQ(show.playback.currentIndex(), 2);
 
     show.control.calls.clear();
-    show.playback.Menu_Exit_Clickx();
+    show.playback.end();
     EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
 }
 
@@ -297,7 +297,7 @@ TEST(Playback, FailingPicturesAreSkipped)
         Show show(1, c.repeat);
         for (int b : c.broken)
             show.control.broken.insert(tag(b));
-        ASSERT_TRUE(show.playback.Start(c.count, c.start));
+        ASSERT_TRUE(show.playback.begin(c.count, c.start));
         EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start;
     }
 }
@@ -306,11 +306,11 @@ TEST(Playback, SkippedPictureTakesNoEffect)
 {
     Show show(1, true);
     show.control.broken.insert(tag(2));
-    ASSERT_TRUE(show.playback.Start(3, 1));
-    EXPECT_EQ(show.playback.CurrentEffect(), 2);
-    ASSERT_TRUE(show.playback.TransitionCompleted());
-    EXPECT_EQ(show.playback.CurrentIndex(), 3);
-    EXPECT_EQ(show.playback.CurrentEffect(), 3);
+    ASSERT_TRUE(show.playback.begin(3, 1));
+    EXPECT_EQ(show.playback.currentEffect(), 2);
+    ASSERT_TRUE(show.playback.advance());
+    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentEffect(), 3);
 }
 
 TEST(Playback, EveryPictureFailingEndsTheShow)
@@ -320,9 +320,9 @@ TEST(Playback, EveryPictureFailingEndsTheShow)
         for (int i = 1; i <= 3; ++i)
             show.control.broken.insert(tag(i));
         // The first picture fails too; the control still runs so the show moves on.
-        ASSERT_TRUE(show.playback.Start(3, 2));
+        ASSERT_TRUE(show.playback.begin(3, 2));
         EXPECT_EQ(show.control.starts(), 1);
-        EXPECT_FALSE(show.playback.TransitionCompleted()) << repeat;
+        EXPECT_FALSE(show.playback.advance()) << repeat;
         EXPECT_EQ(show.control.starts(), 1);
     }
 }

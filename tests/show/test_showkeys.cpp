@@ -1,70 +1,146 @@
+#include "show/showactions.h"
 #include "show/showkeys.h"
+#include "show/showtoolbar.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace
 {
 
-using Op = ShowOperation;
 constexpr auto None = Qt::NoModifier;
 constexpr auto Ctrl = Qt::ControlModifier;
 constexpr auto Alt = Qt::AltModifier;
 constexpr auto Shift = Qt::ShiftModifier;
 constexpr auto Keypad = Qt::KeypadModifier;
 
+using KeyRule = ShowKeys::KeyRule;
+using RuleFor = KeyRule (*)(int, Qt::KeyboardModifiers);
+
+// What a key does in a window carrying `reachable`: an action's shortcut
+// first, as Qt matches them (exact modifiers, the keypad flag aside), then
+// the window's key rule. Answers the action's name, "close", or "".
+QString resolve(const QList<QAction*>& reachable, RuleFor rule, int key, Qt::KeyboardModifiers modifiers)
+{
+    const QKeySequence pressed(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
+    for (QAction* action : reachable)
+        if (action->shortcuts().contains(pressed))
+            return action->objectName();
+    switch (rule(key, modifiers)) {
+    case KeyRule::Close:
+        return QStringLiteral("close");
+    case KeyRule::Previous:
+        return QStringLiteral("previousAction");
+    case KeyRule::Next:
+        return QStringLiteral("nextAction");
+    case KeyRule::None:
+        break;
+    }
+    return QString();
+}
+
 struct Row {
     int key;
     Qt::KeyboardModifiers modifiers;
-    Op show; // on the show window
-    Op toolbar; // on the toolbar window
+    const char* show; // on the show window
+    const char* toolbar; // on the toolbar window
 };
 
 const Row rows[] = {
-    { Qt::Key_Escape, None, Op::CloseShow, Op::CloseToolbar },
-    { Qt::Key_Escape, Ctrl | Shift, Op::CloseShow, Op::CloseToolbar },
-    { Qt::Key_Escape, Alt, Op::CloseShow, Op::CloseToolbar },
-    { Qt::Key_F4, Alt, Op::CloseShow, Op::None },
-    { Qt::Key_F4, None, Op::None, Op::None },
-    { Qt::Key_F4, Alt | Shift, Op::None, Op::None },
-    { Qt::Key_F4, Ctrl, Op::None, Op::None },
-    { Qt::Key_PageUp, None, Op::Prev, Op::Prev },
-    { Qt::Key_PageUp, Ctrl | Alt | Shift, Op::Prev, Op::Prev },
-    { Qt::Key_PageUp, Keypad, Op::Prev, Op::Prev },
-    { Qt::Key_PageDown, None, Op::Next, Op::Next },
-    { Qt::Key_PageDown, Shift, Op::Next, Op::Next },
-    { Qt::Key_E, Ctrl, Op::Select, Op::Select },
-    { Qt::Key_H, Ctrl, Op::Toolbar, Op::CloseToolbar },
-    { Qt::Key_O, Ctrl, Op::Options, Op::Options },
-    { Qt::Key_S, Ctrl, Op::Start, Op::Start },
-    { Qt::Key_T, Ctrl, Op::Stop, Op::Stop },
-    { Qt::Key_X, Ctrl, Op::Exit, Op::Exit },
-    { Qt::Key_S, Ctrl | Keypad, Op::Start, Op::Start },
+    { Qt::Key_Escape, None, "close", "close" },
+    { Qt::Key_Escape, Ctrl | Shift, "close", "close" },
+    { Qt::Key_Escape, Alt, "close", "close" },
+    { Qt::Key_F4, Alt, "close", "" },
+    { Qt::Key_F4, None, "", "" },
+    { Qt::Key_F4, Alt | Shift, "", "" },
+    { Qt::Key_F4, Ctrl, "", "" },
+    { Qt::Key_PageUp, None, "previousAction", "previousAction" },
+    { Qt::Key_PageUp, Ctrl | Alt | Shift, "previousAction", "previousAction" },
+    { Qt::Key_PageUp, Keypad, "previousAction", "previousAction" },
+    { Qt::Key_PageDown, None, "nextAction", "nextAction" },
+    { Qt::Key_PageDown, Shift, "nextAction", "nextAction" },
+    { Qt::Key_E, Ctrl, "effectsAction", "effectsAction" },
+    { Qt::Key_H, Ctrl, "toggleToolbarAction", "toggleToolbarAction" }, // closes an open toolbar
+    { Qt::Key_O, Ctrl, "optionsAction", "optionsAction" },
+    { Qt::Key_S, Ctrl, "startAction", "startAction" },
+    { Qt::Key_T, Ctrl, "stopAction", "stopAction" },
+    { Qt::Key_X, Ctrl, "exitAction", "exitAction" },
+    { Qt::Key_S, Ctrl | Keypad, "startAction", "startAction" },
     // Exactly Ctrl: with another modifier, or with none, nothing happens.
-    { Qt::Key_S, Ctrl | Shift, Op::None, Op::None },
-    { Qt::Key_S, Ctrl | Alt, Op::None, Op::None },
-    { Qt::Key_S, Alt, Op::None, Op::None },
-    { Qt::Key_S, None, Op::None, Op::None },
-    { Qt::Key_S, Shift, Op::None, Op::None },
-    { Qt::Key_S, Ctrl | Qt::MetaModifier, Op::None, Op::None },
-    { Qt::Key_H, None, Op::None, Op::None },
-    { Qt::Key_H, Ctrl | Shift, Op::None, Op::None },
-    { Qt::Key_X, Alt, Op::None, Op::None },
-    { Qt::Key_T, None, Op::None, Op::None },
-    // Keys without a row.
-    { Qt::Key_A, Ctrl, Op::None, Op::None },
-    { Qt::Key_Return, None, Op::None, Op::None },
-    { Qt::Key_Space, None, Op::None, Op::None },
-    { Qt::Key_Left, None, Op::None, Op::None },
+    { Qt::Key_S, Ctrl | Shift, "", "" },
+    { Qt::Key_S, Ctrl | Alt, "", "" },
+    { Qt::Key_S, Alt, "", "" },
+    { Qt::Key_S, None, "", "" },
+    { Qt::Key_S, Shift, "", "" },
+    { Qt::Key_S, Ctrl | Qt::MetaModifier, "", "" },
+    { Qt::Key_H, None, "", "" },
+    { Qt::Key_H, Ctrl | Shift, "", "" },
+    { Qt::Key_X, Alt, "", "" },
+    { Qt::Key_T, None, "", "" },
+    // Keys without a command.
+    { Qt::Key_A, Ctrl, "", "" },
+    { Qt::Key_Return, None, "", "" },
+    { Qt::Key_Space, None, "", "" },
+    { Qt::Key_Left, None, "", "" },
 };
 
 } // namespace
 
-TEST(ShowKeys, Table)
+TEST(ShowKeys, ShortcutsAndKeyRulesOfBothWindows)
 {
+    ShowActions actions;
+    ShowToolbar toolbar(actions, nullptr);
+    // What the toolbar window carries: its buttons and its own actions.
+    const QList<QAction*> onToolbar = toolbar.toolBar()->actions() + toolbar.actions();
     for (const Row& row : rows) {
-        EXPECT_EQ(ShowKeys::ShowWindowKey(row.key, row.modifiers), row.show)
+        EXPECT_EQ(resolve(actions.all(), ShowKeys::showWindowRule, row.key, row.modifiers),
+            QString::fromLatin1(row.show))
             << "show window, key " << std::hex << row.key << " modifiers " << row.modifiers.toInt();
-        EXPECT_EQ(ShowKeys::ToolbarKey(row.key, row.modifiers), row.toolbar)
+        EXPECT_EQ(resolve(onToolbar, ShowKeys::toolbarRule, row.key, row.modifiers),
+            QString::fromLatin1(row.toolbar))
             << "toolbar, key " << std::hex << row.key << " modifiers " << row.modifiers.toInt();
     }
+}
+
+TEST(ShowKeys, MenuAndToolbarShowTheSameCommands)
+{
+    ShowActions actions;
+    QWidget owner;
+    QMenu* menu = actions.createPopupMenu(&owner);
+    QStringList captions;
+    for (QAction* action : menu->actions()) {
+        QString caption = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty())
+            caption += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
+        captions << caption;
+        if (!action->isSeparator()) {
+            EXPECT_FALSE(action->isIconVisibleInMenu()) << caption.toStdString();
+        }
+    }
+    EXPECT_EQ(captions,
+        QStringList({ "Start\tCtrl+S", "Stop\tCtrl+T", "Previous picture\tPgUp", "Next picture\tPgDown",
+            "Show/Hide toolbar\tCtrl+H", "-", "Select transition effects\tCtrl+E", "Options\tCtrl+O", "-",
+            "Exit\tCtrl+X" }));
+
+    ShowToolbar toolbar(actions, nullptr);
+    QStringList tips;
+    for (QAction* action : toolbar.toolBar()->actions()) {
+        if (action->isSeparator()) {
+            tips << QStringLiteral("-");
+            continue;
+        }
+        auto* button = qobject_cast<QToolButton*>(toolbar.toolBar()->widgetForAction(action));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->defaultAction(), action);
+        EXPECT_EQ(button->accessibleName(), action->toolTip());
+        EXPECT_FALSE(action->icon().isNull());
+        tips << button->toolTip();
+    }
+    EXPECT_EQ(tips,
+        QStringList({ "Start slide show", "Stop slide show", "Previous picture", "Next picture", "-",
+            "Select transition effects", "Options", "Exit" }));
 }

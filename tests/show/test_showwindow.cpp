@@ -1,7 +1,8 @@
-#include "settings/appstate.h"
-#include "show/showwindow.h"
-#include "show/showtoolbar.h"
+#include "settings/settings.h"
+#include "show/showactions.h"
 #include "show/showhost.h"
+#include "show/showtoolbar.h"
+#include "show/showwindow.h"
 #include "transition/transitioncontrol.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@
 #include <QDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace
 {
@@ -53,7 +56,6 @@ public:
     QString pictureTag(int index) const override { return m_log.tags.value(index - 1); }
     QWidget* window() const override { return &m_log.window; }
     void selectPicture(int index) override { m_log.selections.push_back(index); }
-    QMenu* popupMenu() const override { return nullptr; }
     // A modal dialog stands in for the real ones, which live above the show.
     void openEffectsDialog(QWidget* over) override { QDialog(over).exec(); }
     void openOptionsDialog(QWidget* over) override { QDialog(over).exec(); }
@@ -75,14 +77,15 @@ protected:
             ASSERT_TRUE(image.save(path, "JPEG"));
             log.tags << path;
         }
-        state.SlideShowSettings.ShowDelay = 1000; // nothing moves on by itself
+        settings.ShowDelay = 1000; // nothing moves on by itself
     }
 
     ShowWindow* start()
     {
-        auto* show = new ShowWindow(state, std::make_unique<FakeHost>(log), [] { return 0.0; });
-        EXPECT_TRUE(show->Form_Load());
+        auto* show = new ShowWindow(settings, std::make_unique<FakeHost>(log), [] { return 0.0; });
+        EXPECT_TRUE(show->startShow());
         m_shows.push_back(show);
+        settle(); // the show becomes the active window, where its shortcuts work
         return show;
     }
 
@@ -92,13 +95,13 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    static void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    // A key as the user types it: shortcuts first, then the focus widget.
+    static void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(target, &press);
+        QTest::keyClick(target, key, modifiers);
     }
 
-    AppState state;
+    SlideShowSettings settings;
     HostLog log;
     std::vector<QPointer<ShowWindow>> m_shows;
 
@@ -131,17 +134,18 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.route));
-        state.ToolbarShown = false;
         QPointer<ShowWindow> show = start();
-        emit show->XShow->LeftClick();
-        ASSERT_TRUE(state.ToolbarShown);
+        EXPECT_FALSE(show->toolbarShown());
+        emit show->transitionControl()->LeftClick();
+        settle();
+        ASSERT_TRUE(show->toolbarShown());
         QPointer<ShowToolbar> toolbar = show->toolbar();
         ASSERT_TRUE(toolbar);
         EXPECT_EQ(toolbar->windowTitle(), QStringLiteral("Toolbar"));
 
         switch (c.route) {
         case Route::Toggle:
-            emit show->XShow->LeftClick();
+            emit show->transitionControl()->LeftClick();
             break;
         case Route::EscOnToolbar:
             key(toolbar, Qt::Key_Escape);
@@ -153,24 +157,27 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
             toolbar->close();
             break;
         case Route::ExitButton:
-            toolbar->Toolbar1_ButtonClick(8);
+            toolbar->findChild<QToolButton*>(QStringLiteral("exitButton"))->click();
             break;
         case Route::ShowEnds:
             key(show, Qt::Key_Escape);
             break;
         }
+        if (show) {
+            EXPECT_FALSE(show->toolbarShown());
+        }
         settle();
-        EXPECT_FALSE(state.ToolbarShown);
         EXPECT_FALSE(toolbar);
         EXPECT_EQ(bool(show), c.showOpenAfter);
         if (show) {
-            EXPECT_TRUE(show->playback().Playing()); // the show goes on
+            EXPECT_FALSE(show->toolbarShown());
+            EXPECT_TRUE(show->playback().isPlaying()); // the show goes on
             // The next toggle opens it again.
             key(show, Qt::Key_H, Qt::ControlModifier);
-            EXPECT_TRUE(state.ToolbarShown);
-            show->close();
+            EXPECT_TRUE(show->toolbarShown());
+            show->close(); // deleted only once the events run
+            EXPECT_FALSE(show->toolbarShown());
             settle();
-            EXPECT_FALSE(state.ToolbarShown);
         }
     }
 }
@@ -181,23 +188,24 @@ TEST_F(ShowWindowTest, KeysDriveThePlaybackAndEscReturnsWithThePictureOnScreen)
     QPointer<ShowWindow> show = start();
     EXPECT_EQ(show->windowTitle(), QStringLiteral("Vantora"));
     EXPECT_TRUE(show->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(show->XShow->size(), show->size());
-    ASSERT_EQ(show->playback().CurrentIndex(), 2);
+    EXPECT_EQ(show->transitionControl()->size(), show->size());
+    ASSERT_EQ(show->playback().currentIndex(), 2);
 
-    key(show->XShow, Qt::Key_PageDown); // ignored while playing
-    EXPECT_EQ(show->playback().CurrentIndex(), 2);
-    key(show->XShow, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // no row
-    key(show->XShow, Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(show->playback().Playing());
-    key(show->XShow, Qt::Key_PageDown);
-    key(show->XShow, Qt::Key_PageDown);
-    EXPECT_EQ(show->playback().CurrentIndex(), 1);
+    key(show->transitionControl(), Qt::Key_PageDown); // ignored while playing
+    EXPECT_EQ(show->playback().currentIndex(), 2);
+    key(show->transitionControl(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(show->playback().isPlaying());
+    key(show->transitionControl(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // not Start
+    EXPECT_FALSE(show->playback().isPlaying());
+    key(show->transitionControl(), Qt::Key_PageDown);
+    key(show->transitionControl(), Qt::Key_PageDown);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
     key(show, Qt::Key_PageUp, Qt::ShiftModifier);
-    EXPECT_EQ(show->playback().CurrentIndex(), 3);
+    EXPECT_EQ(show->playback().currentIndex(), 3);
     key(show, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(show->playback().Playing());
+    EXPECT_TRUE(show->playback().isPlaying());
 
-    key(show->XShow, Qt::Key_Escape);
+    key(show->transitionControl(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(show);
     EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
@@ -223,7 +231,7 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
     const Case cases[] = { { 0, 0 }, { 2, 2 }, { 3, 3 }, { 7, 3 }, { -1, 3 } };
     QPointer<ShowWindow> show = start();
     for (const Case& c : cases) {
-        SlideShowSettings& s = state.SlideShowSettings;
+        SlideShowSettings& s = settings;
         s.ShowDelay = 7;
         s.ShowStep = 9;
         s.Stretch = true;
@@ -233,23 +241,23 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
         s.Background = 2;
         s.BackgroundImage = QStringLiteral("/nonexistent/back.jpg"); // fails quietly
         s.BackgroundStyle = c.style;
-        show->ApplyShowSettings();
-        EXPECT_EQ(show->XShow->TransitionDelay(), 7);
-        EXPECT_EQ(show->XShow->TransitionStep(), 9);
-        EXPECT_TRUE(show->XShow->StretchImage());
-        EXPECT_FALSE(show->XShow->KeepAspect());
-        EXPECT_FALSE(show->XShow->CenterImage());
-        EXPECT_EQ(show->XShow->BackColor(), QColor(0, 0, 255));
-        EXPECT_EQ(show->XShow->BackImageStyle(), c.expectedStyle) << c.style;
+        show->applyShowSettings();
+        EXPECT_EQ(show->transitionControl()->TransitionDelay(), 7);
+        EXPECT_EQ(show->transitionControl()->TransitionStep(), 9);
+        EXPECT_TRUE(show->transitionControl()->StretchImage());
+        EXPECT_FALSE(show->transitionControl()->KeepAspect());
+        EXPECT_FALSE(show->transitionControl()->CenterImage());
+        EXPECT_EQ(show->transitionControl()->BackColor(), QColor(0, 0, 255));
+        EXPECT_EQ(show->transitionControl()->BackImageStyle(), c.expectedStyle) << c.style;
     }
 }
 
 TEST_F(ShowWindowTest, EmptyListClosesAtOnce)
 {
     log.tags.clear();
-    auto* show = new ShowWindow(state, std::make_unique<FakeHost>(log));
+    auto* show = new ShowWindow(settings, std::make_unique<FakeHost>(log));
     QPointer<ShowWindow> guard = show;
-    EXPECT_FALSE(show->Form_Load());
+    EXPECT_FALSE(show->startShow());
     settle();
     EXPECT_FALSE(guard);
     EXPECT_TRUE(log.selections.empty());
@@ -265,19 +273,18 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
     };
     const Case cases[] = { { Dialog::Options, true }, { Dialog::Options, false }, { Dialog::Effects, true },
         { Dialog::Effects, false } };
-    state.AppFolder = QStringLiteral(VANTORA_APP_DIR "/"); // the demonstration pictures
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.dialog) * 2 + int(c.playing));
-        state.SlideShowSettings.ShowDelay = 1000;
-        state.SlideShowSettings.ShowStep = 4;
+        settings.ShowDelay = 1000;
+        settings.ShowStep = 4;
         QPointer<ShowWindow> show = start();
         if (!c.playing)
-            show->Menu_Stop_Clickx();
+            show->stop();
         // From now on a running control finishes at once and moves the show on.
-        state.SlideShowSettings.ShowDelay = 0;
-        state.SlideShowSettings.ShowStep = 100;
+        settings.ShowDelay = 0;
+        settings.ShowStep = 100;
         if (c.dialog == Dialog::Effects)
-            show->ApplyShowSettings();
+            show->applyShowSettings();
 
         bool opened = false;
         QTimer::singleShot(0, [&opened] {
@@ -286,14 +293,14 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
                 dialog->reject();
             }
         });
-        const int before = show->playback().CurrentIndex();
-        c.dialog == Dialog::Options ? show->Menu_Options_Clickx() : show->Menu_Select_Clickx();
+        const int before = show->playback().currentIndex();
+        c.dialog == Dialog::Options ? show->openOptions() : show->openEffects();
         EXPECT_TRUE(opened);
-        EXPECT_EQ(show->playback().Playing(), c.playing);
+        EXPECT_EQ(show->playback().isPlaying(), c.playing);
         // Cancel in Options still hands the settings to the control.
-        EXPECT_EQ(show->XShow->TransitionStep(), 100);
+        EXPECT_EQ(show->transitionControl()->TransitionStep(), 100);
 
-        const bool moved = QTest::qWaitFor([&] { return show->playback().CurrentIndex() != before; }, 1000);
+        const bool moved = QTest::qWaitFor([&] { return show->playback().currentIndex() != before; }, 1000);
         EXPECT_EQ(moved, c.playing);
         show->close();
         settle();
@@ -303,18 +310,33 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
 TEST_F(ShowWindowTest, PointerHidesWhenRestingAndComesBackWhenMoved)
 {
     QPointer<ShowWindow> show = start();
-    auto hidden = [&] { return show->XShow->cursor().shape() == Qt::BlankCursor; };
+    auto hidden = [&] { return show->transitionControl()->cursor().shape() == Qt::BlankCursor; };
     EXPECT_FALSE(hidden());
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
 
-    const QPoint moved = show->XShow->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
+    const QPoint moved = show->transitionControl()->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
     QMouseEvent move(
         QEvent::MouseMove, QPointF(47, 35), QPointF(moved), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(show->XShow, &move);
+    QApplication::sendEvent(show->transitionControl(), &move);
     EXPECT_FALSE(hidden());
     // A move reported at the same place, as a cursor change may cause, keeps it shown
     // and does not count as a new movement either.
-    QApplication::sendEvent(show->XShow, &move);
+    QApplication::sendEvent(show->transitionControl(), &move);
     EXPECT_FALSE(hidden());
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
+}
+
+TEST_F(ShowWindowTest, RightClickPopsUpTheShowsOwnMenu)
+{
+    QPointer<ShowWindow> show = start();
+    QWidget* popped = nullptr;
+    QTimer::singleShot(0, [&popped] {
+        popped = QApplication::activePopupWidget();
+        if (popped)
+            popped->close();
+    });
+    emit show->transitionControl()->RightClick();
+    ASSERT_NE(show->popupMenu(), nullptr);
+    EXPECT_EQ(popped, show->popupMenu());
+    EXPECT_EQ(show->popupMenu()->actions().size(), 10); // eight commands, two separators
 }

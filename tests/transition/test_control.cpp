@@ -336,7 +336,6 @@ TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
     EXPECT_FALSE(fresh.StretchImage());
     EXPECT_TRUE(fresh.KeepAspect());
     EXPECT_TRUE(fresh.CenterImage());
-    EXPECT_EQ(fresh.DisplayMode(), 0);
     fresh.setTransitionStep(0);
     fresh.setTransitionDelay(99999);
     EXPECT_EQ(fresh.TransitionStep(), 1);
