@@ -87,9 +87,7 @@ bool PictureFile::judge()
     m_reader.setAutoTransform(true);
     m_storedSize = m_reader.size();
     if (!m_storedSize.isValid() || m_storedSize.isEmpty()) {
-        const bool known = m_reader.error() != QImageReader::UnsupportedFormatError;
-        m_info.error = known && !m_reader.errorString().isEmpty() ? m_reader.errorString()
-                                                                  : QStringLiteral("Not a picture");
+        m_info.error = readerError(QStringLiteral("Not a picture"));
         m_storedSize = {};
         return false;
     }
@@ -125,6 +123,16 @@ qint64 PictureFile::workingBytes(QSize scaledSize, const QRect& clip) const
     return area(working) * BytesPerPixel;
 }
 
+QString PictureFile::readerError(const QString& fallback) const
+{
+    // Qt says "Unknown error" for most headers it cannot make sense of.
+    const QImageReader::ImageReaderError error = m_reader.error();
+    if (error == QImageReader::UnknownError || error == QImageReader::UnsupportedFormatError
+        || m_reader.errorString().isEmpty())
+        return fallback;
+    return m_reader.errorString();
+}
+
 QString PictureFile::tooLarge() const
 {
     return QStringLiteral("The picture is too large (%1x%2)")
@@ -146,9 +154,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip)
         m_reader.setScaledSize(scaledSize);
     QImage image;
     if (!m_reader.read(&image) || image.isNull()) {
-        m_info.error = m_reader.errorString();
-        if (m_info.error.isEmpty())
-            m_info.error = QStringLiteral("The picture could not be read");
+        m_info.error = readerError(QStringLiteral("The picture could not be read"));
         return {};
     }
     return image;

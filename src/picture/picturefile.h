@@ -64,6 +64,7 @@ private:
     bool judge();
     qint64 workingBytes(QSize scaledSize, const QRect& clip) const;
     QString tooLarge() const;
+    QString readerError(const QString& fallback) const;
 
     QFile m_file;
     QImageReader m_reader;

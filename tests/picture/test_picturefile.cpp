@@ -53,6 +53,7 @@ protected:
             { "header only", write("header-only.jpg", good.left(20)), Incomplete, {} },
             { "empty", write("empty.jpg", {}), NotAPicture, {} },
             { "text", write("text.jpg", "not a picture at all"), NotAPicture, {} },
+            { "frame of no size", write("zero.jpg", claimingSize(good, 0, 0)), NotAPicture, {} },
             { "fifo", fifoPath, NotAFile, {} },
             { "link to a fifo", link("link.jpg", fifoPath), NotAFile, {} },
             { "folder", folder("folder.jpg"), NotAFile, {} },
