@@ -116,17 +116,3 @@ TEST_F(PicturePipeline, ThePreviewAndTheShowGiveTheSameVerdict)
         }
     }
 }
-
-TEST_F(PicturePipeline, ARequestLargerThanTheReaderMayHoldIsRefusedBeforeDecoding)
-{
-    // 8000 x 6000 decodes at a fraction for any screen, but whole it would
-    // need 192 MB in one buffer.
-    const QString path = write("camera.jpg", jpeg(8000, 6000, 30));
-    PictureFile whole(path);
-    ASSERT_TRUE(whole.ok());
-    EXPECT_TRUE(whole.read().isNull());
-    EXPECT_EQ(whole.errorString(), tooLarge(8000, 6000));
-
-    PictureFile shown(path);
-    EXPECT_EQ(shown.read(QSize(3840, 2880)).size(), QSize(3840, 2880)) << shown.errorString().toStdString();
-}

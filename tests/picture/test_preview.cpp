@@ -71,6 +71,13 @@ TEST_F(PreviewLoad, ABigCameraPictureStillPreviewsAndIsHeldAtScreenSize)
     ASSERT_TRUE(screen.ok()) << screen.error.toStdString();
     EXPECT_EQ(screen.fullSize, QSize(8000, 6000));
     EXPECT_EQ(screen.image.size(), QSize(1440, 1080));
+    const Preview::PreviewPicture large = loadPreviewPicture(path, QSize(3840, 2880));
+    EXPECT_EQ(large.image.size(), QSize(3840, 2880)) << large.error.toStdString();
+
+    // Whole, it would need 192 MB in one buffer: refused before decoding.
+    const Preview::PreviewPicture whole = loadPreviewPicture(path, QSize());
+    EXPECT_TRUE(whole.image.isNull());
+    EXPECT_EQ(whole.error, QStringLiteral("The picture is too large (8000x6000)"));
 }
 
 namespace
