@@ -212,7 +212,7 @@ void BM_PreviewLoad(benchmark::State& state)
     const QSizeF pane(400, 300);
     for (auto _ : state) {
         Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, screen);
-        const QString details = Preview::DetailsText(
+        const QString details = BasicFunc::DetailsText(
             QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"), picture.fullSize);
         const QRectF place = Preview::PreviewFit(picture.fullSize, pane);
         benchmark::DoNotOptimize(picture.image.constBits());

@@ -255,14 +255,14 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
     setStatus(1, item.Name);
     if (!picture.ok()) {
         // The pane and the holder keep the previous picture.
-        setStatus(2, Preview::DetailsText(item.SizeText, item.ModifiedText, QSize()));
+        setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, QSize()));
         Menu_Start->setEnabled(false);
         return;
     }
     PicLoad = picture.image;
     m_picLoadFullSize = picture.fullSize;
     Menu_Start->setEnabled(true);
-    setStatus(2, Preview::DetailsText(item.SizeText, item.ModifiedText, m_picLoadFullSize));
+    setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, m_picLoadFullSize));
     DrawPreview();
 }
 

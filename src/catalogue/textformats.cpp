@@ -133,4 +133,12 @@ QString TotalsText(qsizetype count, double totalBytes, const QLocale& locale)
     return QStringLiteral("Total: ") + QString::number(count) + QStringLiteral(" files, ") + size;
 }
 
+QString DetailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize)
+{
+    QString text = sizeText + QStringLiteral(" bytes, ") + modifiedText;
+    if (pixelSize.isValid())
+        text += QStringLiteral(", %1x%2").arg(pixelSize.width()).arg(pixelSize.height());
+    return text;
+}
+
 } // namespace BasicFunc

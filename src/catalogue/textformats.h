@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -40,5 +41,9 @@ QString FormatDecimal(double value, const QLocale& locale);
 // Status panel 1: "Total: 3 files, 2.5MB", "Total: 1 files, 500",
 // "Total: 0 files,  0 KB".
 QString TotalsText(qsizetype count, double totalBytes, const QLocale& locale);
+
+// Status panel 3: "1,234,567 bytes, 2003/11/05 01:56:37, 640x480"; without
+// the dimensions when `pixelSize` is not valid (the picture did not load).
+QString DetailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize);
 
 } // namespace BasicFunc

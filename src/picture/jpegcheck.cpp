@@ -70,8 +70,24 @@ private:
     qint64 m_len = 0;
 };
 
-bool walk(ByteStream& in, bool& progressive)
+// A big-endian 16-bit value; -1 at the end of the data.
+int readWord(ByteStream& in)
 {
+    const int hi = in.get(), lo = in.get();
+    return hi < 0 || lo < 0 ? -1 : (hi << 8) | lo;
+}
+
+bool isFrameHeader(int code)
+{
+    // 0xC0..0xCF, except the Huffman table (C4), the reserved JPG (C8) and
+    // the arithmetic conditioning (CC) segments.
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+bool walk(ByteStream& in, Shape& shape)
+{
+    int segmentsBeforeFrame = 0;
+    bool frameSeen = false;
     if (in.get() != 0xFF || in.get() != 0xD8)
         return false;
     for (;;) {
@@ -91,12 +107,28 @@ bool walk(ByteStream& in, bool& progressive)
         if (code == 0xD9)
             return true; // end of image
         if (code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE)
-            progressive = true;
-        const int hi = in.get(), lo = in.get();
-        if (hi < 0 || lo < 0)
+            shape.progressive = true;
+        const bool frame = isFrameHeader(code) && !frameSeen;
+        if (!frame && !frameSeen && ++segmentsBeforeFrame > MaxSegmentsBeforeFrame) {
+            shape.segmentFlood = true;
             return false;
-        const int length = (hi << 8) | lo;
-        if (length < 2 || !in.skip(length - 2))
+        }
+        const int length = readWord(in);
+        if (length < 2)
+            return false;
+        int read = 2;
+        if (frame) {
+            // Precision, then height and width.
+            frameSeen = true;
+            if (length < 7 || in.get() < 0)
+                return false;
+            const int height = readWord(in), width = readWord(in);
+            if (height < 0 || width < 0)
+                return false;
+            shape.frame = QSize(width, height);
+            read = 7;
+        }
+        if (!in.skip(length - read))
             return false;
         // After a scan header (0xDA) comes entropy-coded data, which the
         // search for 0xFF walks through: inside it 0xFF is followed only by
@@ -112,7 +144,7 @@ Shape inspect(QIODevice& device)
     if (!device.seek(0))
         return shape;
     ByteStream in(device);
-    shape.complete = walk(in, shape.progressive);
+    shape.complete = walk(in, shape);
     device.seek(0);
     return shape;
 }

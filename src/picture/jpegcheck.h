@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QIODevice;
 
 namespace JpegCheck
@@ -12,11 +14,20 @@ namespace JpegCheck
 // is allowed. Reads the file in small chunks; the device is left at its start.
 bool isComplete(QIODevice& device);
 
+// More segments than this before the frame header is no camera's doing:
+// a file padded with tens of thousands of empty segments makes the
+// decoder's header read take quadratic time.
+constexpr int MaxSegmentsBeforeFrame = 4096;
+
 struct Shape {
     bool complete = false;
     // Progressive pictures make the decoder hold the whole picture's
     // coefficients (about 3 bytes a pixel) whatever size it is decoded at.
     bool progressive = false;
+    // The walk stopped at MaxSegmentsBeforeFrame (complete is false).
+    bool segmentFlood = false;
+    // The size the frame header gives, as stored; empty before the frame.
+    QSize frame;
 };
 Shape inspect(QIODevice& device);
 

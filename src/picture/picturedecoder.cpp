@@ -1,116 +1,87 @@
 #include "picture/picturedecoder.h"
 
-#include "base/pathcodec.h"
+#include "picture/picturefile.h"
 
-#include <QFile>
-#include <QImageReader>
+namespace PictureDecoder
+{
+namespace
+{
 
-namespace PictureDecoder {
-namespace {
-
-    // An open reader whose header has been read and judged.
-    struct OpenPicture {
-        QFile file;
-        QImageReader reader;
-        QSize rawSize;     // as stored in the file
-        QSize shownSize;   // after the EXIF orientation
-        bool transposed = false;
-        QString error;
-    };
-
-    bool open(OpenPicture& picture, const QString& path)
-    {
-        if (path.isEmpty()) {
-            picture.error = QStringLiteral("No file name");
-            return false;
-        }
-        if (!PathCodec::openForReading(picture.file, path)) {
-            picture.error = picture.file.errorString();
-            return false;
-        }
-        QImageReader& reader = picture.reader;
-        reader.setDevice(&picture.file);
-        reader.setAutoTransform(true);
-        reader.setAllocationLimit(AllocationLimitMB);
-        picture.rawSize = reader.size();
-        if (!picture.rawSize.isValid() || picture.rawSize.isEmpty()) {
-            picture.error = reader.errorString();
-            return false;
-        }
-        // Only the JPEG reader shrinks while it decodes (others claim to, but
-        // read the whole picture first).
-        const qint64 limit = reader.format() == "jpeg" ? MaxPixels : MaxPixelsUnscaled;
-        if (qint64(picture.rawSize.width()) * picture.rawSize.height() > limit) {
-            picture.error = QStringLiteral("The picture is too large");
-            return false;
-        }
-        picture.transposed = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        picture.shownSize = picture.transposed ? picture.rawSize.transposed() : picture.rawSize;
-        return true;
-    }
-
-    Decoded read(OpenPicture& picture)
-    {
-        Decoded result;
-        if (!picture.reader.read(&result.image) || result.image.isNull()) {
-            result.image = QImage();
-            result.error = picture.reader.errorString();
-        }
+Decoded read(PictureFile& file, QSize scaledSize, const QRect& clip = {})
+{
+    Decoded result;
+    result.image = file.read(scaledSize, clip);
+    if (result.image.isNull()) {
+        result.error = file.errorString();
         return result;
     }
+    result.fullSize = file.size();
+    return result;
+}
+
+// Decodes at `shown` (upright) when that is smaller than the picture;
+// a picture shown larger than it is gets scaled when drawn.
+Decoded readShrunk(PictureFile& file, QSize shown)
+{
+    const QSize full = file.size();
+    QSize scaled;
+    if (!shown.isEmpty() && (shown.width() < full.width() || shown.height() < full.height())) {
+        // The reader scales before it turns the picture upright.
+        scaled = shown.expandedTo(QSize(1, 1));
+        if (file.isTransposed())
+            scaled.transpose();
+    }
+    return read(file, scaled);
+}
 
 } // namespace
 
-Header probe(const QString& path)
+Decoded decodeToFit(const QString& path, QSize bounds)
 {
-    OpenPicture picture;
-    Header header;
-    header.ok = open(picture, path);
-    header.size = picture.shownSize;
-    header.error = picture.error;
-    return header;
+    PictureFile file(path);
+    if (!file.ok())
+        return { {}, {}, file.errorString() };
+    const QSize full = file.size();
+    QSize shown;
+    if (bounds.isValid() && !bounds.isEmpty()
+        && (full.width() > bounds.width() || full.height() > bounds.height()))
+        shown = full.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return readShrunk(file, shown);
 }
 
 Decoded decode(const QString& path, QSize area, const Scene::Placement& placement)
 {
-    OpenPicture picture;
-    if (!open(picture, path))
-        return { {}, picture.error };
-    const QSize shown = Scene::pictureRect(picture.shownSize, area, placement).size();
-    // Shrink while decoding (the JPEG reader then decodes at a fraction of
-    // the size); a picture shown larger than it is gets scaled when drawn.
-    if (!shown.isEmpty() && shown.width() < picture.shownSize.width()
-        && shown.height() < picture.shownSize.height())
-        picture.reader.setScaledSize(picture.transposed ? shown.transposed() : shown);
-    return read(picture);
+    PictureFile file(path);
+    if (!file.ok())
+        return { {}, {}, file.errorString() };
+    const QSize shown = Scene::pictureRect(file.size(), area, placement).size();
+    // Shrink while decoding only when smaller both ways: a stretched picture
+    // keeps its detail in the direction it grows.
+    if (shown.isEmpty() || shown.width() >= file.size().width() || shown.height() >= file.size().height())
+        return read(file, {});
+    return readShrunk(file, shown);
 }
 
 Decoded decodeBackground(const QString& path, QSize area, int style)
 {
-    OpenPicture picture;
-    if (!open(picture, path))
-        return { {}, picture.error };
-    const Scene::BackgroundCut cut = Scene::backgroundCut(picture.shownSize, area, style);
+    PictureFile file(path);
+    if (!file.ok())
+        return { {}, {}, file.errorString() };
+    const QSize full = file.size();
+    const Scene::BackgroundCut cut = Scene::backgroundCut(full, area, style);
     if (cut.source.isEmpty())
-        return { {}, QStringLiteral("Nothing to show") };
-    if (picture.transposed) {
+        return { {}, {}, QStringLiteral("Nothing to show") };
+    if (file.isTransposed()) {
         // Clip and scale apply before the orientation; the cut is small
         // anyway, so read the whole picture scaled and cut it afterwards.
-        const QSize whole = cut.source.size() == picture.shownSize
-            ? cut.drawn
-            : picture.shownSize;
-        if (whole.width() < picture.shownSize.width())
-            picture.reader.setScaledSize(whole.transposed());
-        Decoded result = read(picture);
+        const QSize whole = cut.source.size() == full ? cut.drawn : full;
+        Decoded result = read(file, whole.width() < full.width() ? whole.transposed() : QSize());
         if (!result.image.isNull() && result.image.size() != cut.drawn)
             result.image = result.image.copy(Scene::backgroundCut(result.image.size(), area, style).source);
         return result;
     }
-    if (cut.source != QRect(QPoint(0, 0), picture.shownSize))
-        picture.reader.setClipRect(cut.source);
-    if (cut.drawn != cut.source.size())
-        picture.reader.setScaledSize(cut.drawn);
-    return read(picture);
+    const QRect clip = cut.source != QRect(QPoint(0, 0), full) ? cut.source : QRect();
+    return read(file, cut.drawn != cut.source.size() ? cut.drawn : QSize(), clip);
 }
 
 } // namespace PictureDecoder

@@ -1,5 +1,7 @@
 #include "picture/pictureloader.h"
 
+#include "picture/picturefile.h"
+
 #include <QtConcurrent/QtConcurrentRun>
 
 bool PictureLoader::Request::operator==(const Request& other) const
@@ -31,7 +33,7 @@ std::unique_ptr<PictureLoader::Job> PictureLoader::startJob(const Request& reque
     // The task holds copies only, so it may outlive this loader's interest.
     job->future = QtConcurrent::run(&m_pool, [request, cancelled = job->cancelled] {
         if (cancelled->load())
-            return PictureDecoder::Decoded { {}, QStringLiteral("Cancelled") };
+            return PictureDecoder::Decoded { {}, {}, QStringLiteral("Cancelled") };
         return PictureDecoder::decode(request.path, request.area, request.placement);
     });
     ++m_decodesStarted;
@@ -88,8 +90,8 @@ bool PictureLoader::load(const Request& request)
     }
 
     // Not decoded yet: the header says at once whether it will load.
-    const PictureDecoder::Header header = PictureDecoder::probe(request.path);
-    if (!header.ok) {
+    const PictureFile::Inspection header = PictureFile::inspect(request.path);
+    if (!header.ok()) {
         cancel(job);
         m_error = header.error;
         return false;

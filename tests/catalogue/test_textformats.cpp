@@ -123,3 +123,11 @@ TEST(TextFormats, DateUsesTheUsersSeparators)
     // A time stamp from a hostile file system still has the usual shape.
     EXPECT_EQ(BasicFunc::FormatModified({ 123456, 99, -3, 25, 61, 70 }, kUs).size(), 19);
 }
+
+TEST(TextFormats, DetailsTextWithAndWithoutDimensions)
+{
+    EXPECT_EQ(BasicFunc::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize(640, 480)),
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
+    EXPECT_EQ(BasicFunc::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize()),
+        QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
+}

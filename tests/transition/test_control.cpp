@@ -1,5 +1,6 @@
 #include "base/pathcodec.h"
 #include "picture/picturedecoder.h"
+#include "picture/picturefile.h"
 #include "transition/transitioncontrol.h"
 #include "support/jpegfixtures.h"
 
@@ -150,14 +151,15 @@ TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
 {
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
     ASSERT_TRUE(play());
-    // A sound header, then the scan's entropy-coded data replaced by a bogus marker.
+    // A sound header and a proper end, with the scan's entropy-coded data
+    // replaced by a bogus marker in between.
     QByteArray broken = testsupport::jpegBytes(solid({ 40, 20 }, Blue));
     const qsizetype sos = markerEnd(broken, 0xda);
     ASSERT_GT(sos, 0);
     broken.truncate(sos + 10);
-    broken += QByteArray("\xff\x01\x00\x00\xff\xc8\x00\x02", 8);
+    broken += QByteArray("\xff\x01\x00\x00\xff\xc8\x00\x02\xff\xd9", 10);
     const QString path = write("broken.jpg", broken);
-    ASSERT_TRUE(PictureDecoder::probe(path).ok);
+    ASSERT_TRUE(PictureFile::inspect(path).ok());
     if (!PictureDecoder::decode(path, { 100, 100 }, {}).image.isNull())
         GTEST_SKIP() << "this reader shows a damaged body as grey";
     EXPECT_TRUE(control.LoadImageFile(path));
@@ -225,7 +227,7 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
     // Orientation 6: the stored picture is shown turned a quarter clockwise,
     // so its left (red) half ends up on top.
     const QString path = write("turned.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 40, 20 })), 6));
-    EXPECT_EQ(PictureDecoder::probe(path).size, QSize(20, 40));
+    EXPECT_EQ(PictureFile::inspect(path).size, QSize(20, 40));
     ASSERT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
     EXPECT_TRUE(near(at(50, 35), Red));
@@ -392,8 +394,8 @@ TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        const PictureDecoder::Header header = PictureDecoder::probe(path);
-        EXPECT_EQ(header.ok, c.ok) << c.name;
+        const PictureFile::Inspection header = PictureFile::inspect(path);
+        EXPECT_EQ(header.ok(), c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(header.size, c.size) << c.name;
         }

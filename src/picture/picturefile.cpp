@@ -1,0 +1,161 @@
+#include "picture/picturefile.h"
+
+#include "base/pathcodec.h"
+#include "picture/jpegcheck.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+
+qint64 area(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+bool isPlainFile(const struct stat& st)
+{
+    return S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+PictureFile::Inspection PictureFile::inspect(const QString& path)
+{
+    PictureFile file(path);
+    return file.inspection();
+}
+
+PictureFile::PictureFile(const QString& path)
+{
+    if (open(path))
+        judge();
+}
+
+bool PictureFile::open(const QString& path)
+{
+    if (path.isEmpty()) {
+        m_info.error = QStringLiteral("No file name");
+        return false;
+    }
+    // Only a plain file is a picture: a pipe or a device named like one (or
+    // a link to one) would never end, and a folder holds nothing to decode.
+    // Judged before opening, so that opening them has no effect, and again
+    // on what was opened, in case the name changed hands in between.
+    const QByteArray name = PathCodec::encode(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0 && !isPlainFile(st)) {
+        m_info.error = QStringLiteral("Not a picture file");
+        return false;
+    }
+    if (!PathCodec::openForReading(m_file, path)) {
+        m_info.error = m_file.errorString();
+        return false;
+    }
+    if (::fstat(m_file.handle(), &st) != 0 || !isPlainFile(st)) {
+        m_info.error = QStringLiteral("Not a picture file");
+        return false;
+    }
+    return true;
+}
+
+bool PictureFile::judge()
+{
+    // The marker walk comes before the reader sees the header: it is what
+    // stops a flood of segments from stalling the decoder's header read.
+    if (m_file.peek(2) == QByteArray("\xff\xd8", 2)) {
+        const JpegCheck::Shape shape = JpegCheck::inspect(m_file);
+        if (shape.segmentFlood) {
+            m_info.error = QStringLiteral("The picture's header has too many segments");
+            return false;
+        }
+        if (!shape.complete) {
+            // Qt's decoder would paint the missing part grey and succeed.
+            m_info.error = QStringLiteral("The picture is incomplete");
+            return false;
+        }
+        m_info.progressive = shape.progressive;
+        // Qt's reader gives no reason for a frame past its own bound
+        // (65500); the walk has its size already.
+        if (area(shape.frame) > MaxPixels) {
+            m_info.size = shape.frame;
+            m_info.error = tooLarge();
+            return false;
+        }
+    }
+    m_reader.setDevice(&m_file);
+    m_reader.setAutoTransform(true);
+    m_storedSize = m_reader.size();
+    if (!m_storedSize.isValid() || m_storedSize.isEmpty()) {
+        m_info.error = readerError(QStringLiteral("Not a picture"));
+        m_storedSize = {};
+        return false;
+    }
+    m_info.format = m_reader.format();
+    m_transposed = m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
+
+    const qint64 pixels = area(m_storedSize);
+    const bool tooMany = pixels > MaxPixels
+        || (m_info.progressive && pixels * CoefficientBytesPerPixel > CoefficientBudget)
+        || (m_info.format != "jpeg" && pixels * BytesPerPixel > AllocationLimit);
+    if (tooMany) {
+        m_info.error = tooLarge();
+        return false;
+    }
+    return true;
+}
+
+qint64 PictureFile::workingBytes(QSize scaledSize, const QRect& clip) const
+{
+    // Only the JPEG decoder shrinks while it reads; others read all of it.
+    if (m_info.format != "jpeg")
+        return area(m_storedSize) * BytesPerPixel;
+    const QSize region = clip.isNull() ? m_storedSize : clip.size();
+    const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region;
+    // It shrinks by up to 8 on the way in and scales the rest afterwards;
+    // count on no more than the power of two that still covers the target.
+    int shrink = 1;
+    while (shrink < 8 && region.width() / (shrink * 2) >= target.width()
+        && region.height() / (shrink * 2) >= target.height())
+        shrink *= 2;
+    const QSize working((region.width() + shrink - 1) / shrink, (region.height() + shrink - 1) / shrink);
+    return area(working) * BytesPerPixel;
+}
+
+QString PictureFile::readerError(const QString& fallback) const
+{
+    // Qt says "Unknown error" for most headers it cannot make sense of.
+    const QImageReader::ImageReaderError error = m_reader.error();
+    if (error == QImageReader::UnknownError || error == QImageReader::UnsupportedFormatError
+        || m_reader.errorString().isEmpty())
+        return fallback;
+    return m_reader.errorString();
+}
+
+QString PictureFile::tooLarge() const
+{
+    return QStringLiteral("The picture is too large (%1x%2)")
+        .arg(m_info.size.width())
+        .arg(m_info.size.height());
+}
+
+QImage PictureFile::read(QSize scaledSize, const QRect& clip)
+{
+    if (!ok())
+        return {};
+    if (workingBytes(scaledSize, clip) > AllocationLimit) {
+        m_info.error = tooLarge();
+        return {};
+    }
+    if (!clip.isNull())
+        m_reader.setClipRect(clip);
+    if (scaledSize.isValid() && !scaledSize.isEmpty())
+        m_reader.setScaledSize(scaledSize);
+    QImage image;
+    if (!m_reader.read(&image) || image.isNull()) {
+        m_info.error = readerError(QStringLiteral("The picture could not be read"));
+        return {};
+    }
+    return image;
+}

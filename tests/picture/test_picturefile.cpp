@@ -1,0 +1,118 @@
+#include "picture/picturefile.h"
+#include "picture/pictureloader.h"
+#include "picture/previewloader.h"
+
+#include "picturefixtures.h"
+#include "support/jpegfixtures.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace picturefixtures;
+
+namespace
+{
+
+const QString Incomplete = QStringLiteral("The picture is incomplete");
+const QString NotAPicture = QStringLiteral("Not a picture");
+const QString NotAFile = QStringLiteral("Not a picture file");
+const QString Flood = QStringLiteral("The picture's header has too many segments");
+
+QString tooLarge(int w, int h)
+{
+    return QStringLiteral("The picture is too large (%1x%2)").arg(w).arg(h);
+}
+
+class PicturePipeline : public PictureFolder
+{
+protected:
+    struct Case {
+        const char* name;
+        QString path;
+        QString error; // empty: it decodes
+        QSize size; // as shown, when it decodes
+    };
+
+    // Every kind of file the pipeline tells apart, made afresh.
+    std::vector<Case> cases()
+    {
+        const QByteArray good = jpeg(64, 48);
+        const QString fifoPath = fifo("pipe.jpg");
+        return {
+            { "good", write("good-\xe9.jpg", good), {}, { 64, 48 } },
+            { "progressive", write("progressive.jpg", progressiveJpeg(64, 48)), {}, { 64, 48 } },
+            { "exif 6", write("turned.jpg", testsupport::withExifOrientation(jpeg(40, 20), 6)), {},
+                { 20, 40 } },
+            { "data after the end", write("motion.jpg", good + QByteArray(300000, '\x42')), {}, { 64, 48 } },
+            { "png named jpg", write("png.jpg", pngClaiming(30, 20)), {}, { 30, 20 } },
+            { "truncated", write("truncated.jpg", good.left(good.size() / 2)), Incomplete, {} },
+            { "no end", write("no-end.jpg", good.chopped(2)), Incomplete, {} },
+            { "header only", write("header-only.jpg", good.left(20)), Incomplete, {} },
+            { "empty", write("empty.jpg", {}), NotAPicture, {} },
+            { "text", write("text.jpg", "not a picture at all"), NotAPicture, {} },
+            { "frame of no size", write("zero.jpg", claimingSize(good, 0, 0)), NotAPicture, {} },
+            { "fifo", fifoPath, NotAFile, {} },
+            { "link to a fifo", link("link.jpg", fifoPath), NotAFile, {} },
+            { "folder", folder("folder.jpg"), NotAFile, {} },
+            { "baseline giant", write("giant.jpg", claimingSize(good, 20000, 20000)), tooLarge(20000, 20000),
+                {} },
+            { "hostile", write("hostile.jpg", claimingSize(good, 65535, 65535)), tooLarge(65535, 65535), {} },
+            { "progressive giant",
+                write("progressive-giant.jpg", claimingSize(progressiveJpeg(64, 48), 12000, 9000)),
+                tooLarge(12000, 9000), {} },
+            { "big png", write("big.png", pngClaiming(8000, 5000)), tooLarge(8000, 5000), {} },
+            { "marker flood", write("flood.jpg", withCommentFlood(good, 100000)), Flood, {} },
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(PicturePipeline, JudgesEachFileFromItsHeader)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const PictureFile::Inspection inspection = PictureFile::inspect(c.path);
+        EXPECT_EQ(inspection.error, c.error);
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(inspection.size, c.size);
+        }
+    }
+    const PictureFile::Inspection missing = PictureFile::inspect(m_dir.filePath("missing.jpg"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_TRUE(PictureFile::inspect(write("p.jpg", progressiveJpeg(16, 16))).progressive);
+    EXPECT_FALSE(PictureFile::inspect(write("b.jpg", jpeg(16, 16))).progressive);
+}
+
+TEST_F(PicturePipeline, ThePreviewAndTheShowGiveTheSameVerdict)
+{
+    const QSize screen(1920, 1080);
+    PreviewLoader preview;
+    PictureLoader show;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy previewed(&preview, &PreviewLoader::loaded);
+        preview.load(c.path, screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !previewed.isEmpty(); }, 5000));
+        const auto picture = previewed.first().at(1).value<Preview::PreviewPicture>();
+
+        show.clear();
+        if (show.load({ c.path, screen, {} })) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !show.pending(); }, 5000));
+        }
+        const QString showError = show.errorString();
+        EXPECT_EQ(picture.error, c.error);
+        EXPECT_EQ(showError, c.error);
+        EXPECT_EQ(picture.ok(), c.error.isEmpty());
+        EXPECT_EQ(show.picture().isNull(), !c.error.isEmpty());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(picture.fullSize, c.size);
+            EXPECT_EQ(picture.image.size(), c.size);
+            EXPECT_EQ(show.picture().size(), c.size);
+        }
+    }
+}
