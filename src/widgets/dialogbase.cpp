@@ -1,7 +1,5 @@
 #include "widgets/dialogbase.h"
 
-#include "widgets/twips.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -18,24 +16,14 @@ DialogBase::DialogBase(QWidget* owner, const QString& objectName, const QString&
     setSizeGripEnabled(false);
 }
 
-int DialogBase::px(double twips) const
+void DialogBase::setTabOrder(std::initializer_list<QWidget*> widgets)
 {
-    return Twips::toPixels(twips, logicalDpiX());
-}
-
-void DialogBase::place(QWidget* w, double left, double top, double width, double height) const
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-void DialogBase::setClientTwips(double width, double height)
-{
-    setClientPixels(px(width), px(height));
-}
-
-void DialogBase::setClientPixels(int width, int height)
-{
-    setFixedSize(width, height);
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 QFont DialogBase::designFont(double points)
