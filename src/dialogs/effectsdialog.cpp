@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -171,6 +172,15 @@ bool EffectsDialog::load()
 
     testTransition();
     return true;
+}
+
+void EffectsDialog::fitToContents()
+{
+    // The longest effect name shows whole, whatever the font.
+    effectList->ensurePolished();
+    const int needed = effectList->sizeHintForColumn(0) + 2 * effectList->frameWidth()
+        + effectList->verticalScrollBar()->sizeHint().width();
+    effectList->setMinimumWidth(qMax(kListSize.width(), needed));
 }
 
 void EffectsDialog::changeEvent(QEvent* event)

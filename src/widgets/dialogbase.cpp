@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 
 DialogBase::DialogBase(QWidget* owner, const QString& objectName, const QString& caption)
@@ -57,6 +58,9 @@ void DialogBase::showEvent(QShowEvent* event)
                 child->setFont(font());
         }
         m_shownOnce = true;
+        fitToContents();
+        if (layout())
+            layout()->activate();
         QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame = frameGeometry();

@@ -29,6 +29,10 @@ protected:
     // Tab moves through `widgets` in this order.
     static void setTabOrder(std::initializer_list<QWidget*> widgets);
 
+    // Runs once, before the first showing, when every control has its
+    // font and style: the place to fit controls to what they show.
+    virtual void fitToContents() { }
+
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -277,6 +278,8 @@ TEST(EffectsDialog, TextsAndNothingCutAtAnyFont)
         EXPECT_GE(rig.list()->width(), 220);
         EXPECT_GE(rig.list()->height(), 244);
         EXPECT_TRUE(testsupport::nothingCut(&d));
+        // Every effect's name shows whole, without scrolling sideways.
+        EXPECT_EQ(rig.list()->horizontalScrollBar()->maximum(), 0);
         // The preview with its button and hints on the left, the list with All and None on the right.
         auto* all = d.findChild<QPushButton*>(QStringLiteral("allButton"));
         EXPECT_LT(rig.preview()->geometry().right(), rig.list()->x());
