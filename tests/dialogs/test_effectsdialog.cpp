@@ -144,9 +144,9 @@ TEST(EffectsDialog, OneCheckedEffectStoresTheLongestList)
         rig.click("okButton");
         const QString& stored = rig.settings.DisableEffects;
         EXPECT_LE(stored.size(), 399);
-        EXPECT_FALSE(BasicFunc::IsEffectDisabled(stored, kept));
+        EXPECT_FALSE(DisabledEffects::contains(stored, kept));
         for (int n = 1; n <= Effects::Count; ++n)
-            EXPECT_EQ(BasicFunc::IsEffectDisabled(stored, n), n != kept) << n;
+            EXPECT_EQ(DisabledEffects::contains(stored, n), n != kept) << n;
         if (kept == 1) {
             EXPECT_EQ(stored.size(), 399);
         }

@@ -429,6 +429,31 @@ TEST(OptionsDialog, ResetThenCancelChangesNothing)
     EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), file);
 }
 
+TEST(OptionsDialog, ResetThenOkStoresTheRecordsDefaults)
+{
+    OptionsRig rig([](SlideShowSettings& s) {
+        s.Background = 2;
+        s.BackgroundStyle = 2;
+        s.BackgroundColor = 0x123456;
+        s.BackgroundImage = QStringLiteral("/y.jpg");
+        s.ShowDelay = 900;
+        s.ShowStep = 77;
+        s.Stretch = true;
+        s.Proportional = true;
+        s.ShowCenter = false;
+        s.Repeat = false;
+        s.DisableEffects = QStringLiteral(",4,");
+    });
+    rig.open();
+    rig.click("resetButton");
+    rig.click("okButton");
+    // Everything the dialog shows goes back to the record's own defaults;
+    // the effect choice is not the dialog's to reset.
+    SlideShowSettings expected;
+    expected.DisableEffects = QStringLiteral(",4,");
+    EXPECT_EQ(rig.settings, expected);
+}
+
 TEST(OptionsDialog, FailedSaveIsToldAndTheValuesStay)
 {
     OptionsRig rig;
