@@ -28,9 +28,11 @@ xdotool search --sync --onlyvisible --name '^Vantora$' >/dev/null
 sleep 1
 
 window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
-at() { # click at x, y inside window $1
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+keys() { # keys typed into window $1, wherever its buttons lie
+    local w="$1"
+    shift
+    xdotool windowfocus --sync "$w" 2>/dev/null
+    xdotool key --clearmodifiers "$@"
     sleep 0.6
 }
 
@@ -38,25 +40,25 @@ at() { # click at x, y inside window $1
 xdotool mousemove 143 52 click 1
 w="$(window '^Options$')"; sleep 0.6
 import -window "$w" "$out/options-animation.png"
-at "$w" 160 18
+keys "$w" Right # the focus starts on the tabs
 import -window "$w" "$out/options-background.png"
-at "$w" 239 272
+keys "$w" alt+c
 
 # Transition Effects, with an effect previewed half-way; then Cancel.
 xdotool mousemove 90 52 click 1
 w="$(window '^Transition Effects$')"; sleep 1.5
-at "$w" 330 188
+keys "$w" Tab Home Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
 xdotool key Return
 sleep 0.25
 import -window "$w" "$out/effects.png"
-at "$w" 278 321
+keys "$w" alt+c
 
 # About, from the Help menu; then Close.
 xdotool mousemove 157 11 click 1; sleep 0.4
 xdotool mousemove 177 62 click 1
 w="$(window '^About Vantora$')"; sleep 0.6
 import -window "$w" "$out/about.png"
-at "$w" 288 194
+keys "$w" alt+c
 
 # The help window.
 xdotool mousemove 157 11 click 1; sleep 0.4

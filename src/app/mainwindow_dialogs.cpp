@@ -10,12 +10,12 @@
 
 void MainWindow::Menu_Trans_Click()
 {
-    ShowEffectsDialog(m_state, this);
+    ShowEffectsDialog(m_state.SlideShowSettings, m_state.AppFolder, this);
 }
 
 void MainWindow::Menu_Options_Click()
 {
-    ShowOptionsDialog(m_state, this);
+    ShowOptionsDialog(m_state.SlideShowSettings, m_state.AppFolder, m_state.CurrentFolder, this);
 }
 
 void MainWindow::Menu_Contents_Click()

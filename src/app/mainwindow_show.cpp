@@ -33,12 +33,12 @@ public:
     void openEffectsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowEffectsDialog(m_main->state(), over);
+            ShowEffectsDialog(m_main->state().SlideShowSettings, m_main->state().AppFolder, over);
     }
     void openOptionsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowOptionsDialog(m_main->state(), over);
+            ShowOptionsDialog(m_main->state().SlideShowSettings, m_main->state().AppFolder, m_main->state().CurrentFolder, over);
     }
 
 private:

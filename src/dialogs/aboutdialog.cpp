@@ -4,11 +4,22 @@
 #include "widgets/prompts.h"
 #include "widgets/skin.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+// As first designed, in pixels at 96 dpi; they grow with the font.
+constexpr int kBodyHeight = 167; // below the banner
+constexpr QSize kCloseButtonSize(73, 24);
+
+} // namespace
 
 void ShowAboutBox(QWidget* owner)
 {
@@ -17,76 +28,81 @@ void ShowAboutBox(QWidget* owner)
     about.exec();
 }
 
-QString AboutDialog::SupportAddress()
+QString AboutDialog::supportAddress()
 {
     return QStringLiteral("support@vantora.example");
 }
 
-QString AboutDialog::WebSite()
+QString AboutDialog::webSite()
 {
     return QStringLiteral("https://www.vantora.example");
 }
 
-QUrl AboutDialog::MailLink()
+QUrl AboutDialog::mailLink()
 {
-    return QUrl(QStringLiteral("mailto:") + SupportAddress());
+    return QUrl(QStringLiteral("mailto:") + supportAddress());
 }
 
-QUrl AboutDialog::WebLink()
+QUrl AboutDialog::webLink()
 {
-    return QUrl(WebSite());
+    return QUrl(webSite());
 }
 
 AboutDialog::AboutDialog(QWidget* owner)
     : DialogBase(owner, QStringLiteral("AboutDialog"), QStringLiteral("About Vantora"))
 {
-    setClientTwips(5430, 3315);
-
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAccessibleName(QStringLiteral("Vantora banner"));
-    // The banner keeps its own pixel size whatever the screen's dpi.
+    // The banner keeps its own pixel size; the window is as wide as it.
+    bannerLabel = named(new QLabel, "bannerLabel", QStringLiteral("Vantora banner"));
     const QPixmap banner(QStringLiteral(":/about/banner.png"));
-    Picture1->setPixmap(banner);
-    Picture1->setGeometry(
-        0, 0, banner.isNull() ? px(5430) : banner.width(), banner.isNull() ? px(870) : banner.height());
+    bannerLabel->setPixmap(banner);
+    if (!banner.isNull())
+        bannerLabel->setFixedSize(banner.size());
 
-    SkinLabel1 = new QLabel(QStringLiteral("E-Mail:"), this);
-    SkinLabel1->setObjectName(QStringLiteral("SkinLabel1"));
-    SkinLabel1->setAccessibleName(QStringLiteral("E-Mail:"));
-    place(SkinLabel1, 210, 1035, 555, 270);
-    Text2 = linkField("Text2", SupportAddress(), QStringLiteral("Support e-mail address"));
-    place(Text2, 1035, 975, 2115, 255);
+    mailLabel = named(new QLabel(QStringLiteral("E-Mail:")), "mailLabel", QStringLiteral("E-Mail:"));
+    mailLinkField
+        = createLinkField("mailLinkField", supportAddress(), QStringLiteral("Support e-mail address"));
+    webLabel = named(new QLabel(QStringLiteral("Web Site:")), "webLabel", QStringLiteral("Web Site:"));
+    webLinkField = createLinkField("webLinkField", webSite(), QStringLiteral("Web site"));
 
-    SkinLabel2 = new QLabel(QStringLiteral("Web Site:"), this);
-    SkinLabel2->setObjectName(QStringLiteral("SkinLabel2"));
-    SkinLabel2->setAccessibleName(QStringLiteral("Web Site:"));
-    place(SkinLabel2, 210, 1335, 795, 210);
-    Text3 = linkField("Text3", WebSite(), QStringLiteral("Web site"));
-    place(Text3, 1035, 1305, 2115, 255);
+    versionLabel = new QLabel(QStringLiteral("Vantora ") + versionText());
+    named(versionLabel, "versionLabel", versionLabel->text());
+    versionLabel->setFont(designFont(9.75));
+    versionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    SkinLabel3 = new QLabel(QStringLiteral("Vantora ") + versionText(), this);
-    SkinLabel3->setObjectName(QStringLiteral("SkinLabel3"));
-    SkinLabel3->setAccessibleName(SkinLabel3->text());
-    SkinLabel3->setFont(designFont(9.75));
-    SkinLabel3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(SkinLabel3, 210, 2100, 3120, 1395);
+    closeButton = named(new QPushButton(QStringLiteral("&Close")), "closeButton", QStringLiteral("Close"));
+    closeButton->setAutoDefault(false);
+    closeButton->setMinimumSize(kCloseButtonSize);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Command2 = new QPushButton(QStringLiteral("&Close"), this);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setAccessibleName(QStringLiteral("Close"));
-    Command2->setAutoDefault(false);
-    place(Command2, 3780, 2730, 1095, 360);
-    connect(Command2, &QPushButton::clicked, this, &AboutDialog::Command2_Click);
+    auto* body = new QGridLayout;
+    body->setContentsMargins(14, 10, 37, 15);
+    body->setHorizontalSpacing(4);
+    body->setVerticalSpacing(3);
+    body->addWidget(mailLabel, 0, 0);
+    body->addWidget(mailLinkField, 0, 1);
+    body->addWidget(webLabel, 1, 0);
+    body->addWidget(webLinkField, 1, 1);
+    body->setRowMinimumHeight(2, 30);
+    body->addWidget(versionLabel, 3, 0, 1, 2);
+    body->setRowStretch(4, 1);
+    body->addWidget(closeButton, 5, 0, 1, 2, Qt::AlignRight);
+    body->setColumnStretch(1, 1);
 
-    Form_Load();
+    auto* bodyWidget = new QWidget;
+    bodyWidget->setLayout(body);
+    bodyWidget->setMinimumHeight(kBodyHeight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bannerLabel);
+    layout->addWidget(bodyWidget);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QLineEdit* AboutDialog::linkField(const char* name, const QString& text, const QString& accessible)
+QLineEdit* AboutDialog::createLinkField(const char* name, const QString& text, const QString& accessible)
 {
-    auto* field = new QLineEdit(text, this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setAccessibleName(accessible);
+    auto* field = named(new QLineEdit(text), name, accessible);
     field->setReadOnly(true);
     field->setFrame(false);
     QFont font = designFont(9.75);
@@ -94,24 +110,13 @@ QLineEdit* AboutDialog::linkField(const char* name, const QString& text, const Q
     field->setFont(font);
     field->setCursor(Qt::PointingHandCursor);
     field->setCursorPosition(0);
+    // The whole address shows, whatever the font.
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(text) + 8);
     // Its own sheet outranks the window's skin: a link has no box around it.
     field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: #0000ff;"
                                         " padding: 0px; }"));
     field->installEventFilter(this);
     return field;
-}
-
-void AboutDialog::Form_Load()
-{
-    // The window is as wide as its banner.
-    setClientPixels(Picture1->width(), height());
-    // Our addresses are longer than the designed fields: let each field take
-    // the room its text needs, up to the window's right margin.
-    for (QLineEdit* field : { Text2, Text3 }) {
-        const int needed = field->fontMetrics().horizontalAdvance(field->text()) + 8;
-        const int room = width() - field->x() - px(210);
-        field->resize(qBound(field->width(), needed, qMax(field->width(), room)), field->height());
-    }
 }
 
 bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
@@ -120,25 +125,10 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
     // goes on to the field.
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Text2)
-            Text2_Click();
-        else if (watched == Text3)
-            Text3_Click();
+        if (watched == mailLinkField)
+            Prompts::openUrl(mailLink());
+        else if (watched == webLinkField)
+            Prompts::openUrl(webLink());
     }
     return DialogBase::eventFilter(watched, event);
-}
-
-void AboutDialog::Text2_Click()
-{
-    Prompts::openUrl(MailLink());
-}
-
-void AboutDialog::Text3_Click()
-{
-    Prompts::openUrl(WebLink());
-}
-
-void AboutDialog::Command2_Click()
-{
-    accept();
 }

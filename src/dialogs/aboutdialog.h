@@ -4,7 +4,6 @@
 
 #include <QUrl>
 
-struct AppState;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,29 +15,24 @@ class AboutDialog : public DialogBase
 public:
     explicit AboutDialog(QWidget* owner = nullptr);
 
-    static QString SupportAddress();
-    static QString WebSite();
-    static QUrl MailLink();
-    static QUrl WebLink();
-
-    void Text2_Click();
-    void Text3_Click();
-    void Command2_Click();
+    static QString supportAddress();
+    static QString webSite();
+    static QUrl mailLink();
+    static QUrl webLink();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
-    QLineEdit* linkField(const char* name, const QString& text, const QString& accessible);
+    QLineEdit* createLinkField(const char* name, const QString& text, const QString& accessible);
 
-    QLabel* Picture1 = nullptr;
-    QLabel* SkinLabel1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLabel* SkinLabel2 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLabel* SkinLabel3 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QLabel* bannerLabel = nullptr;
+    QLabel* mailLabel = nullptr;
+    QLineEdit* mailLinkField = nullptr;
+    QLabel* webLabel = nullptr;
+    QLineEdit* webLinkField = nullptr;
+    QLabel* versionLabel = nullptr;
+    QPushButton* closeButton = nullptr;
 };
 
 // Opens the About box built afresh, skinned, modal to `owner`.

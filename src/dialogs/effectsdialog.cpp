@@ -1,13 +1,12 @@
 #include "dialogs/effectsdialog.h"
 
-#include "settings/appstate.h"
 #include "base/filesearch.h"
-#include "widgets/prompts.h"
-#include "widgets/skin.h"
 #include "dialogs/savenotice.h"
 #include "settings/settings.h"
 #include "transition/effects.h"
 #include "transition/transitioncontrol.h"
+#include "widgets/prompts.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -15,85 +14,136 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
-bool ShowEffectsDialog(AppState& state, QWidget* owner)
+namespace
 {
-    EffectsDialog dialog(state, owner);
+
+// As first designed, in pixels at 96 dpi; all but the preview grow with the font.
+constexpr QSize kPreviewSize(200, 150);
+constexpr QSize kTestButtonSize(103, 26);
+constexpr QSize kListSize(220, 244);
+constexpr QSize kCheckButtonSize(58, 22);
+constexpr QSize kCloseButtonSize(73, 24);
+
+} // namespace
+
+bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner)
+{
+    EffectsDialog dialog(settings, appFolder, owner);
     if (!dialog.loaded())
         return false;
     ApplySkin(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
-EffectsDialog::EffectsDialog(AppState& state, QWidget* owner)
+EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner)
     : DialogBase(owner, QStringLiteral("EffectsDialog"), QStringLiteral("Transition Effects"))
-    , m_state(state)
+    , m_settings(settings)
+    , m_appFolder(appFolder)
 {
-    setClientTwips(7095, 5160);
     createControls();
-    m_loaded = Form_Load();
+    m_loaded = load();
 }
 
 void EffectsDialog::createControls()
 {
-    Frame1 = named(new QGroupBox(this), "Frame1", QStringLiteral("Transition effects"));
-    place(Frame1, 135, 45, 6855, 4455);
+    effectsGroup = named(new QGroupBox, "effectsGroup", QStringLiteral("Transition effects"));
 
-    XShow = named(new TransitionControl(Frame1), "XShow", QStringLiteral("Preview of the transition"));
-    place(XShow, 150, 255, 3000, 2250);
+    // The demonstration pictures are drawn at the preview's own size.
+    preview = named(new TransitionControl, "preview", QStringLiteral("Preview of the transition"));
+    preview->setFixedSize(kPreviewSize);
 
-    Command1 = named(new QPushButton(QStringLiteral("&Test Transition"), Frame1), "Command1",
-        QStringLiteral("Test Transition"));
-    place(Command1, 870, 2595, 1545, 390);
+    testButton = named(
+        new QPushButton(QStringLiteral("&Test Transition")), "testButton", QStringLiteral("Test Transition"));
+    testButton->setMinimumSize(kTestButtonSize);
 
-    SkinLabel1
-        = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you want "
-                                          "to use in the slide show."),
-                    Frame1),
-            "SkinLabel1", QStringLiteral("How to choose effects"));
-    place(SkinLabel1, 135, 3075, 3105, 735);
-    SkinLabel2 = named(new QLabel(QStringLiteral("You can click the \"Test Transition\" button or press the "
-                                                 "\"Enter\" key to view the sample of selected transition."),
-                           Frame1),
-        "SkinLabel2", QStringLiteral("How to preview an effect"));
-    place(SkinLabel2, 135, 3720, 3075, 675);
-    for (QLabel* label : { SkinLabel1, SkinLabel2 }) {
+    chooseHintLabel
+        = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you "
+                                          "want to use in the slide show.")),
+            "chooseHintLabel", QStringLiteral("How to choose effects"));
+    testHintLabel
+        = named(new QLabel(QStringLiteral("You can click the \"Test Transition\" button or press the "
+                                          "\"Enter\" key to view the sample of selected transition.")),
+            "testHintLabel", QStringLiteral("How to preview an effect"));
+    for (QLabel* label : { chooseHintLabel, testHintLabel }) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    List1 = named(new QListWidget(Frame1), "List1", QStringLiteral("Transition effects"));
-    place(List1, 3420, 240, 3300, 3660);
+    effectList = named(new QListWidget, "effectList", QStringLiteral("Transition effects"));
+    effectList->setMinimumSize(kListSize);
 
-    Command4
-        = named(new QPushButton(QStringLiteral("&All"), Frame1), "Command4", QStringLiteral("Check all"));
-    place(Command4, 4125, 3975, 870, 330);
-    Command5
-        = named(new QPushButton(QStringLiteral("&None"), Frame1), "Command5", QStringLiteral("Check none"));
-    place(Command5, 5235, 3975, 870, 330);
+    allButton = named(new QPushButton(QStringLiteral("&All")), "allButton", QStringLiteral("Check all"));
+    noneButton = named(new QPushButton(QStringLiteral("&None")), "noneButton", QStringLiteral("Check none"));
+    okButton = named(new QPushButton(QStringLiteral("&OK")), "okButton", QStringLiteral("OK"));
+    cancelButton
+        = named(new QPushButton(QStringLiteral("&Cancel")), "cancelButton", QStringLiteral("Cancel"));
+    for (QPushButton* b : { allButton, noneButton })
+        b->setMinimumSize(kCheckButtonSize);
+    for (QPushButton* b : { okButton, cancelButton })
+        b->setMinimumSize(kCloseButtonSize);
 
-    Command2 = named(new QPushButton(QStringLiteral("&OK"), this), "Command2", QStringLiteral("OK"));
-    place(Command2, 2070, 4635, 1095, 360);
-    Command3 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Command3", QStringLiteral("Cancel"));
-    place(Command3, 3630, 4635, 1095, 360);
+    auto* previewColumn = new QVBoxLayout;
+    previewColumn->setSpacing(6);
+    previewColumn->addWidget(preview);
+    previewColumn->addWidget(testButton, 0, Qt::AlignHCenter);
+    previewColumn->addSpacing(4);
+    previewColumn->addWidget(chooseHintLabel);
+    previewColumn->addWidget(testHintLabel);
+    previewColumn->addStretch();
+
+    auto* checkButtons = new QHBoxLayout;
+    checkButtons->setSpacing(16);
+    checkButtons->addStretch();
+    checkButtons->addWidget(allButton);
+    checkButtons->addWidget(noneButton);
+    checkButtons->addStretch();
+    auto* listColumn = new QVBoxLayout;
+    listColumn->setSpacing(5);
+    listColumn->addWidget(effectList, 1);
+    listColumn->addLayout(checkButtons);
+
+    auto* groupLayout = new QHBoxLayout(effectsGroup);
+    groupLayout->setContentsMargins(10, 12, 10, 8);
+    groupLayout->setSpacing(18);
+    groupLayout->addLayout(previewColumn);
+    groupLayout->addLayout(listColumn, 1);
+
+    auto* closeButtons = new QHBoxLayout;
+    closeButtons->setSpacing(31);
+    closeButtons->addStretch();
+    closeButtons->addWidget(okButton);
+    closeButtons->addWidget(cancelButton);
+    closeButtons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(9, 3, 9, 11);
+    layout->setSpacing(9);
+    layout->addWidget(effectsGroup);
+    layout->addLayout(closeButtons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setTabOrder({ preview, testButton, effectList, allButton, noneButton, okButton, cancelButton });
 
     // Enter previews, wherever the focus is; no other button takes it.
-    for (QPushButton* b : { Command4, Command5, Command2, Command3 })
+    for (QPushButton* b : { allButton, noneButton, okButton, cancelButton })
         b->setAutoDefault(false);
-    Command1->setAutoDefault(false);
-    Command1->setDefault(true);
+    testButton->setAutoDefault(false);
+    testButton->setDefault(true);
 
-    connect(Command1, &QPushButton::clicked, this, &EffectsDialog::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &EffectsDialog::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &EffectsDialog::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &EffectsDialog::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &EffectsDialog::Command5_Click);
+    connect(testButton, &QPushButton::clicked, this, &EffectsDialog::testTransition);
+    connect(okButton, &QPushButton::clicked, this, &EffectsDialog::ok);
+    connect(cancelButton, &QPushButton::clicked, this, &EffectsDialog::cancel);
+    connect(allButton, &QPushButton::clicked, this, &EffectsDialog::checkAll);
+    connect(noneButton, &QPushButton::clicked, this, &EffectsDialog::checkNone);
 }
 
-bool EffectsDialog::Form_Load()
+bool EffectsDialog::load()
 {
-    m_demoPictures = { m_state.AppFolder + QStringLiteral("preview/demo1.jpg"),
-        m_state.AppFolder + QStringLiteral("preview/demo2.jpg") };
+    m_demoPictures = { m_appFolder + QStringLiteral("preview/demo1.jpg"),
+        m_appFolder + QStringLiteral("preview/demo2.jpg") };
     m_demoIndex = 0;
 
     for (const QString& demo : m_demoPictures) {
@@ -108,77 +158,86 @@ bool EffectsDialog::Form_Load()
         }
     }
 
-    XShow->setBackColor(palette().color(QPalette::Button));
+    preview->setBackColor(palette().color(QPalette::Button));
 
     for (const QString& name : Effects::catalogueNames()) {
-        auto* item = new QListWidgetItem(name, List1);
+        auto* item = new QListWidgetItem(name, effectList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    for (int row = List1->count() - 1; row >= 0; --row) {
-        if (!BasicFunc::IsEffectDisabled(m_state.SlideShowSettings.DisableEffects, row + 1))
-            List1->item(row)->setCheckState(Qt::Checked);
+    for (int row = effectList->count() - 1; row >= 0; --row) {
+        if (!DisabledEffects::contains(m_settings.DisableEffects, row + 1))
+            effectList->item(row)->setCheckState(Qt::Checked);
     }
 
-    Command1_Click();
+    testTransition();
     return true;
+}
+
+void EffectsDialog::fitToContents()
+{
+    // The longest effect name shows whole, whatever the font.
+    effectList->ensurePolished();
+    const int needed = effectList->sizeHintForColumn(0) + 2 * effectList->frameWidth()
+        + effectList->verticalScrollBar()->sizeHint().width();
+    effectList->setMinimumWidth(qMax(kListSize.width(), needed));
 }
 
 void EffectsDialog::changeEvent(QEvent* event)
 {
     // The preview's ground follows the skin's button face.
-    if (event->type() == QEvent::PaletteChange && XShow)
-        XShow->setBackColor(palette().color(QPalette::Button));
+    if (event->type() == QEvent::PaletteChange && preview)
+        preview->setBackColor(palette().color(QPalette::Button));
     DialogBase::changeEvent(event);
 }
 
-void EffectsDialog::Command1_Click()
+void EffectsDialog::testTransition()
 {
     m_demoIndex = m_demoIndex == 0 ? 1 : 0;
-    XShow->LoadImageFile(m_demoPictures[size_t(m_demoIndex)]);
-    XShow->setEffectNumber(List1->currentRow() + 1);
-    XShow->StartTransition();
+    preview->LoadImageFile(m_demoPictures[size_t(m_demoIndex)]);
+    preview->setEffectNumber(effectList->currentRow() + 1);
+    preview->StartTransition();
 }
 
-void EffectsDialog::Command4_Click()
+void EffectsDialog::checkAll()
 {
-    List1->hide();
-    for (int row = List1->count() - 1; row >= 0; --row)
-        List1->item(row)->setCheckState(Qt::Checked);
-    List1->show();
+    effectList->hide();
+    for (int row = effectList->count() - 1; row >= 0; --row)
+        effectList->item(row)->setCheckState(Qt::Checked);
+    effectList->show();
 }
 
-void EffectsDialog::Command5_Click()
+void EffectsDialog::checkNone()
 {
-    for (int row = 0; row < List1->count(); ++row)
-        List1->item(row)->setCheckState(Qt::Unchecked);
+    for (int row = 0; row < effectList->count(); ++row)
+        effectList->item(row)->setCheckState(Qt::Unchecked);
 }
 
 QString EffectsDialog::disabledText() const
 {
     QString text = QStringLiteral(",");
-    for (int row = 0; row < List1->count(); ++row) {
-        if (List1->item(row)->checkState() != Qt::Checked)
+    for (int row = 0; row < effectList->count(); ++row) {
+        if (effectList->item(row)->checkState() != Qt::Checked)
             text += QString::number(row + 1) + u',';
     }
     return text;
 }
 
-void EffectsDialog::Command2_Click()
+void EffectsDialog::ok()
 {
     const QString text = disabledText();
-    if (text.size() >= BasicFunc::AllEffectsDisabledLength(List1->count())) {
+    if (text.size() >= DisabledEffects::allDisabledLength(effectList->count())) {
         Prompts::message(this, QMessageBox::Critical, QStringLiteral("Wrong"),
             QStringLiteral("Please select at least one transition effect"));
         return;
     }
-    m_state.SlideShowSettings.DisableEffects = text;
+    m_settings.DisableEffects = text;
     // A failed save is told; the choice holds for the run all the same.
-    BasicFunc::SaveSettingsTellingUser(m_state, this);
+    SaveNotice::save(m_settings, m_appFolder, this);
     accept();
 }
 
-void EffectsDialog::Command3_Click()
+void EffectsDialog::cancel()
 {
     reject();
 }

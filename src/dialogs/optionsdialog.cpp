@@ -1,14 +1,14 @@
 #include "dialogs/optionsdialog.h"
 
-#include "settings/appstate.h"
 #include "base/filesearch.h"
-#include "widgets/prompts.h"
-#include "widgets/skin.h"
-#include "widgets/colorswatch.h"
 #include "base/numbertext.h"
 #include "dialogs/savenotice.h"
+#include "widgets/colorswatch.h"
+#include "widgets/prompts.h"
+#include "widgets/skin.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -24,197 +25,277 @@ namespace
 constexpr int kDelayMax = 1000;
 constexpr int kStepMax = 100;
 
+// The pages' frames and the Reset button as first designed, in pixels at
+// 96 dpi; they grow with the font.
+constexpr QSize kPagesSize(369, 248);
+constexpr QSize kNumberEditSize(52, 20);
+constexpr int kSliderWidth = 172;
+constexpr QSize kBrowseButtonSize(30, 19);
+constexpr QSize kSwatchSize(50, 22);
+constexpr int kImageEditWidth = 150;
+constexpr QSize kResetButtonSize(116, 24);
+constexpr QSize kCloseButtonSize(73, 24);
+
 } // namespace
 
-bool ShowOptionsDialog(AppState& state, QWidget* owner)
+bool ShowOptionsDialog(
+    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner)
 {
-    OptionsDialog dialog(state, owner);
+    OptionsDialog dialog(settings, appFolder, pictureFolder, owner);
     ApplySkin(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
-QStringList OptionsDialog::ImageFilters()
+QStringList OptionsDialog::imageFilters()
 {
     return { QStringLiteral("Jpg Files (*.jpg)"), QStringLiteral("BMP Files (*.bmp)") };
 }
 
-OptionsDialog::OptionsDialog(AppState& state, QWidget* owner)
+OptionsDialog::OptionsDialog(
+    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner)
     : DialogBase(owner, QStringLiteral("OptionsDialog"), QStringLiteral("Options"))
-    , m_state(state)
+    , m_settings(settings)
+    , m_appFolder(appFolder)
+    , m_pictureFolder(pictureFolder)
 {
-    setClientTwips(5715, 4395);
-    createControls();
-    Form_Load();
-}
+    tabs = named(new QTabWidget, "tabs", QStringLiteral("Option pages"));
+    tabs->setMinimumSize(kPagesSize);
+    tabs->addTab(createAnimationPage(), QStringLiteral("Animation options"));
+    tabs->addTab(createBackgroundPage(), QStringLiteral("Background"));
 
-void OptionsDialog::createControls()
-{
-    TabStrip1 = named(new QTabWidget(this), "TabStrip1", QStringLiteral("Option pages"));
-    // The pages stay empty: the frames above them hold the controls.
-    for (const QString& title : { QStringLiteral("Animation options"), QStringLiteral("Background") }) {
-        auto* page = new QWidget;
-        page->setAccessibleName(title);
-        TabStrip1->addTab(page, title);
-    }
-    place(TabStrip1, 90, 75, 5535, 3720);
-
-    // The frames lie on the window above the tab strip; the tabs show and hide them.
-    Frame2 = named(new QGroupBox(this), "Frame2", QStringLiteral("Animation options"));
-    place(Frame2, 255, 495, 5190, 2565);
-    SkinLabel1 = named(
-        new QLabel(QStringLiteral("Delay (0-1000)"), Frame2), "SkinLabel1", QStringLiteral("Delay label"));
-    place(SkinLabel1, 165, 270, 1215, 225);
-    txtDelay
-        = named(new QLineEdit(QStringLiteral("25"), Frame2), "txtDelay", QStringLiteral("Delay (0-1000)"));
-    place(txtDelay, 1365, 210, 780, 300);
-    HScroll1 = named(new QScrollBar(Qt::Horizontal, Frame2), "HScroll1", QStringLiteral("Delay"));
-    place(HScroll1, 2310, 225, 2580, 300);
-    SkinLabel2 = named(
-        new QLabel(QStringLiteral("Step (1-100)"), Frame2), "SkinLabel2", QStringLiteral("Step label"));
-    place(SkinLabel2, 165, 645, 1215, 225);
-    txtStep = named(new QLineEdit(QStringLiteral("4"), Frame2), "txtStep", QStringLiteral("Step (1-100)"));
-    place(txtStep, 1365, 585, 780, 300);
-    HScroll2 = named(new QScrollBar(Qt::Horizontal, Frame2), "HScroll2", QStringLiteral("Step"));
-    place(HScroll2, 2310, 600, 2580, 300);
-    SkinLabel1->setBuddy(txtDelay);
-    SkinLabel2->setBuddy(txtStep);
-    HScroll1->setRange(0, kDelayMax);
-    HScroll2->setRange(0, kStepMax);
-    for (QScrollBar* bar : { HScroll1, HScroll2 }) {
-        bar->setSingleStep(1);
-        bar->setPageStep(1);
-        bar->setValue(0);
-    }
-
-    auto check = [this](const char* name, const char* text, double top) {
-        auto* box = named(new QCheckBox(QString::fromLatin1(text), Frame2), name, QString::fromLatin1(text));
-        place(box, 165, top, 4020, 195);
-        return box;
-    };
-    cStretch = check("cStretch", "Stretch image", 1185);
-    cStretchProportional = check("cStretchProportional", "Proportional (preserved aspect ratio)", 1515);
-    cCenter = check("cCenter", "Center image", 1845);
-    cRepeat = check("cRepeat", "Repeat", 2175);
-
-    Frame1 = named(new QGroupBox(QStringLiteral("Background"), this), "Frame1", QStringLiteral("Background"));
-    place(Frame1, 5715, 360, 4935, 1380);
-    Option1 = named(new QRadioButton(QStringLiteral("Background color"), Frame1), "Option1",
-        QStringLiteral("Background color"));
-    place(Option1, 270, 405, 1920, 195);
-    btnBackColor = named(new QPushButton(QStringLiteral("..."), Frame1), "btnBackColor",
-        QStringLiteral("Choose the background colour"));
-    place(btnBackColor, 1965, 345, 450, 285);
-    PicBg = named(new ColorSwatch(Frame1), "PicBg", QStringLiteral("Background colour"));
-    place(PicBg, 2535, 315, 750, 330);
-    Option2 = named(new QRadioButton(QStringLiteral("Background image"), Frame1), "Option2",
-        QStringLiteral("Background image"));
-    place(Option2, 255, 855, 1935, 255);
-    btnBackImage = named(new QPushButton(QStringLiteral("..."), Frame1), "btnBackImage",
-        QStringLiteral("Choose the background picture"));
-    place(btnBackImage, 1965, 870, 450, 285);
-    TextBg = named(new QLineEdit(Frame1), "TextBg", QStringLiteral("Background picture file"));
-    place(TextBg, 2535, 855, 2250, 330);
-    Option1->setChecked(true);
-    // The "..." buttons are narrow; the skin's button padding would hide their dots.
-    for (QPushButton* b : { btnBackColor, btnBackImage })
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
-
-    Frame5 = named(new QGroupBox(QStringLiteral("Background image style"), this), "Frame5",
-        QStringLiteral("Background image style"));
-    place(Frame5, 5715, 1875, 4950, 960);
-    oCentered = named(
-        new QRadioButton(QStringLiteral("Centered"), Frame5), "oCentered", QStringLiteral("Centered"));
-    place(oCentered, 270, 435, 1275, 195);
-    oStretched = named(
-        new QRadioButton(QStringLiteral("Stretched"), Frame5), "oStretched", QStringLiteral("Stretched"));
-    place(oStretched, 1785, 435, 1275, 195);
-    oTiled = named(new QRadioButton(QStringLiteral("Tiled"), Frame5), "oTiled", QStringLiteral("Tiled"));
-    place(oTiled, 3315, 435, 1275, 195);
-    oTiled->setChecked(true);
-
-    Command3 = named(new QPushButton(QStringLiteral("Reset to default"), this), "Command3",
+    resetButton = named(new QPushButton(QStringLiteral("Reset to default")), "resetButton",
         QStringLiteral("Reset to default"));
-    place(Command3, 3585, 3255, 1740, 360);
-    Command1 = named(new QPushButton(QStringLiteral("&OK"), this), "Command1", QStringLiteral("OK"));
-    place(Command1, 1402, 3900, 1095, 360);
-    Command2 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Command2", QStringLiteral("Cancel"));
-    place(Command2, 3052, 3900, 1095, 360);
+    resetButton->setMinimumSize(kResetButtonSize);
+    animationResetRow->addWidget(resetButton);
+
+    okButton = named(new QPushButton(QStringLiteral("&OK")), "okButton", QStringLiteral("OK"));
+    cancelButton
+        = named(new QPushButton(QStringLiteral("&Cancel")), "cancelButton", QStringLiteral("Cancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : { okButton, cancelButton }) {
+        b->setMinimumSize(kCloseButtonSize);
+        buttons->addWidget(b);
+    }
+    buttons->insertSpacing(2, 37);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 5, 6, 9);
+    layout->setSpacing(7);
+    layout->addWidget(tabs);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
     // Neither Enter nor Esc has a dialog-wide effect here.
-    for (QPushButton* b : { btnBackColor, btnBackImage, Command3, Command1, Command2 }) {
+    for (QPushButton* b : { chooseColorButton, chooseImageButton, resetButton, okButton, cancelButton }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    // The "..." buttons are narrow; the skin's button padding would hide their dots.
+    for (QPushButton* b : { chooseColorButton, chooseImageButton })
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
 
-    txtDelay->installEventFilter(this);
-    txtStep->installEventFilter(this);
-    connect(txtDelay, &QLineEdit::textChanged, this, &OptionsDialog::txtDelay_Change);
-    connect(txtStep, &QLineEdit::textChanged, this, &OptionsDialog::txtStep_Change);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &OptionsDialog::HScroll1_Change);
-    connect(HScroll2, &QScrollBar::valueChanged, this, &OptionsDialog::HScroll2_Change);
-    connect(TabStrip1, &QTabWidget::currentChanged, this, &OptionsDialog::TabStrip1_Click);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            backgroundKindRule(false);
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            backgroundKindRule(true);
-    });
-    connect(btnBackColor, &QPushButton::clicked, this, &OptionsDialog::btnBackColor_Click);
-    connect(btnBackImage, &QPushButton::clicked, this, &OptionsDialog::btnBackImage_Click);
-    connect(Command3, &QPushButton::clicked, this, &OptionsDialog::Command3_Click);
-    connect(Command1, &QPushButton::clicked, this, &OptionsDialog::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &OptionsDialog::Command2_Click);
+    setTabOrder({ delayEdit, delaySlider, stepEdit, stepSlider, stretchCheck, proportionalCheck, centerCheck,
+        repeatCheck, colorRadio, chooseColorButton, imageRadio, chooseImageButton, imageEdit, centeredRadio,
+        stretchedRadio, tiledRadio, resetButton, okButton, cancelButton });
+    connectControls();
+    showSettings(m_settings);
 }
 
-void OptionsDialog::Form_Load()
+QWidget* OptionsDialog::createAnimationPage()
 {
-    const SlideShowSettings& s = m_state.SlideShowSettings;
+    auto* page = new QWidget;
+    page->setAccessibleName(QStringLiteral("Animation options"));
 
-    // The Background page shows its two frames in the place of the first page's.
-    const QRect f2 = Frame2->geometry();
-    Frame1->setGeometry(f2.left(), f2.top() + px(150), f2.width(), Frame1->height());
-    Frame5->setGeometry(
-        f2.left(), Frame1->geometry().top() + Frame1->height() + px(150), f2.width(), Frame5->height());
-    Frame1->hide();
-    Frame5->hide();
-    Frame2->show();
+    animationGroup = named(new QGroupBox, "animationGroup", QStringLiteral("Animation options"));
+    delayLabel
+        = named(new QLabel(QStringLiteral("Delay (0-1000)")), "delayLabel", QStringLiteral("Delay label"));
+    delayEdit = named(new QLineEdit, "delayEdit", QStringLiteral("Delay (0-1000)"));
+    delaySlider = named(new QScrollBar(Qt::Horizontal), "delaySlider", QStringLiteral("Delay"));
+    stepLabel = named(new QLabel(QStringLiteral("Step (1-100)")), "stepLabel", QStringLiteral("Step label"));
+    stepEdit = named(new QLineEdit, "stepEdit", QStringLiteral("Step (1-100)"));
+    stepSlider = named(new QScrollBar(Qt::Horizontal), "stepSlider", QStringLiteral("Step"));
+    delayLabel->setBuddy(delayEdit);
+    stepLabel->setBuddy(stepEdit);
+    delaySlider->setRange(0, kDelayMax);
+    stepSlider->setRange(0, kStepMax);
 
-    if (s.Background == 1) {
-        Option1->setChecked(true);
-        backgroundKindRule(false);
-    } else {
-        Option2->setChecked(true);
-        backgroundKindRule(true);
+    auto* numbers = new QGridLayout;
+    numbers->setHorizontalSpacing(10);
+    numbers->setVerticalSpacing(5);
+    int row = 0;
+    for (auto [label, edit, slider] : { std::tuple { delayLabel, delayEdit, delaySlider },
+             std::tuple { stepLabel, stepEdit, stepSlider } }) {
+        edit->setMinimumSize(kNumberEditSize);
+        edit->setMaximumWidth(kNumberEditSize.width());
+        slider->setMinimumWidth(kSliderWidth);
+        slider->setSingleStep(1);
+        slider->setPageStep(1);
+        numbers->addWidget(label, row, 0);
+        numbers->addWidget(edit, row, 1);
+        numbers->addWidget(slider, row, 2);
+        ++row;
+    }
+    numbers->setColumnStretch(2, 1);
+
+    auto check = [](const char* name, const char* text) {
+        return named(new QCheckBox(QString::fromLatin1(text)), name, QString::fromLatin1(text));
+    };
+    stretchCheck = check("stretchCheck", "Stretch image");
+    proportionalCheck = check("proportionalCheck", "Proportional (preserved aspect ratio)");
+    centerCheck = check("centerCheck", "Center image");
+    repeatCheck = check("repeatCheck", "Repeat");
+
+    auto* groupLayout = new QVBoxLayout(animationGroup);
+    groupLayout->setContentsMargins(11, 12, 11, 12);
+    groupLayout->setSpacing(6);
+    groupLayout->addLayout(numbers);
+    groupLayout->addSpacing(12);
+    for (QCheckBox* box : { stretchCheck, proportionalCheck, centerCheck, repeatCheck })
+        groupLayout->addWidget(box);
+
+    animationResetRow = new QHBoxLayout;
+    animationResetRow->addStretch();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(animationGroup);
+    layout->addStretch();
+    layout->addLayout(animationResetRow);
+    return page;
+}
+
+QWidget* OptionsDialog::createBackgroundPage()
+{
+    auto* page = new QWidget;
+    page->setAccessibleName(QStringLiteral("Background"));
+
+    backgroundGroup
+        = named(new QGroupBox(QStringLiteral("Background")), "backgroundGroup", QStringLiteral("Background"));
+    colorRadio = named(new QRadioButton(QStringLiteral("Background color")), "colorRadio",
+        QStringLiteral("Background color"));
+    chooseColorButton = named(new QPushButton(QStringLiteral("...")), "chooseColorButton",
+        QStringLiteral("Choose the background colour"));
+    backgroundColorSwatch
+        = named(new ColorSwatch, "backgroundColorSwatch", QStringLiteral("Background colour"));
+    imageRadio = named(new QRadioButton(QStringLiteral("Background image")), "imageRadio",
+        QStringLiteral("Background image"));
+    chooseImageButton = named(new QPushButton(QStringLiteral("...")), "chooseImageButton",
+        QStringLiteral("Choose the background picture"));
+    imageEdit = named(new QLineEdit, "imageEdit", QStringLiteral("Background picture file"));
+    colorRadio->setChecked(true);
+    for (QPushButton* b : { chooseColorButton, chooseImageButton })
+        b->setMinimumSize(kBrowseButtonSize);
+    backgroundColorSwatch->setFixedSize(kSwatchSize);
+    imageEdit->setMinimumWidth(kImageEditWidth);
+
+    auto* kind = new QGridLayout(backgroundGroup);
+    kind->setContentsMargins(12, 14, 12, 10);
+    kind->setHorizontalSpacing(6);
+    kind->setVerticalSpacing(8);
+    kind->addWidget(colorRadio, 0, 0);
+    kind->addWidget(chooseColorButton, 0, 1);
+    kind->addWidget(backgroundColorSwatch, 0, 2, Qt::AlignLeft);
+    kind->addWidget(imageRadio, 1, 0);
+    kind->addWidget(chooseImageButton, 1, 1);
+    kind->addWidget(imageEdit, 1, 2);
+    kind->setColumnStretch(2, 1);
+
+    imageStyleGroup = named(new QGroupBox(QStringLiteral("Background image style")), "imageStyleGroup",
+        QStringLiteral("Background image style"));
+    centeredRadio
+        = named(new QRadioButton(QStringLiteral("Centered")), "centeredRadio", QStringLiteral("Centered"));
+    stretchedRadio
+        = named(new QRadioButton(QStringLiteral("Stretched")), "stretchedRadio", QStringLiteral("Stretched"));
+    tiledRadio = named(new QRadioButton(QStringLiteral("Tiled")), "tiledRadio", QStringLiteral("Tiled"));
+    tiledRadio->setChecked(true);
+    auto* styles = new QGridLayout(imageStyleGroup);
+    styles->setContentsMargins(18, 14, 12, 12);
+    int column = 0;
+    for (QRadioButton* radio : { centeredRadio, stretchedRadio, tiledRadio }) {
+        styles->addWidget(radio, 0, column);
+        styles->setColumnStretch(column++, 1);
     }
 
-    if (s.BackgroundStyle == 0)
-        oCentered->setChecked(true);
-    else if (s.BackgroundStyle == 2)
-        oStretched->setChecked(true);
-    else if (s.BackgroundStyle == 3)
-        oTiled->setChecked(true);
-
-    PicBg->setColorValue(s.BackgroundColor);
-    TextBg->setText(s.BackgroundImage);
-
-    txtDelay->setText(QString::number(s.ShowDelay));
-    txtStep->setText(QString::number(s.ShowStep));
-    setBarInRange(HScroll1, s.ShowDelay);
-    setBarInRange(HScroll2, s.ShowStep);
-
-    cStretch->setChecked(s.Stretch);
-    cStretchProportional->setChecked(s.Proportional);
-    cCenter->setChecked(s.ShowCenter);
-    cRepeat->setChecked(s.Repeat);
+    backgroundResetRow = new QHBoxLayout;
+    backgroundResetRow->addStretch();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addWidget(backgroundGroup);
+    layout->addWidget(imageStyleGroup);
+    layout->addStretch();
+    layout->addLayout(backgroundResetRow);
+    return page;
 }
 
-void OptionsDialog::TabStrip1_Click(int tab)
+void OptionsDialog::connectControls()
 {
-    const bool background = tab == 1;
-    Frame2->setVisible(!background);
-    Frame1->setVisible(background);
-    Frame5->setVisible(background);
+    delayEdit->installEventFilter(this);
+    stepEdit->installEventFilter(this);
+    connect(delayEdit, &QLineEdit::textChanged, this, &OptionsDialog::delayTextChanged);
+    connect(stepEdit, &QLineEdit::textChanged, this, &OptionsDialog::stepTextChanged);
+    connect(
+        delaySlider, &QScrollBar::valueChanged, this, [this](int value) { sliderMoved(delayEdit, value); });
+    connect(stepSlider, &QScrollBar::valueChanged, this, [this](int value) { sliderMoved(stepEdit, value); });
+    connect(tabs, &QTabWidget::currentChanged, this, &OptionsDialog::showPage);
+    connect(colorRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setImageBackground(false);
+    });
+    connect(imageRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            setImageBackground(true);
+    });
+    connect(chooseColorButton, &QPushButton::clicked, this, &OptionsDialog::chooseColor);
+    connect(chooseImageButton, &QPushButton::clicked, this, &OptionsDialog::chooseImage);
+    connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::resetToDefaults);
+    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::ok);
+    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancel);
+}
+
+void OptionsDialog::showSettings(const SlideShowSettings& s)
+{
+    if (s.Background == 1) {
+        colorRadio->setChecked(true);
+        setImageBackground(false);
+    } else {
+        imageRadio->setChecked(true);
+        setImageBackground(true);
+    }
+
+    // Any other style leaves the choice as it stands (Tiled when opened).
+    if (s.BackgroundStyle == 0)
+        centeredRadio->setChecked(true);
+    else if (s.BackgroundStyle == 2)
+        stretchedRadio->setChecked(true);
+    else if (s.BackgroundStyle == 3)
+        tiledRadio->setChecked(true);
+
+    backgroundColorSwatch->setColorValue(s.BackgroundColor);
+    imageEdit->setText(s.BackgroundImage);
+
+    delayEdit->setText(QString::number(s.ShowDelay));
+    stepEdit->setText(QString::number(s.ShowStep));
+    setSliderInRange(delaySlider, s.ShowDelay);
+    setSliderInRange(stepSlider, s.ShowStep);
+
+    stretchCheck->setChecked(s.Stretch);
+    proportionalCheck->setChecked(s.Proportional);
+    centerCheck->setChecked(s.ShowCenter);
+    repeatCheck->setChecked(s.Repeat);
+}
+
+void OptionsDialog::showPage(int page)
+{
+    // Both pages show the Reset button in their lower right corner; it goes
+    // with the page shown, and keeps its place in the tab order.
+    QHBoxLayout* row = page == 1 ? backgroundResetRow : animationResetRow;
+    row->addWidget(resetButton);
+    resetButton->show();
+    QWidget::setTabOrder(page == 1 ? static_cast<QWidget*>(tiledRadio) : repeatCheck, resetButton);
+    QWidget::setTabOrder(resetButton, okButton);
+    QWidget::setTabOrder(okButton, cancelButton);
 }
 
 bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
@@ -222,7 +303,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
     // The number boxes take only the digits typed into them; Backspace and
     // every other character are dropped. Keys that type nothing (Delete,
     // arrows, Tab) and shortcuts (paste) still work.
-    if ((watched == txtDelay || watched == txtStep) && event->type() == QEvent::KeyPress) {
+    if ((watched == delayEdit || watched == stepEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
@@ -245,136 +326,114 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
     return DialogBase::eventFilter(watched, event);
 }
 
-void OptionsDialog::txtDelay_Change()
+void OptionsDialog::delayTextChanged()
 {
-    textRule(txtDelay, HScroll1, kDelayMax, false);
+    keepNumberInRange(delayEdit, delaySlider, kDelayMax, false);
 }
 
-void OptionsDialog::txtStep_Change()
+void OptionsDialog::stepTextChanged()
 {
-    textRule(txtStep, HScroll2, kStepMax, true);
+    keepNumberInRange(stepEdit, stepSlider, kStepMax, true);
 }
 
-void OptionsDialog::textRule(QLineEdit* box, QScrollBar* bar, int max, bool noZero)
+void OptionsDialog::keepNumberInRange(QLineEdit* edit, QScrollBar* slider, int max, bool noZero)
 {
-    const std::optional<qint32> number = BasicFunc::ReadInteger(box->text(), QLocale::system());
+    const std::optional<qint32> number = BasicFunc::ReadInteger(edit->text(), QLocale::system());
     if (!number)
         return;
     // Setting the text again is a change of its own, which runs this rule
-    // once more and moves the bar.
+    // once more and moves the slider.
     if (*number > max) {
-        box->setText(QString::number(max));
+        edit->setText(QString::number(max));
         return;
     }
     if (noZero && *number == 0) {
-        box->setText(QStringLiteral("1"));
+        edit->setText(QStringLiteral("1"));
         return;
     }
     ++m_textRuleDepth;
-    setBarInRange(bar, *number);
+    setSliderInRange(slider, *number);
     --m_textRuleDepth;
 }
 
-void OptionsDialog::HScroll1_Change(int value)
+void OptionsDialog::sliderMoved(QLineEdit* edit, int value)
 {
-    barRule(HScroll1, txtDelay, value);
-}
-
-void OptionsDialog::HScroll2_Change(int value)
-{
-    barRule(HScroll2, txtStep, value);
-}
-
-void OptionsDialog::barRule(QScrollBar*, QLineEdit* box, int value)
-{
-    // A bar moved by its box's own text rule must not rewrite what the user
-    // is typing ("025" stays "025").
+    // A slider moved by its edit's own text rule must not rewrite what the
+    // user is typing ("025" stays "025").
     if (m_textRuleDepth > 0)
         return;
     const QString text = QString::number(value);
-    if (box->text() != text)
-        box->setText(text);
+    if (edit->text() != text)
+        edit->setText(text);
 }
 
-void OptionsDialog::setBarInRange(QScrollBar* bar, int value)
+void OptionsDialog::setSliderInRange(QScrollBar* slider, int value)
 {
-    // QScrollBar would clamp; a value outside the range leaves the bar be.
-    if (value >= bar->minimum() && value <= bar->maximum())
-        bar->setValue(value);
+    // QScrollBar would clamp; a value outside the range leaves the slider be.
+    if (value >= slider->minimum() && value <= slider->maximum())
+        slider->setValue(value);
 }
 
-void OptionsDialog::backgroundKindRule(bool image)
+void OptionsDialog::setImageBackground(bool image)
 {
-    btnBackColor->setEnabled(!image);
-    for (QWidget* w : std::initializer_list<QWidget*> { btnBackImage, TextBg, oCentered, oStretched, oTiled })
+    chooseColorButton->setEnabled(!image);
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             chooseImageButton, imageEdit, centeredRadio, stretchedRadio, tiledRadio })
         w->setEnabled(image);
 }
 
-void OptionsDialog::btnBackColor_Click()
+void OptionsDialog::chooseColor()
 {
     if (const std::optional<QColor> color = Prompts::chooseColor(this))
-        PicBg->setColor(*color);
+        backgroundColorSwatch->setColor(*color);
 }
 
-void OptionsDialog::btnBackImage_Click()
+void OptionsDialog::chooseImage()
 {
-    if (const std::optional<QString> path
-        = Prompts::chooseOpenFile(this, m_state.CurrentFolder, ImageFilters()))
-        TextBg->setText(BasicFunc::TrimBlanks(*path).toString());
+    if (const std::optional<QString> path = Prompts::chooseOpenFile(this, m_pictureFolder, imageFilters()))
+        imageEdit->setText(BasicFunc::TrimBlanks(*path).toString());
 }
 
-void OptionsDialog::Command3_Click()
+void OptionsDialog::resetToDefaults()
 {
-    txtDelay->setText(QStringLiteral("25"));
-    setBarInRange(HScroll1, 25);
-    txtStep->setText(QStringLiteral("4"));
-    setBarInRange(HScroll2, 4);
-    cStretch->setChecked(false);
-    cStretchProportional->setChecked(false);
-    cCenter->setChecked(true);
-    cRepeat->setChecked(true);
-    oTiled->setChecked(true);
-    TextBg->clear();
-    PicBg->setColorValue(0);
-    Option1->setChecked(true);
-    backgroundKindRule(false);
+    showSettings(SlideShowSettings {});
 }
 
-void OptionsDialog::Command1_Click()
+void OptionsDialog::ok()
 {
-    const QString image = BasicFunc::TrimBlanks(TextBg->text()).toString();
-    TextBg->setText(image);
+    const QString image = BasicFunc::TrimBlanks(imageEdit->text()).toString();
+    imageEdit->setText(image);
 
-    SlideShowSettings s = m_state.SlideShowSettings;
-    if (Option1->isChecked()) {
+    SlideShowSettings s = m_settings;
+    if (colorRadio->isChecked()) {
         s.Background = 1;
     } else if (!FindsOrdinaryFile(image)) {
         Prompts::message(this, QMessageBox::Information, QStringLiteral("Vantora"),
             QStringLiteral("Please select the background image file"));
-        btnBackImage_Click();
+        chooseImage();
         return;
     } else {
         s.Background = 2;
     }
-    s.BackgroundColor = PicBg->colorValue();
+    s.BackgroundColor = backgroundColorSwatch->colorValue();
     s.BackgroundImage = image;
-    s.BackgroundStyle = oCentered->isChecked() ? 0 : oStretched->isChecked() ? 2 : 3;
-    if (const auto delay = BasicFunc::ReadInteger(txtDelay->text(), QLocale::system()))
+    s.BackgroundStyle = centeredRadio->isChecked() ? 0 : stretchedRadio->isChecked() ? 2 : 3;
+    if (const auto delay = BasicFunc::ReadInteger(delayEdit->text(), QLocale::system()))
         s.ShowDelay = *delay;
-    if (const auto step = BasicFunc::ReadInteger(txtStep->text(), QLocale::system()))
+    if (const auto step = BasicFunc::ReadInteger(stepEdit->text(), QLocale::system()))
         s.ShowStep = *step;
-    s.Stretch = cStretch->isChecked();
-    s.Proportional = cStretchProportional->isChecked();
-    s.ShowCenter = cCenter->isChecked();
-    s.Repeat = cRepeat->isChecked();
-    m_state.SlideShowSettings = s;
+    s.Stretch = stretchCheck->isChecked();
+    s.Proportional = proportionalCheck->isChecked();
+    s.ShowCenter = centerCheck->isChecked();
+    s.Repeat = repeatCheck->isChecked();
+    m_settings = s;
 
     // A failed save is told; the new values hold for the run all the same.
-    BasicFunc::SaveSettingsTellingUser(m_state, this);
+    SaveNotice::save(m_settings, m_appFolder, this);
     accept();
 }
 
-void OptionsDialog::Command2_Click()
+void OptionsDialog::cancel()
 {
     reject();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "settings/settings.h"
 #include "widgets/dialogbase.h"
 
-#include <QColor>
-
-struct AppState;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,9 +15,11 @@ class QTabWidget;
 class ColorSwatch;
 
 // Opens the options dialog built afresh, skinned, modal to `owner`. True when
-// OK stored the new values in the record (and saved them, or told the user
-// why the file could not be written).
-bool ShowOptionsDialog(AppState& state, QWidget* owner);
+// OK stored the new values in `settings` (and saved them to config.cfg in
+// `appFolder`, or told the user why the file could not be written). The
+// picture chooser starts in `pictureFolder`.
+bool ShowOptionsDialog(
+    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner);
 
 // The options dialog: every setting but the enabled effects. It holds no
 // state beyond its controls; the record is read when it opens and written
@@ -27,60 +28,65 @@ class OptionsDialog : public DialogBase
 {
     Q_OBJECT
 public:
-    OptionsDialog(AppState& state, QWidget* owner = nullptr);
+    OptionsDialog(SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder,
+        QWidget* owner = nullptr);
 
-    // The designed background-picture filters, the first preselected.
-    static QStringList ImageFilters();
+    // The background-picture filters, the first preselected.
+    static QStringList imageFilters();
 
-    void Command1_Click(); // OK
-    void Command2_Click(); // Cancel
-    void Command3_Click(); // Reset to default
-    void btnBackColor_Click();
-    void btnBackImage_Click();
-    void TabStrip1_Click(int tab);
+    void ok();
+    void cancel();
+    void resetToDefaults();
+    void chooseColor();
+    void chooseImage();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createControls();
-    void Form_Load();
-    void txtDelay_Change();
-    void txtStep_Change();
-    void HScroll1_Change(int value);
-    void HScroll2_Change(int value);
-    void textRule(QLineEdit* box, QScrollBar* bar, int max, bool noZero);
-    void barRule(QScrollBar* bar, QLineEdit* box, int value);
-    void setBarInRange(QScrollBar* bar, int value);
-    void backgroundKindRule(bool image);
+    QWidget* createAnimationPage();
+    QWidget* createBackgroundPage();
+    void connectControls();
+    void showSettings(const SlideShowSettings& s);
+    void showPage(int page);
+    void delayTextChanged();
+    void stepTextChanged();
+    void keepNumberInRange(QLineEdit* edit, QScrollBar* slider, int max, bool noZero);
+    void sliderMoved(QLineEdit* edit, int value);
+    void setSliderInRange(QScrollBar* slider, int value);
+    void setImageBackground(bool image);
 
-    AppState& m_state;
-    int m_textRuleDepth = 0; // bars moved by a text rule leave the text alone
+    SlideShowSettings& m_settings;
+    QString m_appFolder;
+    QString m_pictureFolder;
+    int m_textRuleDepth = 0; // sliders moved by their edit's text leave the text alone
 
-    QTabWidget* TabStrip1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QLabel* SkinLabel1 = nullptr;
-    QLineEdit* txtDelay = nullptr;
-    QScrollBar* HScroll1 = nullptr;
-    QLabel* SkinLabel2 = nullptr;
-    QLineEdit* txtStep = nullptr;
-    QScrollBar* HScroll2 = nullptr;
-    QCheckBox* cStretch = nullptr;
-    QCheckBox* cStretchProportional = nullptr;
-    QCheckBox* cCenter = nullptr;
-    QCheckBox* cRepeat = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QPushButton* btnBackColor = nullptr;
-    ColorSwatch* PicBg = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QPushButton* btnBackImage = nullptr;
-    QLineEdit* TextBg = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QRadioButton* oCentered = nullptr;
-    QRadioButton* oStretched = nullptr;
-    QRadioButton* oTiled = nullptr;
-    QPushButton* Command3 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
+    QTabWidget* tabs = nullptr;
+    QHBoxLayout* animationResetRow = nullptr;
+    QHBoxLayout* backgroundResetRow = nullptr;
+    QGroupBox* animationGroup = nullptr;
+    QLabel* delayLabel = nullptr;
+    QLineEdit* delayEdit = nullptr;
+    QScrollBar* delaySlider = nullptr;
+    QLabel* stepLabel = nullptr;
+    QLineEdit* stepEdit = nullptr;
+    QScrollBar* stepSlider = nullptr;
+    QCheckBox* stretchCheck = nullptr;
+    QCheckBox* proportionalCheck = nullptr;
+    QCheckBox* centerCheck = nullptr;
+    QCheckBox* repeatCheck = nullptr;
+    QGroupBox* backgroundGroup = nullptr;
+    QRadioButton* colorRadio = nullptr;
+    QPushButton* chooseColorButton = nullptr;
+    ColorSwatch* backgroundColorSwatch = nullptr;
+    QRadioButton* imageRadio = nullptr;
+    QPushButton* chooseImageButton = nullptr;
+    QLineEdit* imageEdit = nullptr;
+    QGroupBox* imageStyleGroup = nullptr;
+    QRadioButton* centeredRadio = nullptr;
+    QRadioButton* stretchedRadio = nullptr;
+    QRadioButton* tiledRadio = nullptr;
+    QPushButton* resetButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

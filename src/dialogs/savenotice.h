@@ -2,18 +2,20 @@
 
 #include <QString>
 
-struct AppState;
+struct SlideShowSettings;
 class QWidget;
 
-namespace BasicFunc
+// Saving the record from a dialog's OK, telling the user when it failed.
+namespace SaveNotice
 {
 
 // The message shown when config.cfg could not be written.
-QString SaveFailedText(const QString& path, const QString& reason);
+QString failedText(const QString& path, const QString& reason);
 
-// Saves the whole record to config.cfg. A failed save is told to the user
-// (the file and the reason, title "Vantora"); the record keeps its new
-// values for the rest of the run either way. Returns whether it was saved.
-bool SaveSettingsTellingUser(const AppState& state, QWidget* owner);
+// Saves the whole record to config.cfg in `appFolder`. A failed save is told
+// to the user (the file and the reason, title "Vantora"); the record keeps
+// its new values for the rest of the run either way. Returns whether it was
+// saved.
+bool save(const SlideShowSettings& settings, const QString& appFolder, QWidget* owner);
 
-} // namespace BasicFunc
+} // namespace SaveNotice

@@ -6,14 +6,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace BasicFunc {
+namespace SettingsFile
+{
 
-namespace {
+namespace
+{
 
 enum class FieldKind { Integer, Flag, Text };
 
 struct Field {
-    const char* key;     // lower case, as compared
+    const char* key; // lower case, as compared
     const char* written; // as written to the file
     FieldKind kind;
     qint32 SlideShowSettings::*integer = nullptr;
@@ -23,17 +25,19 @@ struct Field {
 
 // The file's lines, in the order they are written.
 const Field kFields[] = {
-    {"background", "Background", FieldKind::Integer, &SlideShowSettings::Background},
-    {"backgroundstyle", "BackgroundStyle", FieldKind::Integer, &SlideShowSettings::BackgroundStyle},
-    {"backgroundcolor", "BackgroundColor", FieldKind::Integer, &SlideShowSettings::BackgroundColor},
-    {"backgroundimage", "BackgroundImage", FieldKind::Text, nullptr, nullptr, &SlideShowSettings::BackgroundImage},
-    {"showdelay", "ShowDelay", FieldKind::Integer, &SlideShowSettings::ShowDelay},
-    {"showstep", "ShowStep", FieldKind::Integer, &SlideShowSettings::ShowStep},
-    {"stretch", "Stretch", FieldKind::Flag, nullptr, &SlideShowSettings::Stretch},
-    {"proportional", "Proportional", FieldKind::Flag, nullptr, &SlideShowSettings::Proportional},
-    {"showcenter", "ShowCenter", FieldKind::Flag, nullptr, &SlideShowSettings::ShowCenter},
-    {"repeat", "Repeat", FieldKind::Flag, nullptr, &SlideShowSettings::Repeat},
-    {"disableeffects", "DisableEffects", FieldKind::Text, nullptr, nullptr, &SlideShowSettings::DisableEffects},
+    { "background", "Background", FieldKind::Integer, &SlideShowSettings::Background },
+    { "backgroundstyle", "BackgroundStyle", FieldKind::Integer, &SlideShowSettings::BackgroundStyle },
+    { "backgroundcolor", "BackgroundColor", FieldKind::Integer, &SlideShowSettings::BackgroundColor },
+    { "backgroundimage", "BackgroundImage", FieldKind::Text, nullptr, nullptr,
+        &SlideShowSettings::BackgroundImage },
+    { "showdelay", "ShowDelay", FieldKind::Integer, &SlideShowSettings::ShowDelay },
+    { "showstep", "ShowStep", FieldKind::Integer, &SlideShowSettings::ShowStep },
+    { "stretch", "Stretch", FieldKind::Flag, nullptr, &SlideShowSettings::Stretch },
+    { "proportional", "Proportional", FieldKind::Flag, nullptr, &SlideShowSettings::Proportional },
+    { "showcenter", "ShowCenter", FieldKind::Flag, nullptr, &SlideShowSettings::ShowCenter },
+    { "repeat", "Repeat", FieldKind::Flag, nullptr, &SlideShowSettings::Repeat },
+    { "disableeffects", "DisableEffects", FieldKind::Text, nullptr, nullptr,
+        &SlideShowSettings::DisableEffects },
 };
 
 void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& locale)
@@ -49,11 +53,11 @@ void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& loc
             continue;
         switch (field.kind) {
         case FieldKind::Integer:
-            if (const auto number = ReadInteger(value, locale))
+            if (const auto number = BasicFunc::ReadInteger(value, locale))
                 settings.*field.integer = *number;
             break;
         case FieldKind::Flag:
-            if (const auto flag = ReadFlag(value, locale))
+            if (const auto flag = BasicFunc::ReadFlag(value, locale))
                 settings.*field.flag = *flag;
             break;
         case FieldKind::Text:
@@ -66,24 +70,18 @@ void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& loc
 
 void capDisableEffects(SlideShowSettings& settings, int effectCount)
 {
-    if (settings.DisableEffects.size() >= AllEffectsDisabledLength(effectCount))
+    if (settings.DisableEffects.size() >= DisabledEffects::allDisabledLength(effectCount))
         settings.DisableEffects = QStringLiteral(",");
 }
 
 } // namespace
 
-QString SettingsPath(const QString& appFolder)
+QString path(const QString& appFolder)
 {
     return appFolder + QStringLiteral("config.cfg");
 }
 
-bool IsEffectDisabled(const QString& disableEffects, int effectNumber)
-{
-    return disableEffects.contains(u',' + QString::number(effectNumber) + u',');
-}
-
-void ApplySettingsText(const QByteArray& content, SlideShowSettings& settings,
-                       const QLocale& locale)
+void applyText(const QByteArray& content, SlideShowSettings& settings, const QLocale& locale)
 {
     qsizetype start = 0;
     const qsizetype size = content.size();
@@ -100,25 +98,25 @@ void ApplySettingsText(const QByteArray& content, SlideShowSettings& settings,
     }
 }
 
-SlideShowSettings LoadSettings(const QString& appFolder, int effectCount, const QLocale& locale)
+SlideShowSettings load(const QString& appFolder, int effectCount, const QLocale& locale)
 {
     SlideShowSettings settings;
-    const QString path = SettingsPath(appFolder);
+    const QString filePath = path(appFolder);
 
     // Only an ordinary file is read: a folder, a pipe or a device named
     // config.cfg must not block or flood start-up.
-    const QFileInfo info(path);
+    const QFileInfo info(filePath);
     if (info.isFile()) {
-        QFile file(path);
+        QFile file(filePath);
         if (file.open(QIODevice::ReadOnly)) {
-            QByteArray content = file.read(MaxSettingsFileBytes + 1);
-            if (content.size() > MaxSettingsFileBytes) {
+            QByteArray content = file.read(MaxBytes + 1);
+            if (content.size() > MaxBytes) {
                 // Keep the complete lines of what was read; the cut one is not a value.
-                content.truncate(MaxSettingsFileBytes);
+                content.truncate(MaxBytes);
                 const qsizetype lastEnd = content.lastIndexOf('\r');
                 content.truncate(lastEnd < 0 ? 0 : lastEnd);
             }
-            ApplySettingsText(content, settings, locale);
+            applyText(content, settings, locale);
         }
     }
 
@@ -126,7 +124,7 @@ SlideShowSettings LoadSettings(const QString& appFolder, int effectCount, const 
     return settings;
 }
 
-QByteArray FormatSettings(const SlideShowSettings& settings)
+QByteArray format(const SlideShowSettings& settings)
 {
     QByteArray out;
     for (const Field& field : kFields) {
@@ -148,10 +146,10 @@ QByteArray FormatSettings(const SlideShowSettings& settings)
     return out;
 }
 
-SaveResult SaveSettings(const QString& appFolder, const SlideShowSettings& settings)
+SaveResult save(const QString& appFolder, const SlideShowSettings& settings)
 {
     SaveResult result;
-    result.path = SettingsPath(appFolder);
+    result.path = path(appFolder);
 
     QSaveFile file(result.path);
     // Unbuffered, so that a short write (full disk, size limit) is seen here;
@@ -160,7 +158,7 @@ SaveResult SaveSettings(const QString& appFolder, const SlideShowSettings& setti
         result.error = file.errorString();
         return result;
     }
-    const QByteArray content = FormatSettings(settings);
+    const QByteArray content = format(settings);
     qint64 written = 0;
     while (written < content.size()) {
         const qint64 n = file.write(content.constData() + written, content.size() - written);
@@ -179,4 +177,9 @@ SaveResult SaveSettings(const QString& appFolder, const SlideShowSettings& setti
     return result;
 }
 
-} // namespace BasicFunc
+} // namespace SettingsFile
+
+bool DisabledEffects::contains(const QString& disableEffects, int effectNumber)
+{
+    return disableEffects.contains(u',' + QString::number(effectNumber) + u',');
+}

@@ -1,9 +1,8 @@
 #include "widgets/dialogbase.h"
 
-#include "widgets/twips.h"
-
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 
 DialogBase::DialogBase(QWidget* owner, const QString& objectName, const QString& caption)
@@ -18,24 +17,14 @@ DialogBase::DialogBase(QWidget* owner, const QString& objectName, const QString&
     setSizeGripEnabled(false);
 }
 
-int DialogBase::px(double twips) const
+void DialogBase::setTabOrder(std::initializer_list<QWidget*> widgets)
 {
-    return Twips::toPixels(twips, logicalDpiX());
-}
-
-void DialogBase::place(QWidget* w, double left, double top, double width, double height) const
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-void DialogBase::setClientTwips(double width, double height)
-{
-    setClientPixels(px(width), px(height));
-}
-
-void DialogBase::setClientPixels(int width, int height)
-{
-    setFixedSize(width, height);
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 QFont DialogBase::designFont(double points)
@@ -69,6 +58,9 @@ void DialogBase::showEvent(QShowEvent* event)
                 child->setFont(font());
         }
         m_shownOnce = true;
+        fitToContents();
+        if (layout())
+            layout()->activate();
         QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame = frameGeometry();

@@ -1,6 +1,7 @@
 #include "dialogs/aboutdialog.h"
-#include "widgets/skin.h"
+#include "layoutcheck.h"
 #include "support/fakeprompts.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,29 +18,35 @@ TEST(AboutDialog, DesignedContent)
     AboutDialog about;
     about.show();
     EXPECT_EQ(about.windowTitle(), "About Vantora");
-    auto* banner = about.findChild<QLabel*>(QStringLiteral("Picture1"));
+    auto* banner = about.findChild<QLabel*>(QStringLiteral("bannerLabel"));
     ASSERT_NE(banner, nullptr);
     ASSERT_FALSE(banner->pixmap().isNull());
     EXPECT_EQ(banner->pixmap().size(), QSize(364, 54));
     EXPECT_EQ(banner->geometry(), QRect(0, 0, 364, 54));
-    // As wide as the banner; the designed height.
-    EXPECT_EQ(about.size(), QSize(364, about.px(3315)));
+    // As wide as the banner, at least as high as first designed, fixed.
+    EXPECT_EQ(about.width(), 364);
+    EXPECT_GE(about.height(), 221);
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
 
     const struct {
         const char* name;
         const char* text;
     } labels[]
-        = { { "SkinLabel1", "E-Mail:" }, { "SkinLabel2", "Web Site:" }, { "SkinLabel3", "Vantora 1.10" } };
+        = { { "mailLabel", "E-Mail:" }, { "webLabel", "Web Site:" }, { "versionLabel", "Vantora 1.10" } };
     for (const auto& l : labels) {
         auto* label = about.findChild<QLabel*>(QString::fromLatin1(l.name));
         ASSERT_NE(label, nullptr) << l.name;
         EXPECT_EQ(label->text(), l.text);
     }
-    auto* close = about.findChild<QPushButton*>(QStringLiteral("Command2"));
+    auto* close = about.findChild<QPushButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "&Close");
     EXPECT_FALSE(close->isDefault());
-    EXPECT_EQ(close->geometry(), QRect(about.px(3780), about.px(2730), about.px(1095), about.px(360)));
+    // Close in the lower right, below the version.
+    auto* version = about.findChild<QLabel*>(QStringLiteral("versionLabel"));
+    EXPECT_GT(close->x(), about.width() / 2);
+    EXPECT_GT(close->y(), version->y());
+    EXPECT_TRUE(testsupport::nothingCut(&about));
 }
 
 TEST(AboutDialog, LinkFieldsOpenTheirLinksAndStayOpen)
@@ -49,8 +56,8 @@ TEST(AboutDialog, LinkFieldsOpenTheirLinksAndStayOpen)
         const char* text;
         const char* url;
     } links[] = {
-        { "Text2", "support@vantora.example", "mailto:support@vantora.example" },
-        { "Text3", "https://www.vantora.example", "https://www.vantora.example" },
+        { "mailLinkField", "support@vantora.example", "mailto:support@vantora.example" },
+        { "webLinkField", "https://www.vantora.example", "https://www.vantora.example" },
     };
     for (const auto& l : links) {
         SCOPED_TRACE(l.name);
@@ -85,7 +92,7 @@ TEST(AboutDialog, ShowAboutBoxOpensModallyEveryTime)
             ASSERT_NE(about, nullptr);
             seen = about->parentWidget() == &owner && about->width() == 364
                 && about->styleSheet() == StandardSkinStyleSheet();
-            about->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+            about->findChild<QPushButton*>(QStringLiteral("closeButton"))->click();
         });
         ShowAboutBox(&owner);
         EXPECT_TRUE(seen);
@@ -93,15 +100,27 @@ TEST(AboutDialog, ShowAboutBoxOpensModallyEveryTime)
     EXPECT_EQ(owner.findChildren<AboutDialog*>().size(), 0);
 }
 
-TEST(AboutDialog, LinkFieldsShowTheirWholeAddress)
+TEST(AboutDialog, LinkFieldsShowTheirWholeAddressAtAnyFont)
 {
-    AboutDialog about;
-    about.show();
-    for (const char* name : { "Text2", "Text3" }) {
-        auto* field = about.findChild<QLineEdit*>(QString::fromLatin1(name));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->pos(), QPoint(about.px(1035), name[4] == '2' ? about.px(975) : about.px(1305)));
-        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text())) << name;
-        EXPECT_LE(field->geometry().right(), about.width()) << name;
+    for (const double points : { 8.25, 16.0 }) {
+        SCOPED_TRACE(points);
+        AboutDialog about;
+        about.setFont(DialogBase::designFont(points));
+        ApplySkin(&about);
+        about.show();
+        QApplication::processEvents();
+        auto* mailLabel = about.findChild<QLabel*>(QStringLiteral("mailLabel"));
+        auto* webLabel = about.findChild<QLabel*>(QStringLiteral("webLabel"));
+        for (const char* name : { "mailLinkField", "webLinkField" }) {
+            auto* field = about.findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr);
+            // Right of the labels, the mail address above the web site.
+            EXPECT_GT(field->x(), qMax(mailLabel->geometry().right(), webLabel->geometry().right())) << name;
+            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text())) << name;
+            EXPECT_LE(field->geometry().right(), about.width()) << name;
+        }
+        EXPECT_LT(about.findChild<QLineEdit*>(QStringLiteral("mailLinkField"))->y(),
+            about.findChild<QLineEdit*>(QStringLiteral("webLinkField"))->y());
+        EXPECT_TRUE(testsupport::nothingCut(&about));
     }
 }

@@ -1,11 +1,11 @@
-#include "settings/appstate.h"
-#include "widgets/skin.h"
-#include "settings/settings.h"
-#include "transition/effects.h"
 #include "dialogs/effectsdialog.h"
-#include "transition/transitioncontrol.h"
+#include "layoutcheck.h"
+#include "settings/settings.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
+#include "transition/effects.h"
+#include "transition/transitioncontrol.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -33,14 +34,13 @@ bool writeDemo(const AppFolderFixture& app, const char* name, QRgb color)
 
 struct EffectsRig {
     AppFolderFixture app;
-    AppState state;
+    SlideShowSettings settings;
     FakePrompts prompts;
     std::unique_ptr<EffectsDialog> dialog;
 
     explicit EffectsRig(const QString& disabled = {}, bool demo1 = true, bool demo2 = true)
     {
-        state.AppFolder = app.path();
-        state.SlideShowSettings.DisableEffects = disabled;
+        settings.DisableEffects = disabled;
         if (demo1) {
             EXPECT_TRUE(writeDemo(app, "demo1.jpg", qRgb(200, 40, 40)));
         }
@@ -50,13 +50,13 @@ struct EffectsRig {
     }
     EffectsDialog& open()
     {
-        dialog = std::make_unique<EffectsDialog>(state);
+        dialog = std::make_unique<EffectsDialog>(settings, app.path());
         if (dialog->loaded())
             dialog->show();
         return *dialog;
     }
-    QListWidget* list() { return dialog->findChild<QListWidget*>(QStringLiteral("List1")); }
-    TransitionControl* preview() { return dialog->findChild<TransitionControl*>(QStringLiteral("XShow")); }
+    QListWidget* list() { return dialog->findChild<QListWidget*>(QStringLiteral("effectList")); }
+    TransitionControl* preview() { return dialog->findChild<TransitionControl*>(QStringLiteral("preview")); }
     void click(const char* name) { dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     std::vector<int> unchecked()
     {
@@ -100,8 +100,8 @@ TEST(EffectsDialog, OpensWithTheChecksOfDisableEffectsAndOkWritesThemBack)
         EXPECT_EQ(rig.list()->item(0)->text(), Effects::name(1));
         EXPECT_EQ(rig.list()->item(126)->text(), Effects::name(127));
         EXPECT_EQ(rig.unchecked(), c.unchecked);
-        rig.click("Command2");
-        EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, QString::fromLatin1(c.written));
+        rig.click("okButton");
+        EXPECT_EQ(rig.settings.DisableEffects, QString::fromLatin1(c.written));
         EXPECT_EQ(rig.savedLine(), QByteArray("DisableEffects=") + c.written);
         EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
         EXPECT_TRUE(rig.prompts.messages.empty());
@@ -112,24 +112,24 @@ TEST(EffectsDialog, NoneThenOkIsRefusedAndCancelKeepsTheChoice)
 {
     EffectsRig rig(QStringLiteral(",9,"));
     rig.open();
-    rig.click("Command5");
+    rig.click("noneButton");
     EXPECT_EQ(rig.unchecked().size(), size_t(Effects::Count));
-    rig.click("Command2");
+    rig.click("okButton");
     ASSERT_EQ(rig.prompts.messages.size(), 1u);
     EXPECT_EQ(rig.prompts.messages[0].text, "Please select at least one transition effect");
     EXPECT_EQ(rig.prompts.messages[0].title, "Wrong");
     EXPECT_EQ(rig.prompts.messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(rig.dialog->isVisible());
-    EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, ",9,");
+    EXPECT_EQ(rig.settings.DisableEffects, ",9,");
     EXPECT_FALSE(QFileInfo::exists(rig.app.file(QStringLiteral("config.cfg"))));
 
     // Esc does nothing; Cancel closes and changes nothing.
     QTest::keyClick(rig.dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(rig.dialog->isVisible());
-    rig.click("Command3");
+    rig.click("cancelButton");
     EXPECT_FALSE(rig.dialog->isVisible());
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, ",9,");
+    EXPECT_EQ(rig.settings.DisableEffects, ",9,");
     EXPECT_FALSE(QFileInfo::exists(rig.app.file(QStringLiteral("config.cfg"))));
 }
 
@@ -139,14 +139,14 @@ TEST(EffectsDialog, OneCheckedEffectStoresTheLongestList)
         SCOPED_TRACE(kept);
         EffectsRig rig;
         rig.open();
-        rig.click("Command5");
+        rig.click("noneButton");
         rig.list()->item(kept - 1)->setCheckState(Qt::Checked);
-        rig.click("Command2");
-        const QString& stored = rig.state.SlideShowSettings.DisableEffects;
+        rig.click("okButton");
+        const QString& stored = rig.settings.DisableEffects;
         EXPECT_LE(stored.size(), 399);
-        EXPECT_FALSE(BasicFunc::IsEffectDisabled(stored, kept));
+        EXPECT_FALSE(DisabledEffects::contains(stored, kept));
         for (int n = 1; n <= Effects::Count; ++n)
-            EXPECT_EQ(BasicFunc::IsEffectDisabled(stored, n), n != kept) << n;
+            EXPECT_EQ(DisabledEffects::contains(stored, n), n != kept) << n;
         if (kept == 1) {
             EXPECT_EQ(stored.size(), 399);
         }
@@ -157,7 +157,7 @@ TEST(EffectsDialog, AllChecksEveryEffect)
 {
     EffectsRig rig(QStringLiteral(",1,2,3,100,"));
     rig.open();
-    rig.click("Command4");
+    rig.click("allButton");
     EXPECT_TRUE(rig.unchecked().empty());
     EXPECT_TRUE(rig.list()->isVisible());
     EXPECT_EQ(rig.dialog->disabledText(), ",");
@@ -167,11 +167,11 @@ TEST(EffectsDialog, TestTransitionAlternatesThePictures)
 {
     EffectsRig rig;
     rig.open();
-    const auto& demos = rig.dialog->DemoPictures();
+    const auto& demos = rig.dialog->demoPictures();
     EXPECT_EQ(demos[0], rig.app.file(QStringLiteral("preview/demo1.jpg")));
     EXPECT_EQ(demos[1], rig.app.file(QStringLiteral("preview/demo2.jpg")));
     // Loading previews once: the second picture, with no current item.
-    EXPECT_EQ(rig.dialog->DemoIndex(), 1);
+    EXPECT_EQ(rig.dialog->demoIndex(), 1);
     EXPECT_EQ(rig.preview()->EffectNumber(), rig.list()->currentRow() + 1);
 
     const struct {
@@ -183,14 +183,14 @@ TEST(EffectsDialog, TestTransitionAlternatesThePictures)
         rig.list()->setFocus();
         // Enter anywhere presses the default button.
         QTest::keyClick(rig.list(), Qt::Key_Return);
-        EXPECT_EQ(rig.dialog->DemoIndex(), p.demoIndex);
+        EXPECT_EQ(rig.dialog->demoIndex(), p.demoIndex);
         EXPECT_EQ(rig.preview()->EffectNumber(), p.row + 1);
     }
     rig.list()->item(10)->setCheckState(Qt::Unchecked);
     rig.list()->setCurrentRow(10);
-    rig.click("Command1");
+    rig.click("testButton");
     EXPECT_EQ(rig.preview()->EffectNumber(), 11); // unchecked effects preview too
-    EXPECT_EQ(rig.dialog->DemoIndex(), 0);
+    EXPECT_EQ(rig.dialog->demoIndex(), 0);
 }
 
 TEST(EffectsDialog, MissingDemonstrationPictureEndsTheProgram)
@@ -213,7 +213,7 @@ TEST(EffectsDialog, MissingDemonstrationPictureEndsTheProgram)
         EXPECT_EQ(rig.prompts.messages[0].icon, QMessageBox::Critical);
         EXPECT_EQ(rig.prompts.programEnds, 1);
         // Without its pictures the dialog is never shown.
-        EXPECT_FALSE(ShowEffectsDialog(rig.state, nullptr));
+        EXPECT_FALSE(ShowEffectsDialog(rig.settings, rig.app.path(), nullptr));
     }
 }
 
@@ -224,11 +224,11 @@ TEST(EffectsDialog, FailedSaveIsToldAndTheChoiceStays)
     ASSERT_TRUE(QDir(rig.app.path()).mkpath(QStringLiteral("config.cfg")));
     rig.open();
     rig.list()->item(6)->setCheckState(Qt::Unchecked);
-    rig.click("Command2");
+    rig.click("okButton");
     ASSERT_EQ(rig.prompts.messages.size(), 1u);
     EXPECT_EQ(rig.prompts.messages[0].title, "Vantora");
     EXPECT_TRUE(rig.prompts.messages[0].text.contains(rig.app.file(QStringLiteral("config.cfg"))));
-    EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, ",7,");
+    EXPECT_EQ(rig.settings.DisableEffects, ",7,");
     EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
 }
 
@@ -244,51 +244,67 @@ TEST(EffectsDialog, ShowEffectsDialogIsModalAndBuiltAfresh)
             ASSERT_NE(dialog, nullptr);
             modal = dialog->isModal() && dialog->parentWidget() == &owner
                 && dialog->styleSheet() == StandardSkinStyleSheet();
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List1"));
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("effectList"));
             for (int row = 0; row < list->count(); ++row)
                 if (list->item(row)->checkState() != Qt::Checked)
                     seen.push_back(row + 1);
             list->item(7)->setCheckState(Qt::Unchecked);
-            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command2") : QStringLiteral("Command3"))
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        EXPECT_EQ(ShowEffectsDialog(rig.state, &owner), ok);
+        EXPECT_EQ(ShowEffectsDialog(rig.settings, rig.app.path(), &owner), ok);
         EXPECT_TRUE(modal);
         EXPECT_EQ(seen, std::vector<int> { 5 });
-        EXPECT_EQ(rig.state.SlideShowSettings.DisableEffects, ok ? ",5,8," : ",5,");
+        EXPECT_EQ(rig.settings.DisableEffects, ok ? ",5,8," : ",5,");
     }
 }
 
-TEST(EffectsDialog, DesignedTextsAndPlaces)
+TEST(EffectsDialog, TextsAndNothingCutAtAnyFont)
 {
-    EffectsRig rig;
-    EffectsDialog& d = rig.open();
-    EXPECT_EQ(d.windowTitle(), "Transition Effects");
-    EXPECT_EQ(d.size(), QSize(d.px(7095), d.px(5160)));
-    auto at = [&](int l, int t, int w, int h) { return QRect(d.px(l), d.px(t), d.px(w), d.px(h)); };
-    EXPECT_EQ(rig.preview()->geometry(), at(150, 255, 3000, 2250));
-    EXPECT_EQ(rig.list()->geometry(), at(3420, 240, 3300, 3660));
-    const struct {
-        const char* name;
-        const char* text;
-        QRect place;
-    } buttons[] = {
-        { "Command1", "&Test Transition", at(870, 2595, 1545, 390) },
-        { "Command4", "&All", at(4125, 3975, 870, 330) },
-        { "Command5", "&None", at(5235, 3975, 870, 330) },
-        { "Command2", "&OK", at(2070, 4635, 1095, 360) },
-        { "Command3", "&Cancel", at(3630, 4635, 1095, 360) },
-    };
-    for (const auto& b : buttons) {
-        auto* button = d.findChild<QPushButton*>(QString::fromLatin1(b.name));
-        ASSERT_NE(button, nullptr) << b.name;
-        EXPECT_EQ(button->text(), b.text);
-        EXPECT_EQ(button->geometry(), b.place) << b.name;
-        EXPECT_EQ(button->isDefault(), QByteArray(b.name) == "Command1") << b.name;
+    for (const double points : { 8.25, 16.0 }) {
+        SCOPED_TRACE(points);
+        EffectsRig rig;
+        EffectsDialog& d = rig.open();
+        d.setFont(DialogBase::designFont(points));
+        ApplySkin(&d);
+        QApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), "Transition Effects");
+        // Fixed in size, never smaller than first designed; the pictures are
+        // drawn at the preview's own size.
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_GE(d.width(), 473);
+        EXPECT_GE(d.height(), 344);
+        EXPECT_EQ(rig.preview()->size(), QSize(200, 150));
+        EXPECT_GE(rig.list()->width(), 220);
+        EXPECT_GE(rig.list()->height(), 244);
+        EXPECT_TRUE(testsupport::nothingCut(&d));
+        // Every effect's name shows whole, without scrolling sideways.
+        EXPECT_EQ(rig.list()->horizontalScrollBar()->maximum(), 0);
+        // The preview with its button and hints on the left, the list with All and None on the right.
+        auto* all = d.findChild<QPushButton*>(QStringLiteral("allButton"));
+        EXPECT_LT(rig.preview()->geometry().right(), rig.list()->x());
+        EXPECT_GT(all->y(), rig.list()->geometry().bottom());
+
+        const struct {
+            const char* name;
+            const char* text;
+        } buttons[] = {
+            { "testButton", "&Test Transition" },
+            { "allButton", "&All" },
+            { "noneButton", "&None" },
+            { "okButton", "&OK" },
+            { "cancelButton", "&Cancel" },
+        };
+        for (const auto& b : buttons) {
+            auto* button = d.findChild<QPushButton*>(QString::fromLatin1(b.name));
+            ASSERT_NE(button, nullptr) << b.name;
+            EXPECT_EQ(button->text(), b.text);
+            EXPECT_EQ(button->isDefault(), QByteArray(b.name) == "testButton") << b.name;
+        }
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("chooseHintLabel"))->text(),
+            "Check the checkboxes for the transition effects that you want to use in the slide show.");
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("testHintLabel"))->text(),
+            "You can click the \"Test Transition\" button or press the \"Enter\" key to view the sample of "
+            "selected transition.");
     }
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("SkinLabel1"))->text(),
-        "Check the checkboxes for the transition effects that you want to use in the slide show.");
-    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("SkinLabel2"))->text(),
-        "You can click the \"Test Transition\" button or press the \"Enter\" key to view the sample of "
-        "selected transition.");
 }

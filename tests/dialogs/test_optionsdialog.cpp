@@ -1,12 +1,12 @@
-#include "settings/appstate.h"
 #include "base/filesearch.h"
-#include "widgets/skin.h"
-#include "widgets/colorswatch.h"
 #include "dialogs/optionsdialog.h"
 #include "dialogs/savenotice.h"
+#include "layoutcheck.h"
 #include "settings/settings.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
+#include "widgets/colorswatch.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,20 +34,20 @@ namespace
 // One options dialog over a temporary application folder.
 struct OptionsRig {
     AppFolderFixture app;
-    AppState state;
+    SlideShowSettings settings;
+    QString appFolder = app.path();
+    QString pictureFolder = app.path() + QStringLiteral("pictures/");
     FakePrompts prompts;
     std::unique_ptr<OptionsDialog> dialog;
 
     explicit OptionsRig(const std::function<void(SlideShowSettings&)>& record = {})
     {
-        state.AppFolder = app.path();
-        state.CurrentFolder = app.path();
         if (record)
-            record(state.SlideShowSettings);
+            record(settings);
     }
     OptionsDialog& open()
     {
-        dialog = std::make_unique<OptionsDialog>(state);
+        dialog = std::make_unique<OptionsDialog>(settings, appFolder, pictureFolder);
         dialog->show();
         return *dialog;
     }
@@ -57,10 +57,10 @@ struct OptionsRig {
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    QLineEdit* delay() { return get<QLineEdit>("txtDelay"); }
-    QLineEdit* step() { return get<QLineEdit>("txtStep"); }
-    QScrollBar* delayBar() { return get<QScrollBar>("HScroll1"); }
-    QScrollBar* stepBar() { return get<QScrollBar>("HScroll2"); }
+    QLineEdit* delay() { return get<QLineEdit>("delayEdit"); }
+    QLineEdit* step() { return get<QLineEdit>("stepEdit"); }
+    QScrollBar* delayBar() { return get<QScrollBar>("delaySlider"); }
+    QScrollBar* stepBar() { return get<QScrollBar>("stepSlider"); }
     void click(const char* name) { get<QAbstractButton>(name)->click(); }
     bool saved() const { return QFileInfo::exists(app.file(QStringLiteral("config.cfg"))); }
 };
@@ -158,40 +158,42 @@ TEST(OptionsDialog, NumberBoxesAndBars)
         EXPECT_EQ(rig.delayBar()->value(), c.delayBar);
         EXPECT_EQ(rig.step()->text(), c.stepText);
         EXPECT_EQ(rig.stepBar()->value(), c.stepBar);
-        rig.click("Command1");
-        EXPECT_EQ(rig.state.SlideShowSettings.ShowDelay, c.storedDelay);
-        EXPECT_EQ(rig.state.SlideShowSettings.ShowStep, c.storedStep);
+        rig.click("okButton");
+        EXPECT_EQ(rig.settings.ShowDelay, c.storedDelay);
+        EXPECT_EQ(rig.settings.ShowStep, c.storedStep);
     }
 }
 
-TEST(OptionsDialog, TabsShowTheirFrames)
+TEST(OptionsDialog, EachTabShowsItsPageAndTheResetButton)
 {
     OptionsRig rig;
     rig.open();
-    auto* tabs = rig.get<QTabWidget>("TabStrip1");
-    auto* frame2 = rig.get<QGroupBox>("Frame2");
-    auto* frame1 = rig.get<QGroupBox>("Frame1");
-    auto* frame5 = rig.get<QGroupBox>("Frame5");
+    auto* tabs = rig.get<QTabWidget>("tabs");
+    auto* animation = rig.get<QGroupBox>("animationGroup");
+    auto* background = rig.get<QGroupBox>("backgroundGroup");
+    auto* imageStyle = rig.get<QGroupBox>("imageStyleGroup");
+    auto* reset = rig.get<QPushButton>("resetButton");
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Animation options");
     EXPECT_EQ(tabs->tabText(1), "Background");
-    EXPECT_TRUE(frame2->isVisible());
-    EXPECT_FALSE(frame1->isVisible());
-    EXPECT_FALSE(frame5->isVisible());
+    EXPECT_TRUE(tabs->widget(0)->isAncestorOf(animation));
+    EXPECT_TRUE(tabs->widget(1)->isAncestorOf(background));
+    EXPECT_TRUE(tabs->widget(1)->isAncestorOf(imageStyle));
 
-    tabs->setCurrentIndex(1);
-    EXPECT_FALSE(frame2->isVisible());
-    EXPECT_TRUE(frame1->isVisible());
-    EXPECT_TRUE(frame5->isVisible());
-    // The Background page stands in the place of the first, 150 twips apart.
-    EXPECT_EQ(frame1->x(), frame2->x());
-    EXPECT_EQ(frame1->width(), frame2->width());
-    EXPECT_EQ(frame1->y(), frame2->y() + rig.dialog->px(150));
-    EXPECT_EQ(frame5->y(), frame1->y() + frame1->height() + rig.dialog->px(150));
-
-    tabs->setCurrentIndex(0);
-    EXPECT_TRUE(frame2->isVisible());
-    EXPECT_FALSE(frame1->isVisible());
+    for (const int page : { 0, 1, 0 }) {
+        SCOPED_TRACE(page);
+        tabs->setCurrentIndex(page);
+        EXPECT_EQ(animation->isVisible(), page == 0);
+        EXPECT_EQ(background->isVisible(), page == 1);
+        EXPECT_EQ(imageStyle->isVisible(), page == 1);
+        // Reset stands in the lower right of whichever page is shown, below its frames.
+        QWidget* shown = tabs->currentWidget();
+        EXPECT_TRUE(reset->isVisible());
+        EXPECT_EQ(reset->parentWidget(), shown);
+        const QRect frames = page == 0 ? animation->geometry() : imageStyle->geometry();
+        EXPECT_GT(reset->y(), frames.bottom());
+        EXPECT_EQ(reset->geometry().right(), frames.right());
+    }
 }
 
 TEST(OptionsDialog, BackgroundKindAndStyle)
@@ -204,14 +206,14 @@ TEST(OptionsDialog, BackgroundKindAndStyle)
         qint32 storedStyle;
     };
     const std::vector<Case> cases = {
-        { 1, 0, false, "oCentered", 0 },
-        { 1, 2, false, "oStretched", 2 },
-        { 1, 3, false, "oTiled", 3 },
-        { 1, 1, false, "oTiled", 3 },
-        { 1, 7, false, "oTiled", 3 },
-        { 2, 0, true, "oCentered", 0 },
-        { 0, 3, true, "oTiled", 3 },
-        { 7, 2, true, "oStretched", 2 },
+        { 1, 0, false, "centeredRadio", 0 },
+        { 1, 2, false, "stretchedRadio", 2 },
+        { 1, 3, false, "tiledRadio", 3 },
+        { 1, 1, false, "tiledRadio", 3 },
+        { 1, 7, false, "tiledRadio", 3 },
+        { 2, 0, true, "centeredRadio", 0 },
+        { 0, 3, true, "tiledRadio", 3 },
+        { 7, 2, true, "stretchedRadio", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Background " << c.background << " style " << c.style);
@@ -221,23 +223,24 @@ TEST(OptionsDialog, BackgroundKindAndStyle)
             s.BackgroundImage = QStringLiteral("/"); // a folder: never a picture
         });
         rig.open();
-        EXPECT_EQ(rig.get<QRadioButton>("Option1")->isChecked(), !c.image);
-        EXPECT_EQ(rig.get<QRadioButton>("Option2")->isChecked(), c.image);
-        EXPECT_EQ(rig.get<QWidget>("btnBackColor")->isEnabled(), !c.image);
-        for (const char* name : { "btnBackImage", "TextBg", "oCentered", "oStretched", "oTiled" })
+        EXPECT_EQ(rig.get<QRadioButton>("colorRadio")->isChecked(), !c.image);
+        EXPECT_EQ(rig.get<QRadioButton>("imageRadio")->isChecked(), c.image);
+        EXPECT_EQ(rig.get<QWidget>("chooseColorButton")->isEnabled(), !c.image);
+        for (const char* name :
+            { "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio" })
             EXPECT_EQ(rig.get<QWidget>(name)->isEnabled(), c.image) << name;
-        EXPECT_TRUE(rig.get<QWidget>("PicBg")->isEnabled());
+        EXPECT_TRUE(rig.get<QWidget>("backgroundColorSwatch")->isEnabled());
         EXPECT_TRUE(rig.get<QRadioButton>(c.selectedStyle)->isChecked());
 
         // Switching the kind runs the rule the other way.
-        rig.click(c.image ? "Option1" : "Option2");
-        EXPECT_EQ(rig.get<QWidget>("btnBackColor")->isEnabled(), c.image);
-        EXPECT_EQ(rig.get<QWidget>("TextBg")->isEnabled(), !c.image);
+        rig.click(c.image ? "colorRadio" : "imageRadio");
+        EXPECT_EQ(rig.get<QWidget>("chooseColorButton")->isEnabled(), c.image);
+        EXPECT_EQ(rig.get<QWidget>("imageEdit")->isEnabled(), !c.image);
 
-        rig.click("Option1");
-        rig.click("Command1");
-        EXPECT_EQ(rig.state.SlideShowSettings.Background, 1);
-        EXPECT_EQ(rig.state.SlideShowSettings.BackgroundStyle, c.storedStyle);
+        rig.click("colorRadio");
+        rig.click("okButton");
+        EXPECT_EQ(rig.settings.Background, 1);
+        EXPECT_EQ(rig.settings.BackgroundStyle, c.storedStyle);
     }
 }
 
@@ -297,16 +300,15 @@ TEST(OptionsDialog, OkTestsTheBackgroundPicture)
         OptionsRig rig([](SlideShowSettings& s) { s.Background = 2; });
         ASSERT_TRUE(QDir(rig.app.path()).mkpath(QStringLiteral("pics")));
         ASSERT_TRUE(rig.app.write(QStringLiteral("pics/a.jpg"), "x"));
-        const SlideShowSettings before = rig.state.SlideShowSettings;
+        const SlideShowSettings before = rig.settings;
         rig.open();
         QString text = c.text;
-        rig.get<QLineEdit>("TextBg")->setText(text.replace(u'@', rig.app.path()));
-        rig.click("Command1");
+        rig.get<QLineEdit>("imageEdit")->setText(text.replace(u'@', rig.app.path()));
+        rig.click("okButton");
         if (c.passes) {
             EXPECT_TRUE(rig.prompts.messages.empty());
-            EXPECT_EQ(rig.state.SlideShowSettings.Background, 2);
-            EXPECT_EQ(
-                rig.state.SlideShowSettings.BackgroundImage, QString(c.stored).replace(u'@', rig.app.path()));
+            EXPECT_EQ(rig.settings.Background, 2);
+            EXPECT_EQ(rig.settings.BackgroundImage, QString(c.stored).replace(u'@', rig.app.path()));
             EXPECT_TRUE(rig.saved());
             EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
         } else {
@@ -316,7 +318,7 @@ TEST(OptionsDialog, OkTestsTheBackgroundPicture)
             EXPECT_EQ(rig.prompts.messages[0].icon, QMessageBox::Information);
             // Then the picture chooser, and nothing stored.
             ASSERT_EQ(rig.prompts.fileRequests.size(), 1u);
-            EXPECT_EQ(rig.state.SlideShowSettings, before);
+            EXPECT_EQ(rig.settings, before);
             EXPECT_FALSE(rig.saved());
             EXPECT_TRUE(rig.dialog->isVisible());
         }
@@ -330,15 +332,15 @@ TEST(OptionsDialog, RefusedOkThenChosenPictureThenOk)
     rig.prompts.fileAnswer
         = QStringLiteral(" ") + rig.app.file(QStringLiteral("b.bmp")) + QStringLiteral("  ");
     rig.open();
-    rig.click("Command1");
+    rig.click("okButton");
     ASSERT_EQ(rig.prompts.fileRequests.size(), 1u);
-    EXPECT_EQ(rig.prompts.fileRequests[0].startFolder, rig.state.CurrentFolder);
+    EXPECT_EQ(rig.prompts.fileRequests[0].startFolder, rig.pictureFolder);
     EXPECT_EQ(rig.prompts.fileRequests[0].filters, QStringList({ "Jpg Files (*.jpg)", "BMP Files (*.bmp)" }));
-    EXPECT_EQ(rig.get<QLineEdit>("TextBg")->text(), rig.app.file(QStringLiteral("b.bmp")));
+    EXPECT_EQ(rig.get<QLineEdit>("imageEdit")->text(), rig.app.file(QStringLiteral("b.bmp")));
     EXPECT_FALSE(rig.saved());
 
-    rig.click("Command1");
-    EXPECT_EQ(rig.state.SlideShowSettings.BackgroundImage, rig.app.file(QStringLiteral("b.bmp")));
+    rig.click("okButton");
+    EXPECT_EQ(rig.settings.BackgroundImage, rig.app.file(QStringLiteral("b.bmp")));
     EXPECT_TRUE(rig.saved());
 }
 
@@ -347,18 +349,18 @@ TEST(OptionsDialog, OkStoresTheWholeRecord)
     OptionsRig rig([](SlideShowSettings& s) { s.DisableEffects = QStringLiteral(",5,"); });
     rig.prompts.colorAnswer = QColor(0x12, 0x34, 0x56);
     rig.open();
-    rig.click("btnBackColor");
+    rig.click("chooseColorButton");
     EXPECT_EQ(rig.prompts.colorRequests, 1);
     // The disabled picture path and style are stored with "Background color" too.
-    rig.get<QLineEdit>("TextBg")->setText(QStringLiteral("/pictures/sky.jpg"));
-    rig.get<QRadioButton>("oStretched")->setChecked(true);
-    rig.get<QLineEdit>("txtDelay")->setText(QStringLiteral("40"));
-    rig.get<QLineEdit>("txtStep")->setText(QStringLiteral("9"));
-    rig.click("cStretch");
-    rig.click("cStretchProportional");
-    rig.click("cCenter");
-    rig.click("cRepeat");
-    rig.click("Command1");
+    rig.get<QLineEdit>("imageEdit")->setText(QStringLiteral("/pictures/sky.jpg"));
+    rig.get<QRadioButton>("stretchedRadio")->setChecked(true);
+    rig.get<QLineEdit>("delayEdit")->setText(QStringLiteral("40"));
+    rig.get<QLineEdit>("stepEdit")->setText(QStringLiteral("9"));
+    rig.click("stretchCheck");
+    rig.click("proportionalCheck");
+    rig.click("centerCheck");
+    rig.click("repeatCheck");
+    rig.click("okButton");
 
     SlideShowSettings expected;
     expected.Background = 1;
@@ -372,8 +374,8 @@ TEST(OptionsDialog, OkStoresTheWholeRecord)
     expected.ShowCenter = false;
     expected.Repeat = false;
     expected.DisableEffects = QStringLiteral(",5,");
-    EXPECT_EQ(rig.state.SlideShowSettings, expected);
-    EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), BasicFunc::FormatSettings(expected));
+    EXPECT_EQ(rig.settings, expected);
+    EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), SettingsFile::format(expected));
     EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
 }
 
@@ -381,11 +383,11 @@ TEST(OptionsDialog, ColourValueRoundTripsAndCancelledChooserChangesNothing)
 {
     OptionsRig rig([](SlideShowSettings& s) { s.BackgroundColor = 0x00ff8001; });
     rig.open();
-    EXPECT_EQ(rig.get<ColorSwatch>("PicBg")->colorValue(), 0x00ff8001);
+    EXPECT_EQ(rig.get<ColorSwatch>("backgroundColorSwatch")->colorValue(), 0x00ff8001);
     EXPECT_EQ(ColorSwatch::toColor(0x00ff8001), QColor(0x01, 0x80, 0xff));
-    rig.click("btnBackColor"); // cancelled: no answer
-    rig.click("Command1");
-    EXPECT_EQ(rig.state.SlideShowSettings.BackgroundColor, 0x00ff8001);
+    rig.click("chooseColorButton"); // cancelled: no answer
+    rig.click("okButton");
+    EXPECT_EQ(rig.settings.BackgroundColor, 0x00ff8001);
 }
 
 TEST(OptionsDialog, ResetThenCancelChangesNothing)
@@ -401,58 +403,81 @@ TEST(OptionsDialog, ResetThenCancelChangesNothing)
         s.Repeat = false;
         s.DisableEffects = QStringLiteral(",9,");
     });
-    const QByteArray file = BasicFunc::FormatSettings(rig.state.SlideShowSettings);
+    const QByteArray file = SettingsFile::format(rig.settings);
     ASSERT_TRUE(rig.app.write(QStringLiteral("config.cfg"), file));
-    const SlideShowSettings before = rig.state.SlideShowSettings;
+    const SlideShowSettings before = rig.settings;
     rig.open();
-    rig.click("Command3");
+    rig.click("resetButton");
 
     EXPECT_EQ(rig.delay()->text(), "25");
     EXPECT_EQ(rig.delayBar()->value(), 25);
     EXPECT_EQ(rig.step()->text(), "4");
     EXPECT_EQ(rig.stepBar()->value(), 4);
-    EXPECT_FALSE(rig.get<QCheckBox>("cStretch")->isChecked());
-    EXPECT_FALSE(rig.get<QCheckBox>("cStretchProportional")->isChecked());
-    EXPECT_TRUE(rig.get<QCheckBox>("cCenter")->isChecked());
-    EXPECT_TRUE(rig.get<QCheckBox>("cRepeat")->isChecked());
-    EXPECT_TRUE(rig.get<QRadioButton>("oTiled")->isChecked());
-    EXPECT_TRUE(rig.get<QRadioButton>("Option1")->isChecked());
-    EXPECT_FALSE(rig.get<QWidget>("TextBg")->isEnabled());
-    EXPECT_EQ(rig.get<QLineEdit>("TextBg")->text(), "");
-    EXPECT_EQ(rig.get<ColorSwatch>("PicBg")->colorValue(), 0);
+    EXPECT_FALSE(rig.get<QCheckBox>("stretchCheck")->isChecked());
+    EXPECT_FALSE(rig.get<QCheckBox>("proportionalCheck")->isChecked());
+    EXPECT_TRUE(rig.get<QCheckBox>("centerCheck")->isChecked());
+    EXPECT_TRUE(rig.get<QCheckBox>("repeatCheck")->isChecked());
+    EXPECT_TRUE(rig.get<QRadioButton>("tiledRadio")->isChecked());
+    EXPECT_TRUE(rig.get<QRadioButton>("colorRadio")->isChecked());
+    EXPECT_FALSE(rig.get<QWidget>("imageEdit")->isEnabled());
+    EXPECT_EQ(rig.get<QLineEdit>("imageEdit")->text(), "");
+    EXPECT_EQ(rig.get<ColorSwatch>("backgroundColorSwatch")->colorValue(), 0);
 
-    rig.click("Command2");
+    rig.click("cancelButton");
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(rig.state.SlideShowSettings, before);
+    EXPECT_EQ(rig.settings, before);
     EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), file);
+}
+
+TEST(OptionsDialog, ResetThenOkStoresTheRecordsDefaults)
+{
+    OptionsRig rig([](SlideShowSettings& s) {
+        s.Background = 2;
+        s.BackgroundStyle = 2;
+        s.BackgroundColor = 0x123456;
+        s.BackgroundImage = QStringLiteral("/y.jpg");
+        s.ShowDelay = 900;
+        s.ShowStep = 77;
+        s.Stretch = true;
+        s.Proportional = true;
+        s.ShowCenter = false;
+        s.Repeat = false;
+        s.DisableEffects = QStringLiteral(",4,");
+    });
+    rig.open();
+    rig.click("resetButton");
+    rig.click("okButton");
+    // Everything the dialog shows goes back to the record's own defaults;
+    // the effect choice is not the dialog's to reset.
+    SlideShowSettings expected;
+    expected.DisableEffects = QStringLiteral(",4,");
+    EXPECT_EQ(rig.settings, expected);
 }
 
 TEST(OptionsDialog, FailedSaveIsToldAndTheValuesStay)
 {
     OptionsRig rig;
-    rig.state.AppFolder = rig.app.path() + QStringLiteral("no-such-folder/");
+    rig.appFolder = rig.app.path() + QStringLiteral("no-such-folder/");
     rig.open();
-    rig.get<QLineEdit>("txtDelay")->setText(QStringLiteral("77"));
-    rig.click("Command1");
+    rig.get<QLineEdit>("delayEdit")->setText(QStringLiteral("77"));
+    rig.click("okButton");
     ASSERT_EQ(rig.prompts.messages.size(), 1u);
     const auto& m = rig.prompts.messages[0];
     EXPECT_EQ(m.title, "Vantora");
     EXPECT_EQ(m.icon, QMessageBox::Warning);
-    EXPECT_TRUE(m.text.contains(rig.state.AppFolder + QStringLiteral("config.cfg"))) << m.text.toStdString();
-    const BasicFunc::SaveResult failed
-        = BasicFunc::SaveSettings(rig.state.AppFolder, rig.state.SlideShowSettings);
+    EXPECT_TRUE(m.text.contains(rig.appFolder + QStringLiteral("config.cfg"))) << m.text.toStdString();
+    const SettingsFile::SaveResult failed = SettingsFile::save(rig.appFolder, rig.settings);
     ASSERT_FALSE(failed.ok);
-    EXPECT_EQ(m.text, BasicFunc::SaveFailedText(failed.path, failed.error));
+    EXPECT_EQ(m.text, SaveNotice::failedText(failed.path, failed.error));
     EXPECT_TRUE(m.text.contains(failed.error));
-    EXPECT_EQ(rig.state.SlideShowSettings.ShowDelay, 77);
+    EXPECT_EQ(rig.settings.ShowDelay, 77);
     EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
 }
 
 TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
 {
     AppFolderFixture app;
-    AppState state;
-    state.AppFolder = app.path();
+    SlideShowSettings settings;
     FakePrompts prompts;
     QWidget owner;
     for (const bool ok : { false, true, false }) {
@@ -463,66 +488,97 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
             ASSERT_NE(dialog, nullptr);
             modal = dialog->isModal() && dialog->parentWidget() == &owner
                 && dialog->styleSheet() == StandardSkinStyleSheet();
-            auto* delay = dialog->findChild<QLineEdit*>(QStringLiteral("txtDelay"));
+            auto* delay = dialog->findChild<QLineEdit*>(QStringLiteral("delayEdit"));
             seenDelay = delay->text();
             delay->setText(QStringLiteral("99"));
-            dialog->findChild<QPushButton*>(ok ? QStringLiteral("Command1") : QStringLiteral("Command2"))
+            dialog->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        const qint32 before = state.SlideShowSettings.ShowDelay;
-        EXPECT_EQ(ShowOptionsDialog(state, &owner), ok);
+        const qint32 before = settings.ShowDelay;
+        EXPECT_EQ(ShowOptionsDialog(settings, app.path(), app.path(), &owner), ok);
         EXPECT_TRUE(modal);
         // Each opening starts from the record, not from the last dialog's controls.
         EXPECT_EQ(seenDelay, QString::number(before));
-        EXPECT_EQ(state.SlideShowSettings.ShowDelay, ok ? 99 : before);
+        EXPECT_EQ(settings.ShowDelay, ok ? 99 : before);
     }
     EXPECT_TRUE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
 }
 
-TEST(OptionsDialog, DesignedTextsAndPlaces)
+TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
 {
+    for (const double points : { 8.25, 16.0 }) {
+        SCOPED_TRACE(points);
+        OptionsRig rig;
+        OptionsDialog& d = rig.open();
+        d.setFont(DialogBase::designFont(points));
+        ApplySkin(&d);
+        QApplication::processEvents();
+        EXPECT_EQ(d.windowTitle(), "Options");
+        // Fixed in size, and never smaller than first designed.
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
+        EXPECT_GE(d.width(), 381);
+        EXPECT_GE(d.height(), 293);
+        for (const int page : { 0, 1 }) {
+            rig.get<QTabWidget>("tabs")->setCurrentIndex(page);
+            QApplication::processEvents();
+            EXPECT_TRUE(testsupport::nothingCut(&d)) << "page " << page;
+        }
+        const struct {
+            const char* name;
+            const char* text;
+        } controls[] = {
+            { "stretchCheck", "Stretch image" },
+            { "proportionalCheck", "Proportional (preserved aspect ratio)" },
+            { "centerCheck", "Center image" },
+            { "repeatCheck", "Repeat" },
+            { "colorRadio", "Background color" },
+            { "imageRadio", "Background image" },
+            { "chooseImageButton", "..." },
+            { "stretchedRadio", "Stretched" },
+            { "resetButton", "Reset to default" },
+            { "okButton", "&OK" },
+            { "cancelButton", "&Cancel" },
+        };
+        for (const auto& c : controls) {
+            auto* b = rig.get<QAbstractButton>(c.name);
+            EXPECT_EQ(b->text(), c.text);
+            EXPECT_FALSE(b->accessibleName().isEmpty()) << c.name;
+        }
+        for (const char* name : { "okButton", "cancelButton", "resetButton" })
+            EXPECT_FALSE(rig.get<QPushButton>(name)->isDefault()) << name;
+    }
+
+    // Tab walks the controls in their order on the pages, then Reset, OK, Cancel.
     OptionsRig rig;
     OptionsDialog& d = rig.open();
-    EXPECT_EQ(d.windowTitle(), "Options");
-    EXPECT_EQ(d.size(), QSize(d.px(5715), d.px(4395)));
-    const struct {
-        const char* name;
-        const char* text;
-        QRect twips;
-    } controls[] = {
-        { "cStretch", "Stretch image", { 165, 1185, 4020, 195 } },
-        { "cStretchProportional", "Proportional (preserved aspect ratio)", { 165, 1515, 4020, 195 } },
-        { "cCenter", "Center image", { 165, 1845, 4020, 195 } },
-        { "cRepeat", "Repeat", { 165, 2175, 4020, 195 } },
-        { "Option1", "Background color", { 270, 405, 1920, 195 } },
-        { "Option2", "Background image", { 255, 855, 1935, 255 } },
-        { "btnBackImage", "...", { 1965, 870, 450, 285 } },
-        { "oStretched", "Stretched", { 1785, 435, 1275, 195 } },
-        { "Command3", "Reset to default", { 3585, 3255, 1740, 360 } },
-        { "Command1", "&OK", { 1402, 3900, 1095, 360 } },
-        { "Command2", "&Cancel", { 3052, 3900, 1095, 360 } },
-    };
-    for (const auto& c : controls) {
-        auto* b = rig.get<QAbstractButton>(c.name);
-        EXPECT_EQ(b->text(), c.text);
-        EXPECT_EQ(b->geometry(),
-            QRect(d.px(c.twips.x()), d.px(c.twips.y()), d.px(c.twips.width()), d.px(c.twips.height())))
-            << c.name;
-        EXPECT_FALSE(b->accessibleName().isEmpty()) << c.name;
-    }
-    for (const char* name : { "Command1", "Command2", "Command3" })
-        EXPECT_FALSE(rig.get<QPushButton>(name)->isDefault()) << name;
+    const char* order[] = { "tabs", "delayEdit", "delaySlider", "stepEdit", "stepSlider", "stretchCheck",
+        "proportionalCheck", "centerCheck", "repeatCheck", "colorRadio", "chooseColorButton", "imageRadio",
+        "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio", "resetButton",
+        "okButton", "cancelButton" };
+    QStringList wanted;
+    for (const char* name : order)
+        wanted << QString::fromLatin1(name);
+    // The chain also holds the pages, frames and labels, which Tab passes over.
+    QStringList walked;
+    QWidget* w = rig.get<QWidget>("tabs");
+    do {
+        if (wanted.contains(w->objectName()) && !walked.contains(w->objectName()))
+            walked << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != rig.get<QWidget>("tabs"));
+    EXPECT_EQ(walked.join(u' ').toStdString(), wanted.join(u' ').toStdString());
+    (void)d;
 }
 
 TEST(OptionsDialog, DesignedFontReachesEveryControlUnderTheSkin)
 {
-    AppState state;
+    SlideShowSettings settings;
     QWidget owner;
     ApplySkin(&owner); // a skinned owner keeps a dialog's font from its children
-    OptionsDialog dialog(state, &owner);
+    OptionsDialog dialog(settings, QString(), QString(), &owner);
     ApplySkin(&dialog);
     dialog.show();
-    for (const char* name : { "SkinLabel1", "txtDelay", "cStretch", "Option1", "Command1", "TabStrip1" }) {
+    for (const char* name : { "delayLabel", "delayEdit", "stretchCheck", "colorRadio", "okButton", "tabs" }) {
         auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(w, nullptr) << name;
         EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25) << name;

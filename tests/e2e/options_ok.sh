@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end: start Vantora on a private X display, open the Options dialog
-# with its picture button, press OK, and check that config.cfg holds the
+# with its picture button, press OK (Alt+O), and check that config.cfg holds the
 # eleven lines. Usage: options_ok.sh <path to the vantora program>
 set -u
 
@@ -30,9 +30,9 @@ dialog="$(timeout 10 xdotool search --sync --onlyvisible --name '^Options$' | he
 [ -n "$dialog" ] || fail "the Options dialog did not open"
 sleep 0.3
 
-# OK sits at 1402, 3900 twips (1095 x 360), at 96 dpi.
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove $((X + 93 + 36)) $((Y + 260 + 12)) click 1
+# OK by its mnemonic, wherever the layout puts the button.
+xdotool windowfocus --sync "$dialog" 2>/dev/null
+xdotool key --clearmodifiers alt+o
 
 for _ in $(seq 100); do
     [ -s "$appdir/config.cfg" ] && break

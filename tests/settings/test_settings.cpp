@@ -14,7 +14,8 @@
 using namespace BasicFunc;
 using testsupport::AppFolderFixture;
 
-namespace {
+namespace
+{
 
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 // The program's 127 effects; old files were written for exactly these.
@@ -33,14 +34,16 @@ SlideShowSettings loaded(const QByteArray& content, const QLocale& locale)
 {
     AppFolderFixture app;
     EXPECT_TRUE(app.write(QStringLiteral("config.cfg"), content));
-    return LoadSettings(app.path(), kEffectCount, locale);
+    return SettingsFile::load(app.path(), kEffectCount, locale);
 }
 
 } // namespace
 
 void PrintTo(const SlideShowSettings& s, std::ostream* os)
 {
-    *os << QString::fromUtf8(FormatSettings(s)).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")).toStdString();
+    *os << QString::fromUtf8(SettingsFile::format(s))
+               .replace(QStringLiteral("\r\n"), QStringLiteral(" | "))
+               .toStdString();
 }
 
 TEST(Settings, FileLinesOverDefaults)
@@ -48,44 +51,59 @@ TEST(Settings, FileLinesOverDefaults)
     const QString long400 = u',' + QString(398, u'7') + u',';
     const QString long401 = u',' + QString(399, u'7') + u',';
     const std::vector<ParseCase> cases = {
-        {"empty file", "", [](auto&) {}},
-        {"key without regard to case", "SHOWDELAY=30\r\n", [](auto& s) { s.ShowDelay = 30; }},
-        {"blank beside key is another key", "ShowDelay =30\r\n", [](auto&) {}},
-        {"blanks around a number", "ShowDelay=  30 \r\n", [](auto& s) { s.ShowDelay = 30; }},
-        {"not a number", "ShowDelay=abc\r\n", [](auto&) {}},
-        {"empty number", "ShowDelay=\r\n", [](auto&) {}},
-        {"too large for 32 bits", "ShowDelay=2147483648\r\n", [](auto&) {}},
-        {"largest 32-bit value", "ShowDelay=2147483647\r\n", [](auto& s) { s.ShowDelay = 2147483647; }},
-        {"negative kept", "ShowDelay=-7\r\n", [](auto& s) { s.ShowDelay = -7; }},
-        {"half rounds to even (down)", "ShowStep=2.5\r\n", [](auto& s) { s.ShowStep = 2; }},
-        {"half rounds to even (up)", "ShowStep=3.5\r\n", [](auto& s) { s.ShowStep = 4; }},
-        {"fraction rounds to nearest", "ShowStep=6.7\r\n", [](auto& s) { s.ShowStep = 7; }},
-        {"thousands separator of the user", "ShowDelay=1,000\r\n", [](auto& s) { s.ShowDelay = 1000; }},
-        {"German decimal comma", "ShowStep=2,5\r\nShowDelay=1.000\r\n",
-         [](auto& s) { s.ShowStep = 2; s.ShowDelay = 1000; }, kGerman},
-        {"flag words any case", "Stretch=TRUE\r\nShowCenter=false\r\n",
-         [](auto& s) { s.Stretch = true; s.ShowCenter = false; }},
-        {"flag numbers", "Stretch=1\r\nRepeat=0\r\nProportional=-3\r\n",
-         [](auto& s) { s.Stretch = true; s.Repeat = false; s.Proportional = true; }},
-        {"flag that does not convert", "Repeat=yes\r\nShowCenter=\r\n", [](auto&) {}},
-        {"text may be emptied", "BackgroundImage=/x.jpg\r\nBackgroundImage=\r\n", [](auto&) {}},
-        {"text keeps further equals signs and blanks", "BackgroundImage= /a=b.jpg \r\n",
-         [](auto& s) { s.BackgroundImage = QStringLiteral(" /a=b.jpg "); }},
-        {"later line wins", "ShowDelay=5\r\nShowDelay=6\r\n", [](auto& s) { s.ShowDelay = 6; }},
-        {"later line that does not convert keeps the earlier", "ShowDelay=5\r\nShowDelay=x\r\n",
-         [](auto& s) { s.ShowDelay = 5; }},
-        {"lines without a key", "=5\r\nno equals sign\r\nUnknown=3\r\n", [](auto&) {}},
-        {"last line needs no end", "Background=2", [](auto& s) { s.Background = 2; }},
-        {"a lone CR ends a line", "Background=2\rBackgroundStyle=0\r", [](auto& s) { s.Background = 2; s.BackgroundStyle = 0; }},
-        {"line feeds alone do not end a line", "ShowDelay=30\nShowStep=9\n", [](auto&) {}},
-        {"text takes the rest after lone line feeds", "DisableEffects=,3,\nShowStep=9\n",
-         [](auto& s) { s.DisableEffects = QStringLiteral(",3,\nShowStep=9\n"); }},
-        {"400 characters kept", ("DisableEffects=" + long400 + "\r\n").toUtf8(),
-         [&](auto& s) { s.DisableEffects = long400; }},
-        {"401 characters enable everything", ("DisableEffects=" + long401 + "\r\n").toUtf8(),
-         [](auto& s) { s.DisableEffects = QStringLiteral(","); }},
-        {"binary noise", QByteArray::fromRawData(kNoise, sizeof kNoise - 1),
-         [](auto& s) { s.ShowStep = 8; }},
+        { "empty file", "", [](auto&) {} },
+        { "key without regard to case", "SHOWDELAY=30\r\n", [](auto& s) { s.ShowDelay = 30; } },
+        { "blank beside key is another key", "ShowDelay =30\r\n", [](auto&) {} },
+        { "blanks around a number", "ShowDelay=  30 \r\n", [](auto& s) { s.ShowDelay = 30; } },
+        { "not a number", "ShowDelay=abc\r\n", [](auto&) {} },
+        { "empty number", "ShowDelay=\r\n", [](auto&) {} },
+        { "too large for 32 bits", "ShowDelay=2147483648\r\n", [](auto&) {} },
+        { "largest 32-bit value", "ShowDelay=2147483647\r\n", [](auto& s) { s.ShowDelay = 2147483647; } },
+        { "negative kept", "ShowDelay=-7\r\n", [](auto& s) { s.ShowDelay = -7; } },
+        { "half rounds to even (down)", "ShowStep=2.5\r\n", [](auto& s) { s.ShowStep = 2; } },
+        { "half rounds to even (up)", "ShowStep=3.5\r\n", [](auto& s) { s.ShowStep = 4; } },
+        { "fraction rounds to nearest", "ShowStep=6.7\r\n", [](auto& s) { s.ShowStep = 7; } },
+        { "thousands separator of the user", "ShowDelay=1,000\r\n", [](auto& s) { s.ShowDelay = 1000; } },
+        { "German decimal comma", "ShowStep=2,5\r\nShowDelay=1.000\r\n",
+            [](auto& s) {
+                s.ShowStep = 2;
+                s.ShowDelay = 1000;
+            },
+            kGerman },
+        { "flag words any case", "Stretch=TRUE\r\nShowCenter=false\r\n",
+            [](auto& s) {
+                s.Stretch = true;
+                s.ShowCenter = false;
+            } },
+        { "flag numbers", "Stretch=1\r\nRepeat=0\r\nProportional=-3\r\n",
+            [](auto& s) {
+                s.Stretch = true;
+                s.Repeat = false;
+                s.Proportional = true;
+            } },
+        { "flag that does not convert", "Repeat=yes\r\nShowCenter=\r\n", [](auto&) {} },
+        { "text may be emptied", "BackgroundImage=/x.jpg\r\nBackgroundImage=\r\n", [](auto&) {} },
+        { "text keeps further equals signs and blanks", "BackgroundImage= /a=b.jpg \r\n",
+            [](auto& s) { s.BackgroundImage = QStringLiteral(" /a=b.jpg "); } },
+        { "later line wins", "ShowDelay=5\r\nShowDelay=6\r\n", [](auto& s) { s.ShowDelay = 6; } },
+        { "later line that does not convert keeps the earlier", "ShowDelay=5\r\nShowDelay=x\r\n",
+            [](auto& s) { s.ShowDelay = 5; } },
+        { "lines without a key", "=5\r\nno equals sign\r\nUnknown=3\r\n", [](auto&) {} },
+        { "last line needs no end", "Background=2", [](auto& s) { s.Background = 2; } },
+        { "a lone CR ends a line", "Background=2\rBackgroundStyle=0\r",
+            [](auto& s) {
+                s.Background = 2;
+                s.BackgroundStyle = 0;
+            } },
+        { "line feeds alone do not end a line", "ShowDelay=30\nShowStep=9\n", [](auto&) {} },
+        { "text takes the rest after lone line feeds", "DisableEffects=,3,\nShowStep=9\n",
+            [](auto& s) { s.DisableEffects = QStringLiteral(",3,\nShowStep=9\n"); } },
+        { "400 characters kept", ("DisableEffects=" + long400 + "\r\n").toUtf8(),
+            [&](auto& s) { s.DisableEffects = long400; } },
+        { "401 characters enable everything", ("DisableEffects=" + long401 + "\r\n").toUtf8(),
+            [](auto& s) { s.DisableEffects = QStringLiteral(","); } },
+        { "binary noise", QByteArray::fromRawData(kNoise, sizeof kNoise - 1),
+            [](auto& s) { s.ShowStep = 8; } },
     };
 
     for (const ParseCase& c : cases) {
@@ -99,19 +117,19 @@ TEST(Settings, FileLinesOverDefaults)
 TEST(Settings, MissingOrUnreadableFileGivesDefaults)
 {
     AppFolderFixture app;
-    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), SlideShowSettings{});
+    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs), SlideShowSettings {});
 
     // A folder named config.cfg.
     ASSERT_TRUE(QDir(app.path()).mkdir(QStringLiteral("config.cfg")));
-    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), SlideShowSettings{});
+    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs), SlideShowSettings {});
 
     AppFolderFixture locked;
     ASSERT_TRUE(locked.write(QStringLiteral("config.cfg"), "ShowDelay=9\r\n"));
-    QFile::setPermissions(locked.file(QStringLiteral("config.cfg")), QFileDevice::Permissions{});
-    const SlideShowSettings s = LoadSettings(locked.path(), kEffectCount, kUs);
+    QFile::setPermissions(locked.file(QStringLiteral("config.cfg")), QFileDevice::Permissions {});
+    const SlideShowSettings s = SettingsFile::load(locked.path(), kEffectCount, kUs);
     if (QFile(locked.file(QStringLiteral("config.cfg"))).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with rights that read any file";
-    EXPECT_EQ(s, SlideShowSettings{});
+    EXPECT_EQ(s, SlideShowSettings {});
 }
 
 TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
@@ -123,7 +141,7 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), huge));
     QElapsedTimer timer;
     timer.start();
-    const SlideShowSettings s = LoadSettings(app.path(), kEffectCount, kUs);
+    const SlideShowSettings s = SettingsFile::load(app.path(), kEffectCount, kUs);
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(s.ShowStep, 9);
     EXPECT_EQ(s.ShowDelay, 25);
@@ -133,17 +151,17 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
     for (int i = 0; i < 10000; ++i)
         many += "ShowDelay=" + QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), many));
-    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs).ShowDelay, 9999);
+    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs).ShowDelay, 9999);
 }
 
 TEST(Settings, SaveWritesElevenLinesAndReadsBack)
 {
     AppFolderFixture app;
-    ASSERT_TRUE(SaveSettings(app.path(), SlideShowSettings{}).ok);
+    ASSERT_TRUE(SettingsFile::save(app.path(), SlideShowSettings {}).ok);
     EXPECT_EQ(app.read(QStringLiteral("config.cfg")),
-              QByteArray("Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\n"
-                         "ShowDelay=25\r\nShowStep=4\r\nStretch=False\r\nProportional=False\r\n"
-                         "ShowCenter=True\r\nRepeat=True\r\nDisableEffects=\r\n"));
+        QByteArray("Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\n"
+                   "ShowDelay=25\r\nShowStep=4\r\nStretch=False\r\nProportional=False\r\n"
+                   "ShowCenter=True\r\nRepeat=True\r\nDisableEffects=\r\n"));
 
     SlideShowSettings s;
     s.Background = 2;
@@ -157,9 +175,9 @@ TEST(Settings, SaveWritesElevenLinesAndReadsBack)
     s.ShowCenter = false;
     s.Repeat = false;
     s.DisableEffects = QStringLiteral(",3,17,42,");
-    for (const QLocale& locale : {kUs, kGerman}) {
-        ASSERT_TRUE(SaveSettings(app.path(), s).ok);
-        EXPECT_EQ(LoadSettings(app.path(), kEffectCount, locale), s);
+    for (const QLocale& locale : { kUs, kGerman }) {
+        ASSERT_TRUE(SettingsFile::save(app.path(), s).ok);
+        EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, locale), s);
     }
 }
 
@@ -168,20 +186,20 @@ TEST(Settings, FailedSaveIsReportedAndKeepsTheOldFile)
     AppFolderFixture app;
     SlideShowSettings old;
     old.ShowDelay = 77;
-    ASSERT_TRUE(SaveSettings(app.path(), old).ok);
+    ASSERT_TRUE(SettingsFile::save(app.path(), old).ok);
 
     // A folder that cannot be written to.
     const QString folder = app.path();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     SlideShowSettings changed;
     changed.ShowDelay = 5;
-    const SaveResult result = SaveSettings(folder, changed);
+    const SettingsFile::SaveResult result = SettingsFile::save(folder, changed);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (result.ok)
         GTEST_SKIP() << "running with rights that write anywhere";
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(result.path, app.file(QStringLiteral("config.cfg")));
-    EXPECT_EQ(LoadSettings(folder, kEffectCount, kUs).ShowDelay, 77);
+    EXPECT_EQ(SettingsFile::load(folder, kEffectCount, kUs).ShowDelay, 77);
 }
 
 TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
@@ -189,30 +207,32 @@ TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
     AppFolderFixture app;
     SlideShowSettings old;
     old.ShowDelay = 77;
-    ASSERT_TRUE(SaveSettings(app.path(), old).ok);
+    ASSERT_TRUE(SettingsFile::save(app.path(), old).ok);
 
     // A file size limit binds even root: the write stops part-way, as on a full disk.
     SlideShowSettings changed;
     changed.BackgroundImage = QString(4000, u'x');
-    struct rlimit saved {};
+    struct rlimit saved {
+    };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
     small.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveResult result = SaveSettings(app.path(), changed);
+    const SettingsFile::SaveResult result = SettingsFile::save(app.path(), changed);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(LoadSettings(app.path(), kEffectCount, kUs), old);
-    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList{QStringLiteral("config.cfg")});
+    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs), old);
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList { QStringLiteral("config.cfg") });
 }
 
 TEST(Settings, SaveIntoMissingFolderFails)
 {
-    const SaveResult result = SaveSettings(QStringLiteral("/nonexistent-vantora-folder/"), SlideShowSettings{});
+    const SettingsFile::SaveResult result
+        = SettingsFile::save(QStringLiteral("/nonexistent-vantora-folder/"), SlideShowSettings {});
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.error.isEmpty());
 }
@@ -220,12 +240,12 @@ TEST(Settings, SaveIntoMissingFolderFails)
 TEST(Settings, EffectDisabledTest)
 {
     const QString list = QStringLiteral(",3,17,42,");
-    EXPECT_TRUE(IsEffectDisabled(list, 3));
-    EXPECT_TRUE(IsEffectDisabled(list, 42));
-    EXPECT_FALSE(IsEffectDisabled(list, 4));
-    EXPECT_FALSE(IsEffectDisabled(list, 1)); // "1" occurs only inside ",17,"
-    EXPECT_FALSE(IsEffectDisabled(QString(), 3));
-    EXPECT_FALSE(IsEffectDisabled(QStringLiteral(","), 3));
+    EXPECT_TRUE(DisabledEffects::contains(list, 3));
+    EXPECT_TRUE(DisabledEffects::contains(list, 42));
+    EXPECT_FALSE(DisabledEffects::contains(list, 4));
+    EXPECT_FALSE(DisabledEffects::contains(list, 1)); // "1" occurs only inside ",17,"
+    EXPECT_FALSE(DisabledEffects::contains(QString(), 3));
+    EXPECT_FALSE(DisabledEffects::contains(QStringLiteral(","), 3));
 }
 
 TEST(NumberText, IntegersAndFlags)
