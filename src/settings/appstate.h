@@ -12,5 +12,4 @@ struct AppState {
     ::SlideShowSettings SlideShowSettings;
     QString BrowsePath;       // the path the folder tree hands to the scan
     QString CurrentFolder;    // the listed folder, ending in "/" after a scan
-    bool ToolbarShown = false;
 };

@@ -89,8 +89,4 @@ inline SlideShowSettings LoadSettings(
 {
     return SettingsFile::load(appFolder, effectCount, locale);
 }
-inline bool IsEffectDisabled(const QString& disableEffects, int effectNumber)
-{
-    return DisabledEffects::contains(disableEffects, effectNumber);
-}
 } // namespace BasicFunc

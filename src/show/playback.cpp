@@ -23,7 +23,7 @@ Playback::Draw Playback::clockSeededDraw()
 
 bool Playback::isEnabled(int effect) const
 {
-    return !BasicFunc::IsEffectDisabled(m_settings.DisableEffects, effect);
+    return !DisabledEffects::contains(m_settings.DisableEffects, effect);
 }
 
 void Playback::stepEffect()
