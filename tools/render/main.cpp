@@ -4,6 +4,7 @@
 //   --list                                        ("1: Roll 1 - right to left", ...)
 //   --play N --size WxH [--from A --to B]         (plays it back and forth in a window)
 
+#include "picture/picturefile.h"
 #include "transition/effects.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QTextStream>
@@ -43,18 +43,31 @@ QString demoPicture(const QString& file)
     return {};
 }
 
-// A picture scaled to cover the frame (cropped, never distorted).
-QImage frame(const QString& path, const QSize& size)
+// A picture scaled to cover the frame (cropped, never distorted), read
+// through the program's own picture rules: ordinary files only, sizes
+// bounded before anything is decoded. The crop is taken before scaling, so
+// a 1 x 1,000,000 picture costs no more than the frame.
+QImage frame(const QString& path, const QSize& size, QString* error)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
+    PictureFile file(path);
+    if (!file.ok()) {
+        *error = file.errorString();
         return {};
-    image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    image = image.copy((image.width() - size.width()) / 2, (image.height() - size.height()) / 2, size.width(),
-        size.height());
-    return image.convertToFormat(QImage::Format_RGB32);
+    }
+    const QSize shown = file.size();
+    // Shrink while decoding when the whole picture is larger than needed.
+    const double scale = std::max(double(size.width()) / shown.width(), double(size.height()) / shown.height());
+    QSize readSize = shown;
+    if (scale < 1)
+        readSize = QSize(std::max(1, int(shown.width() * scale)), std::max(1, int(shown.height() * scale)));
+    QImage image = file.read(file.isTransposed() ? readSize.transposed() : readSize);
+    if (image.isNull()) {
+        *error = file.errorString();
+        return {};
+    }
+    QSize crop = size.scaled(image.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    image = image.copy(QRect(QPoint((image.width() - crop.width()) / 2, (image.height() - crop.height()) / 2), crop));
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
 QImage sheet(const QImage& from, const QImage& to, double progress)
@@ -146,18 +159,29 @@ int main(int argc, char** argv)
         return fail("--progress T needs T between 0 and 1");
     const QStringList size = value("--size").split('x');
     const int w = size.value(0).toInt(), h = size.value(1).toInt();
-    if (size.size() != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
-        return fail("--size WxH needs two sizes between 1 and 16384");
+    // Every frame is held three times (and 127 times on a sheet): keep the
+    // memory that asks for bounded, as the program's own frames are.
+    constexpr qint64 MaxFramePixels = 7680LL * 4320;
+    constexpr qint64 MaxSheetPixels = 64LL * 1000 * 1000;
+    if (size.size() != 2 || w < 1 || h < 1 || qint64(w) * h > MaxFramePixels)
+        return fail("--size WxH needs two sizes of at most 7680 x 4320 pixels in all");
+    if (args.contains("--sheet") && qint64(w) * h * Effects::Count > MaxSheetPixels)
+        return fail(QString("--sheet needs a smaller --size: %1 frames of it must fit in %2 megapixels")
+                        .arg(Effects::Count)
+                        .arg(MaxSheetPixels / 1000000));
     const QString outPath = value("--out");
     if (!play && outPath.isEmpty())
         return fail("--out F.png is missing");
 
     const QString fromPath = args.contains("--from") ? value("--from") : demoPicture("demo1.jpg");
     const QString toPath = args.contains("--to") ? value("--to") : demoPicture("demo2.jpg");
-    const QImage from = frame(fromPath, QSize(w, h));
-    const QImage to = frame(toPath, QSize(w, h));
-    if (from.isNull() || to.isNull())
-        return fail("cannot read the pictures " + fromPath + " and " + toPath);
+    QString fromError, toError;
+    const QImage from = frame(fromPath, QSize(w, h), &fromError);
+    const QImage to = frame(toPath, QSize(w, h), &toError);
+    if (from.isNull())
+        return fail("cannot read " + fromPath + ": " + fromError);
+    if (to.isNull())
+        return fail("cannot read " + toPath + ": " + toError);
 
     if (play) {
         const int number = value("--play").toInt(&ok);
