@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build folder of their own (build-sanitize/) and runs them: any memory
+# error, leak or undefined behaviour fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORA_SANITIZE=ON -DVANTORA_BUILD_BENCH=OFF
+cmake --build build-sanitize -j"$(nproc)"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
