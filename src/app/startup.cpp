@@ -1,19 +1,19 @@
 #include "app/startup.h"
 
 #include "app/appfolder.h"
-#include "base/version.h"
-#include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
+#include "base/version.h"
+#include "settings/appstate.h"
 
 #include <QApplication>
 #include <QScreen>
 
-namespace ModBFF
+namespace Startup
 {
 
-int Main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     MemoryPolicy::keepFreedBuffers();
     QApplication app(argc, argv);
@@ -36,4 +36,4 @@ int Main(int argc, char** argv)
     return app.exec();
 }
 
-} // namespace ModBFF
+} // namespace Startup

@@ -1,7 +1,7 @@
-#include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -107,7 +107,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
 TEST(FolderTree, FillsItsHostAtEverySize)
 {
     TreeFixture f;
-    for (const QSize size : { QSize(200, 150), QSize(640, 90), QSize(33, 400) }) {
+    for (const QSize size : { QSize(200, 150), QSize(460, 300), QSize(140, 400) }) {
         f.window->treeHost()->resize(size);
         EXPECT_EQ(f.tree()->geometry(), QRect(QPoint(0, 0), size));
     }

@@ -1,4 +1,4 @@
-#include "catalogue/sortlistview.h"
+#include "catalogue/listsort.h"
 
 #include "catalogue/namecollator.h"
 #include "catalogue/picturelistmodel.h"
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace modSortListView
+namespace ListSort
 {
 
 namespace
@@ -343,7 +343,7 @@ void SortByName(PictureListModel& list, bool ascending)
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }
 
-bool ListSortState::ListView1_ColumnClick(PictureListModel& list, int column)
+bool SortState::clickColumn(PictureListModel& list, int column)
 {
     if (list.count() < 2 || column < 1 || column > 3)
         return false;
@@ -364,4 +364,4 @@ bool ListSortState::ListView1_ColumnClick(PictureListModel& list, int column)
     return true;
 }
 
-} // namespace modSortListView
+} // namespace ListSort

@@ -6,7 +6,7 @@
 
 class PictureListModel;
 
-namespace modSortListView
+namespace ListSort
 {
 
 enum SortKind { NumberKind = 1, DateKind = 2 };
@@ -33,12 +33,12 @@ void SortByName(PictureListModel& list, bool ascending);
 // The list's sort state, owned by the main window: the direction flags of
 // the size and date columns outlive folder changes, and the list's own
 // direction (flipped by each click on "Name") persists too.
-class ListSortState
+class SortState
 {
 public:
     // Handles a click on header `column` (1 to 3). Returns false, changing
     // nothing at all, when the list holds fewer than two items.
-    bool ListView1_ColumnClick(PictureListModel& list, int column);
+    bool clickColumn(PictureListModel& list, int column);
 
     // A new listing switches automatic sorting off; the directions stay.
     void listingReplaced() { Sorted = false; }
@@ -51,4 +51,4 @@ public:
     bool Sorted = false;
 };
 
-} // namespace modSortListView
+} // namespace ListSort
