@@ -18,16 +18,6 @@
 #include <QStatusBar>
 #include <QThread>
 
-namespace
-{
-
-QString padded(const QString& label, const QString& keyHint)
-{
-    return label.leftJustified(29, u' ') + keyHint;
-}
-
-} // namespace
-
 MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent)
     , m_state(state)
@@ -104,35 +94,9 @@ void MainWindow::createMenus()
     helpMenu->addAction(helpContentsAction);
     helpMenu->addAction(aboutAction);
 
-    // The slide show's pop-up menu belongs to this window but never shows in its bar.
-    X_Menu = new QMenu(QStringLiteral("X_Menu"), this);
-    X_Menu->setObjectName(QStringLiteral("X_Menu"));
-    struct Item {
-        const char* name;
-        const char* label;
-        const char* hint;
-    };
-    static const Item items[] = {
-        { "X_start", "Start", "Ctrl+S" },
-        { "X_stop", "Stop", "Ctrl+T" },
-        { "x_Prev", "Previous picture", "PageUp" },
-        { "x_Next", "Next picture", "PageDown" },
-        { "X_toolbar", "Show/Hide toolbar", "Ctrl+H" },
-        { nullptr, nullptr, nullptr },
-        { "X_select", "Select transition effects", "Ctrl+E" },
-        { "X_options", "Options", "Ctrl+O" },
-        { nullptr, nullptr, nullptr },
-        { "X_Exit", "Exit", "Ctrl+X" },
-    };
-    for (const Item& item : items) {
-        if (!item.name) {
-            X_Menu->addSeparator();
-            continue;
-        }
-        QAction* action
-            = X_Menu->addAction(padded(QString::fromLatin1(item.label), QString::fromLatin1(item.hint)));
-        action->setObjectName(QString::fromLatin1(item.name));
-    }
+    // Kept only because mainwindow_show.cpp still hands it to the show; the
+    // show builds its own pop-up menu now.
+    X_Menu = new QMenu(this);
 }
 
 void MainWindow::createStatusBar()

@@ -90,11 +90,8 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
     }
-    auto* xMenu = window.findChild<QMenu*>(QStringLiteral("X_Menu"));
-    ASSERT_NE(xMenu, nullptr);
-    EXPECT_FALSE(bar.contains(xMenu));
-    EXPECT_EQ(xMenu->actions().first()->text(), QStringLiteral("Start                        Ctrl+S"));
-    EXPECT_EQ(xMenu->actions().size(), 10);
+    // The slide show's pop-up menu is the show's own now.
+    EXPECT_EQ(window.findChild<QMenu*>(QStringLiteral("X_Menu")), nullptr);
 
     EXPECT_EQ(window.statusBar()->findChildren<QLabel*>().size(), 3);
 
