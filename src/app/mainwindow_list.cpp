@@ -297,7 +297,7 @@ void MainWindow::sortByColumn(int column)
     if (!sorted)
         return;
     QHeaderView* header = pictureView->header();
-    header->setSortIndicator(column - 1, m_sort.SortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicator(column - 1, m_sort.listOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
     if (pictureView->currentIndex().isValid())
         pictureView->scrollTo(pictureView->currentIndex());

@@ -52,12 +52,12 @@ std::vector<Texts> texts(const PictureListModel& list)
 
 } // namespace
 
-TEST(SortKeys, InvertDigits)
+TEST(SortKeys, invertDigits)
 {
-    EXPECT_EQ(InvertDigits(QStringLiteral("0123-4.5")), QStringLiteral("9876 5.4"));
-    EXPECT_EQ(InvertDigits(QStringLiteral("56789")), QStringLiteral("43210"));
-    EXPECT_EQ(InvertDigits(QStringLiteral("a,b")), QStringLiteral("a,b"));
-    EXPECT_EQ(InvertDigits(QString()), QString());
+    EXPECT_EQ(invertDigits(QStringLiteral("0123-4.5")), QStringLiteral("9876 5.4"));
+    EXPECT_EQ(invertDigits(QStringLiteral("56789")), QStringLiteral("43210"));
+    EXPECT_EQ(invertDigits(QStringLiteral("a,b")), QStringLiteral("a,b"));
+    EXPECT_EQ(invertDigits(QString()), QString());
 }
 
 TEST(SortKeys, NumberKeys)
@@ -83,12 +83,12 @@ TEST(SortKeys, NumberKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(NumberSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
+        EXPECT_EQ(numberSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
     }
     // Compared as plain texts, the keys follow the numbers.
     QStringList ascending;
     for (const char* t : { "x", "-10", "-5", "0", "9", "10", "100", "1,234" })
-        ascending << NumberSortKey(QString::fromUtf8(t), kUs);
+        ascending << numberSortKey(QString::fromUtf8(t), kUs);
     QStringList sorted = ascending;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, ascending);
@@ -110,7 +110,7 @@ TEST(SortKeys, DateKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(DateSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
+        EXPECT_EQ(dateSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
     }
 }
 
@@ -123,12 +123,12 @@ TEST(ColumnClick, SizesSortAsNumbersAndTheSecondClickReverses)
     SortState state;
     ASSERT_TRUE(state.clickColumn(list, 2));
     EXPECT_EQ(names(list), QStringList({ "b.jpg", "d.jpg", "a.jpg", "c.jpg" }));
-    EXPECT_EQ(state.SortOrder, 0);
-    EXPECT_EQ(state.SortKey, 1);
-    EXPECT_TRUE(state.Sorted);
+    EXPECT_EQ(state.listOrder, 0);
+    EXPECT_EQ(state.sortKey, 1);
+    EXPECT_TRUE(state.sorted);
     ASSERT_TRUE(state.clickColumn(list, 2));
     EXPECT_EQ(names(list), QStringList({ "c.jpg", "a.jpg", "d.jpg", "b.jpg" }));
-    EXPECT_EQ(state.SortOrder, 1);
+    EXPECT_EQ(state.listOrder, 1);
     EXPECT_EQ(texts(list), before); // every item keeps its texts and Tag
     for (const PictureItem& it : list.items())
         EXPECT_EQ(it.Tag, QStringLiteral("/pics/") + it.Name);
@@ -170,7 +170,7 @@ TEST(ColumnClick, NameFollowsTheListsDirection)
     EXPECT_EQ(names(list), reversed);
     ASSERT_TRUE(state.clickColumn(list, 1));
     EXPECT_EQ(names(list), natural);
-    EXPECT_EQ(state.SortKey, 0);
+    EXPECT_EQ(state.sortKey, 0);
 }
 
 TEST(ColumnClick, FewerThanTwoItemsChangeNothing)
@@ -185,10 +185,10 @@ TEST(ColumnClick, FewerThanTwoItemsChangeNothing)
         for (int column : { 1, 2, 3 })
             EXPECT_FALSE(state.clickColumn(list, column));
     }
-    EXPECT_FALSE(state.SortAscending[2]);
-    EXPECT_FALSE(state.SortAscending[3]);
-    EXPECT_EQ(state.SortOrder, 1);
-    EXPECT_FALSE(state.Sorted);
+    EXPECT_FALSE(state.columnAscending[2]);
+    EXPECT_FALSE(state.columnAscending[3]);
+    EXPECT_EQ(state.listOrder, 1);
+    EXPECT_FALSE(state.sorted);
     fill(list, { { "big.jpg", 50, {} }, { "small.jpg", 5, {} } });
     state.clickColumn(list, 2); // still the first click: ascending
     EXPECT_EQ(names(list), QStringList({ "small.jpg", "big.jpg" }));
@@ -203,7 +203,7 @@ TEST(ColumnClick, DirectionsOutliveAFolderChange)
     state.clickColumn(list, 2);
     fill(list, { { "x.jpg", 1, {} }, { "y.jpg", 3, {} }, { "z.jpg", 2, {} } });
     state.listingReplaced();
-    EXPECT_FALSE(state.Sorted);
+    EXPECT_FALSE(state.sorted);
     state.clickColumn(list, 2);
     EXPECT_EQ(names(list), QStringList({ "y.jpg", "z.jpg", "x.jpg" }));
 }
@@ -249,15 +249,15 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
             for (bool ascending : { true, false }) {
                 std::vector<PictureItem> expected = list.items();
                 const auto key = [&](const PictureItem& it) {
-                    return column == 2 ? NumberSortKey(it.SizeText, locale)
-                                       : DateSortKey(it.ModifiedText, locale);
+                    return column == 2 ? numberSortKey(it.SizeText, locale)
+                                       : dateSortKey(it.ModifiedText, locale);
                 };
                 std::stable_sort(
                     expected.begin(), expected.end(), [&](const PictureItem& a, const PictureItem& b) {
                         return ascending ? key(a) < key(b) : key(b) < key(a);
                     });
                 state.clickColumn(list, column);
-                ASSERT_EQ(state.SortAscending[column], ascending);
+                ASSERT_EQ(state.columnAscending[column], ascending);
                 QStringList got, want;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     got << list.items()[i].Tag;
