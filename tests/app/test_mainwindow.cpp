@@ -2,6 +2,7 @@
 #include "catalogue/picturelistmodel.h"
 #include "settings/appstate.h"
 #include "support/testsupport.h"
+#include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
 
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -306,7 +309,9 @@ TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
         }
     });
     poll.start(10);
-    window->startShowIfAnyPicture(); // returns once the box is closed
+    auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
     EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
     EXPECT_EQ(title, QStringLiteral("Wrong"));
 }
@@ -362,4 +367,34 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     settle();
     EXPECT_EQ(window->heldPictureSize(), QSize(32, 20));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
+}
+
+TEST_F(MainWindowTest, PictureButtonsTriggerTheActionsOfTheMenuBar)
+{
+    QList<QAction*> menuActions;
+    for (QAction* menu : window->menuBar()->actions())
+        menuActions << menu->menu()->actions();
+    struct Case {
+        const char* button;
+        const char* action;
+    };
+    const Case cases[] = {
+        { "effectsButton", "effectsAction" },
+        { "optionsButton", "optionsAction" },
+        { "exitButton", "exitAction" },
+    };
+    for (const Case& c : cases) {
+        auto* button = window->findChild<PictureButton*>(QString::fromLatin1(c.button));
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_TRUE(button && action) << c.button;
+        EXPECT_EQ(button->action(), action) << c.button;
+        EXPECT_TRUE(menuActions.contains(action)) << c.action;
+    }
+    // Start has a rule of its own: it looks at the list, not at the menu entry.
+    EXPECT_EQ(window->findChild<PictureButton*>(QStringLiteral("startShowButton"))->action(), nullptr);
+
+    QSignalSpy exits(window->findChild<QAction*>(QStringLiteral("exitAction")), &QAction::triggered);
+    QTest::mouseClick(window->findChild<PictureButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(window->isVisible());
 }
