@@ -28,7 +28,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     setAccessibleName(QStringLiteral("Vantora"));
     createActions();
     auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(client);
     createStrip(client);
     createPanes(client);
