@@ -17,7 +17,7 @@ FolderTree::FolderTree(QString& browsePath, std::function<void()> listFolder, QO
 
 FolderTree::~FolderTree()
 {
-    CloseFolderTree();
+    closeTree();
 }
 
 void FolderTree::setTreeHost(QWidget* host)
@@ -29,7 +29,7 @@ void FolderTree::setTreeHost(QWidget* host)
         m_host->installEventFilter(this);
 }
 
-void FolderTree::StartFolderTree(const QString& path)
+void FolderTree::start(const QString& path)
 {
     m_browsePath = path;
     if (!m_host || m_tree)
@@ -80,7 +80,7 @@ void FolderTree::StartFolderTree(const QString& path)
         m_listFolder(); // the tree cannot show the start folder: list it anyway
 }
 
-void FolderTree::SelectFolder(const QString& path)
+void FolderTree::selectFolder(const QString& path)
 {
     m_browsePath = path;
     if (m_tree)
@@ -130,7 +130,7 @@ QString FolderTree::selectedFolder() const
     return current.isValid() ? m_model->filePath(current) : QString();
 }
 
-void FolderTree::MoveTree(int x, int y, int width, int height)
+void FolderTree::placeTree(int x, int y, int width, int height)
 {
     if (m_tree)
         m_tree->setGeometry(x, y, width, height);
@@ -140,7 +140,7 @@ void FolderTree::fitTreeToHost()
 {
     if (!m_host)
         return;
-    MoveTree(0, 0, m_host->width(), m_host->height());
+    placeTree(0, 0, m_host->width(), m_host->height());
     keepTargetInView();
 }
 
@@ -162,7 +162,7 @@ bool FolderTree::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void FolderTree::CloseFolderTree()
+void FolderTree::closeTree()
 {
     m_scrollTarget.clear();
     if (m_tree) {

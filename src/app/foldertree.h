@@ -22,25 +22,26 @@ public:
     FolderTree(QString& browsePath, std::function<void()> listFolder, QObject* parent = nullptr);
     ~FolderTree() override;
 
-    // The pane the tree lives in; set before StartFolderTree.
+    // The pane the tree lives in; set before start.
     void setTreeHost(QWidget* host);
     QWidget* treeHost() const { return m_host; }
-    QTreeView* treeWindow() const { return m_tree; }
+    QTreeView* treeView() const { return m_tree; }
 
     // Builds the tree in its host and selects `path`, which lists it. A start
     // folder the tree cannot show (it lies under a hidden folder, say) is
     // listed all the same.
-    void StartFolderTree(const QString& path);
+    void start(const QString& path);
+    void StartFolderTree(const QString& path) { start(path); } // old name, for the show's tests
 
     // Selects `path` in the tree; a change of selection lists it. Nothing
     // happens before the tree exists or for a folder it cannot show.
-    void SelectFolder(const QString& path);
+    void selectFolder(const QString& path);
 
     // Places the tree in its host, in the host's pixels.
-    void MoveTree(int x, int y, int width, int height);
+    void placeTree(int x, int y, int width, int height);
 
     // Takes the tree down; the program ends right after.
-    void CloseFolderTree();
+    void closeTree();
 
     // The folder the tree has selected; empty when none.
     QString selectedFolder() const;

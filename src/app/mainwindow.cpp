@@ -42,7 +42,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     // tree go first, as closing this window does.
     Prompts::handlers().endProgram = [main = QPointer<MainWindow>(this)] {
         if (main)
-            main->folderTree().CloseFolderTree();
+            main->folderTree().closeTree();
         Prompts::exitAtOnce();
     };
     resize(px(8940), pxY(5820) + menuBar()->sizeHint().height());
@@ -157,7 +157,7 @@ void MainWindow::PicToolbar_Click(int index)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     ++m_listing; // a scan that is letting events through stops at its next batch
-    m_folderTree->CloseFolderTree();
+    m_folderTree->closeTree();
     event->accept();
     // Nothing is saved at shutdown: the dialogs save what they change.
     // Without a running event loop (a window driven by a test) there is no
@@ -179,6 +179,6 @@ void MainWindow::selectStartFolderOnce()
     // Once per run: coming back from the show must not move the tree.
     if (m_activated)
         return;
-    m_folderTree->SelectFolder(m_state.AppFolderNoSlash);
+    m_folderTree->selectFolder(m_state.AppFolderNoSlash);
     m_activated = true;
 }

@@ -32,7 +32,7 @@ int run(int argc, char** argv)
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     // The tree opens on the program's folder and lists it.
-    main.folderTree().StartFolderTree(state.AppFolderNoSlash);
+    main.folderTree().start(state.AppFolderNoSlash);
     return app.exec();
 }
 
