@@ -118,10 +118,9 @@ void MainWindow::createPanes(QWidget* client)
     previewSplitter->setStretchFactor(0, 0);
     previewSplitter->setStretchFactor(1, 1);
 
-    // The bounds of the two splitters, as least and greatest pane sizes: a
-    // drag past one stops there.
-    // (The left column's own bounds would be overwritten: a splitter takes
-    // them from its panes.)
+    // The splitters' bounds, as least and greatest pane sizes: a drag past
+    // one stops there. The widths go on the panes themselves, since a
+    // splitter takes its own bounds from its panes.
     const Range width = treeWidth(logicalDpiX());
     for (QWidget* pane : { folderPane, static_cast<QWidget*>(previewPane) }) {
         pane->setMinimumWidth(width.min);

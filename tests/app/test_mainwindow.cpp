@@ -124,7 +124,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, PathChangeListsTotalsAndPreviewsTheFirstItem)
+TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
 {
     put(QStringLiteral("only.jpg"), jpeg(64, 48, 1000));
     put(QStringLiteral("notes.txt"), "text");
