@@ -1,9 +1,9 @@
 // Speed of the picture catalogue: listing a folder, sorting the list, and
 // loading the preview. Each goal is a ratio to a floor measured here too.
+#include "catalogue/listsort.h"
 #include "catalogue/picturelistmodel.h"
-#include "picture/preview.h"
 #include "catalogue/scandisk.h"
-#include "catalogue/sortlistview.h"
+#include "picture/preview.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +130,7 @@ void clickBench(benchmark::State& state, int column)
     QItemSelectionModel selection(&list);
     selection.setCurrentIndex(
         list.index(n / 2, 0), QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
-    modSortListView::ListSortState sortState;
+    ListSort::SortState sortState;
     std::vector<int> order(static_cast<std::size_t>(n));
     std::mt19937 random(3);
     for (auto _ : state) {
@@ -141,7 +141,7 @@ void clickBench(benchmark::State& state, int column)
         std::shuffle(order.begin(), order.end(), random);
         list.applyOrder(order);
         state.ResumeTiming();
-        sortState.ListView1_ColumnClick(list, column);
+        sortState.clickColumn(list, column);
         benchmark::DoNotOptimize(list.item(0).Name.size());
     }
 }

@@ -1,9 +1,9 @@
 // The main window over a big folder: how long the window goes without
 // handling events while it lists 20,000 entries, and how much memory the
 // program holds once it has listed them and previews a 24-megapixel photo.
-#include "settings/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/appstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,7 +114,7 @@ void BM_PathChange(benchmark::State& state)
         turn.start();
         clock.start();
         lastTurn = 0;
-        window.PathChange();
+        window.listFolder();
         const qint64 end = clock.nsecsElapsed();
         longestStall = std::max(longestStall, double(end - lastTurn) / 1e6);
         turn.stop();
@@ -142,7 +142,7 @@ void BM_MainWindowMemory(benchmark::State& state)
         const double rest = statusKiB("VmRSS");
 
         app.BrowsePath = folder;
-        window.PathChange();
+        window.listFolder();
         window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")) + 1);
         while (window.previewPending()) // read off the UI thread
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
@@ -153,7 +153,7 @@ void BM_MainWindowMemory(benchmark::State& state)
         state.counters["listed_previewed_MB"] = listed / 1024;
         state.counters["peak_MB"] = statusKiB("VmHWM") / 1024;
         state.counters["ratio_to_rest"] = listed / rest;
-        state.counters["preview_w"] = window.picLoad().width();
+        state.counters["preview_w"] = window.heldPicture().width();
     }
 }
 BENCHMARK(BM_MainWindowMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

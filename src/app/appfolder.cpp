@@ -1,6 +1,7 @@
 #include "app/appfolder.h"
 
-namespace ModBFF {
+namespace Startup
+{
 
 AppFolders AppFoldersFrom(const QString& executableFolder)
 {
@@ -15,4 +16,4 @@ AppFolders AppFoldersFrom(const QString& executableFolder)
     return folders;
 }
 
-} // namespace ModBFF
+} // namespace Startup

@@ -2,14 +2,15 @@
 
 #include <QString>
 
-namespace ModBFF {
+namespace Startup
+{
 
 struct AppFolders {
-    QString AppFolder;        // always ends in exactly one "/"
+    QString AppFolder; // always ends in exactly one "/"
     QString AppFolderNoSlash; // AppFolder less its separator; "/" for the root
 };
 
 // From the folder the platform reports for the executable.
 AppFolders AppFoldersFrom(const QString& executableFolder);
 
-} // namespace ModBFF
+} // namespace Startup

@@ -8,34 +8,31 @@
 #include <QScrollBar>
 #include <QTreeView>
 
-namespace ModBFF
-{
-
-FolderTree::FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent)
+FolderTree::FolderTree(QString& browsePath, std::function<void()> listFolder, QObject* parent)
     : QObject(parent)
-    , BrowsePath(browsePath)
-    , m_pathChange(std::move(pathChange))
+    , m_browsePath(browsePath)
+    , m_listFolder(std::move(listFolder))
 {
 }
 
 FolderTree::~FolderTree()
 {
-    CloseFolderTree();
+    closeTree();
 }
 
 void FolderTree::setTreeHost(QWidget* host)
 {
-    if (TreeHost)
-        TreeHost->removeEventFilter(this);
-    TreeHost = host;
-    if (TreeHost)
-        TreeHost->installEventFilter(this);
+    if (m_host)
+        m_host->removeEventFilter(this);
+    m_host = host;
+    if (m_host)
+        m_host->installEventFilter(this);
 }
 
-void FolderTree::StartFolderTree(const QString& path)
+void FolderTree::start(const QString& path)
 {
-    BrowsePath = path;
-    if (!TreeHost || TreeWindow)
+    m_browsePath = path;
+    if (!m_host || m_tree)
         return;
 
     m_model = new QFileSystemModel(this);
@@ -57,7 +54,7 @@ void FolderTree::StartFolderTree(const QString& path)
     connect(m_model, &QAbstractItemModel::layoutChanged, this, follow);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, follow);
 
-    auto* tree = new QTreeView(TreeHost);
+    auto* tree = new QTreeView(m_host);
     tree->setObjectName(QStringLiteral("FolderTree"));
     tree->setAccessibleName(QStringLiteral("Folder tree"));
     tree->setModel(m_model);
@@ -70,23 +67,23 @@ void FolderTree::StartFolderTree(const QString& path)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(false);
-    TreeWindow = tree;
+    m_tree = tree;
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { BrowseCallback(current); });
+        [this](const QModelIndex& current) { onCurrentFolderChanged(current); });
 
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
-    PicBrowse_Resize();
+    fitTreeToHost();
     tree->show();
 
     if (!selectInTree(path))
-        m_pathChange(); // the tree cannot show the start folder: list it anyway
+        m_listFolder(); // the tree cannot show the start folder: list it anyway
 }
 
-void FolderTree::SelectFolder(const QString& path)
+void FolderTree::selectFolder(const QString& path)
 {
-    BrowsePath = path;
-    if (TreeWindow)
+    m_browsePath = path;
+    if (m_tree)
         selectInTree(path);
 }
 
@@ -96,62 +93,62 @@ bool FolderTree::selectInTree(const QString& path)
     if (!index.isValid())
         return false;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
-        TreeWindow->expand(up);
+        m_tree->expand(up);
     m_scrollTarget = m_model->filePath(index);
-    TreeWindow->setCurrentIndex(index); // a change reaches BrowseCallback
-    TreeWindow->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_tree->setCurrentIndex(index); // a change reaches onCurrentFolderChanged
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
 }
 
 // The selection stays in view until the user takes over the tree.
 void FolderTree::keepTargetInView()
 {
-    if (m_scrollTarget.isEmpty() || !TreeWindow)
+    if (m_scrollTarget.isEmpty() || !m_tree)
         return;
     const QModelIndex target = m_model->index(m_scrollTarget);
     if (!target.isValid())
         return;
-    TreeWindow->scrollTo(target, QAbstractItemView::PositionAtCenter);
+    m_tree->scrollTo(target, QAbstractItemView::PositionAtCenter);
     // Across, show the selected name from its start rather than its middle.
-    QScrollBar* across = TreeWindow->horizontalScrollBar();
-    across->setValue(across->value() + TreeWindow->visualRect(target).left() - TreeWindow->indentation());
+    QScrollBar* across = m_tree->horizontalScrollBar();
+    across->setValue(across->value() + m_tree->visualRect(target).left() - m_tree->indentation());
 }
 
-void FolderTree::BrowseCallback(const QModelIndex& current)
+void FolderTree::onCurrentFolderChanged(const QModelIndex& current)
 {
     // An entry without a folder behind it hands over an empty path, which
     // leaves the listing as it is.
-    BrowsePath = current.isValid() ? m_model->filePath(current) : QString(QChar(0));
-    m_pathChange();
+    m_browsePath = current.isValid() ? m_model->filePath(current) : QString(QChar(0));
+    m_listFolder();
 }
 
 QString FolderTree::selectedFolder() const
 {
-    if (!TreeWindow)
+    if (!m_tree)
         return {};
-    const QModelIndex current = TreeWindow->currentIndex();
+    const QModelIndex current = m_tree->currentIndex();
     return current.isValid() ? m_model->filePath(current) : QString();
 }
 
-void FolderTree::MoveTree(int x, int y, int width, int height)
+void FolderTree::placeTree(int x, int y, int width, int height)
 {
-    if (TreeWindow)
-        TreeWindow->setGeometry(x, y, width, height);
+    if (m_tree)
+        m_tree->setGeometry(x, y, width, height);
 }
 
-void FolderTree::PicBrowse_Resize()
+void FolderTree::fitTreeToHost()
 {
-    if (!TreeHost)
+    if (!m_host)
         return;
-    MoveTree(0, 0, TreeHost->width(), TreeHost->height());
+    placeTree(0, 0, m_host->width(), m_host->height());
     keepTargetInView();
 }
 
 bool FolderTree::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeHost && event->type() == QEvent::Resize) {
-        PicBrowse_Resize();
-    } else if (TreeWindow && (watched == TreeWindow->viewport() || watched == TreeWindow)) {
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        fitTreeToHost();
+    } else if (m_tree && (watched == m_tree->viewport() || watched == m_tree)) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
@@ -165,15 +162,13 @@ bool FolderTree::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void FolderTree::CloseFolderTree()
+void FolderTree::closeTree()
 {
     m_scrollTarget.clear();
-    if (TreeWindow) {
-        TreeWindow->selectionModel()->disconnect(this);
-        delete TreeWindow;
+    if (m_tree) {
+        m_tree->selectionModel()->disconnect(this);
+        delete m_tree;
     }
     delete m_model;
     m_model = nullptr;
 }
-
-} // namespace ModBFF

@@ -11,9 +11,6 @@
 class QFileSystemModel;
 class QModelIndex;
 
-namespace ModBFF
-{
-
 // The folder tree in the main window's left pane: the file system's folders
 // (hidden ones left out), filled in the background as the user opens them.
 // Every change of its selection stores the folder in BrowsePath and asks the
@@ -22,28 +19,28 @@ class FolderTree : public QObject
 {
     Q_OBJECT
 public:
-    FolderTree(QString& browsePath, std::function<void()> pathChange, QObject* parent = nullptr);
+    FolderTree(QString& browsePath, std::function<void()> listFolder, QObject* parent = nullptr);
     ~FolderTree() override;
 
-    // The picture box the tree lives in; set before StartFolderTree.
+    // The pane the tree lives in; set before start.
     void setTreeHost(QWidget* host);
-    QWidget* treeHost() const { return TreeHost; }
-    QTreeView* treeWindow() const { return TreeWindow; }
+    QWidget* treeHost() const { return m_host; }
+    QTreeView* treeView() const { return m_tree; }
 
     // Builds the tree in its host and selects `path`, which lists it. A start
     // folder the tree cannot show (it lies under a hidden folder, say) is
     // listed all the same.
-    void StartFolderTree(const QString& path);
+    void start(const QString& path);
 
     // Selects `path` in the tree; a change of selection lists it. Nothing
     // happens before the tree exists or for a folder it cannot show.
-    void SelectFolder(const QString& path);
+    void selectFolder(const QString& path);
 
     // Places the tree in its host, in the host's pixels.
-    void MoveTree(int x, int y, int width, int height);
+    void placeTree(int x, int y, int width, int height);
 
     // Takes the tree down; the program ends right after.
-    void CloseFolderTree();
+    void closeTree();
 
     // The folder the tree has selected; empty when none.
     QString selectedFolder() const;
@@ -52,18 +49,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BrowseCallback(const QModelIndex& current);
-    void PicBrowse_Resize();
+    void onCurrentFolderChanged(const QModelIndex& current);
+    void fitTreeToHost();
     bool selectInTree(const QString& path);
     void keepTargetInView();
 
-    QString& BrowsePath;
-    std::function<void()> m_pathChange;
-    QPointer<QWidget> TreeHost;
-    QPointer<QTreeView> TreeWindow;
+    QString& m_browsePath;
+    std::function<void()> m_listFolder;
+    QPointer<QWidget> m_host;
+    QPointer<QTreeView> m_tree;
     QFileSystemModel* m_model = nullptr;
     QString m_scrollTarget; // kept in view while the folders above it are read
     QTimer m_scrollTimer;
 };
-
-} // namespace ModBFF

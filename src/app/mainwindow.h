@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/layout.h"
-#include "catalogue/sortlistview.h"
+#include "catalogue/listsort.h"
 
 #include <QIcon>
 #include <QImage>
@@ -13,14 +12,15 @@
 #include <cstdint>
 
 struct AppState;
+class PaneSplitter;
 class PictureButton;
 class PictureListModel;
 class PreviewLoader;
-namespace Preview {
+namespace Preview
+{
 struct PreviewPicture;
 }
 class PreviewPane;
-class Splitbar;
 class TileStrip;
 class QAction;
 class QLabel;
@@ -28,10 +28,7 @@ class QMenu;
 class QModelIndex;
 class QTreeView;
 
-namespace ModBFF
-{
 class FolderTree;
-}
 
 // The main window: top strip with picture buttons, folder tree, preview,
 // picture list, status bar and menus. It lives for the whole run.
@@ -44,9 +41,6 @@ public:
 
     AppState& state() { return m_state; }
 
-    // Converts a designed size in twips to this window's pixels.
-    int px(double twips) const;
-
     // The picture list as the show reads it; positions count from 1.
     int pictureCount() const;
     int selectedIndex() const; // 0 when nothing is selected
@@ -54,106 +48,103 @@ public:
     // Makes the item at `index` the selected one and previews it.
     void selectPicture(int index);
 
-    void PathChange();
-    void ListView1_ItemClick();
-    void DrawPreview();
-    void StartSlideShow();
-
+    // Lists the folder in BrowsePath, as the folder tree asks whenever its
+    // selection changes.
+    void listFolder();
+    // Reads the selected picture for the preview.
+    void previewSelection();
+    // Draws the picture held for the preview to fit the pane.
+    void drawPreview();
     // Header click on column 1 to 3, through the list's sort state.
-    void ListView1_ColumnClick(int column);
+    void sortByColumn(int column);
 
-    ModBFF::FolderTree& folderTree() { return *m_folderTree; }
+    FolderTree& folderTree() { return *m_folderTree; }
     QWidget* treeHost() const;
     PictureListModel& pictureList() { return *m_list; }
     // The picture held for the preview, at no more than the screen's size.
-    const QImage& picLoad() const { return PicLoad; }
-    QSize picLoadFullSize() const { return m_picLoadFullSize; }
+    const QImage& heldPicture() const { return m_heldPicture; }
+    QSize heldPictureSize() const { return m_heldPictureSize; }
     bool isStartEnabled() const;
     // True while the selected picture is still being read for the preview.
     bool previewPending() const;
-    // Places in twips, as the layout arithmetic keeps them.
-    const Layout::Panes& panes() const { return m_panes; }
+
+    // The show's ways in (mainwindow_show.cpp).
+    void startShow();
 
 public slots:
-    void PicToolbar_Click(int index);
-    void Menu_Start_Click();
-    void Menu_Exit_Click();
-    void Menu_Trans_Click();
-    void Menu_Options_Click();
-    void Menu_Contents_Click();
-    void Menu_About_Click();
-    void ListView1_DblClick();
-    void ListView1_KeyPress(int key);
+    // The Start picture button: the show if the list holds any picture
+    // (whether or not the selected one could be read), else a message.
+    void startShowIfAnyPicture();
+    void openEffectsDialog();
+    void openOptionsDialog();
+    void openHelpContents();
+    void openAbout();
+
+    // The list's ways into the show: a double click, Enter (13) typed.
+    void pictureViewDoubleClicked();
+    void pictureViewKeyTyped(int key);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Form_Load();
-    void Form_Activate();
-    void createControls();
+    int px(double twips) const;
+    int pxY(double twips) const;
+    void loadResources();
+    void selectStartFolderOnce();
+    void createActions();
+    void createStrip(QWidget* client);
+    void createPanes(QWidget* client);
     void createMenus();
     void createStatusBar();
     void createList();
-    void SetupColumns();
-    void Form_QueryUnload();
-    void Form_Unload();
+    void setupColumns();
+    void placePanes();
+    void holdMinimumSize();
+    void resetTreeIfPreviewSqueezed(int newHeight);
+    void paneResized(QObject* pane, QResizeEvent* event);
     void setStatus(int panel, const QString& text);
 
-    // Layout (formmain_layout.cpp).
-    void Form_Resize();
-    void SplitbarX_MouseMove(QPoint pos, Qt::MouseButtons buttons);
-    void SplitbarY_MouseMove(QPoint pos, Qt::MouseButtons buttons);
-    void applyPanes();
-    Layout::Size outerSizeTwips() const;
-    Layout::Size layoutSizeTwips() const;
-    double twipsX(int pixels) const;
-    double twipsY(int pixels) const;
-    int pxY(double twips) const;
-
-    void ListView1_MouseUp(Qt::MouseButton button, QPoint pos);
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
     QSize screenSize() const;
 
     AppState& m_state;
 
-    // Controls, named as designed.
-    TileStrip* Picture1 = nullptr;
-    std::array<PictureButton*, 4> PicToolbar {};
-    QPixmap Image1;
-    QWidget* PicBrowse = nullptr;
-    Splitbar* SplitbarY = nullptr;
-    PreviewPane* PicPreview = nullptr;
-    Splitbar* SplitbarX = nullptr;
-    QTreeView* ListView1 = nullptr;
-    QImage PicLoad;
-    QSize m_picLoadFullSize;
-    QIcon ImageList1; // image 1, key "i1": the small picture of every list entry
-    std::array<QLabel*, 3> StatusPanels {};
+    TileStrip* buttonStrip = nullptr;
+    std::array<PictureButton*, 4> stripButtons {};
+    QWidget* folderPane = nullptr;
+    PreviewPane* previewPane = nullptr;
+    QTreeView* pictureView = nullptr;
+    PaneSplitter* listSplitter = nullptr; // folders and preview | pictures
+    PaneSplitter* previewSplitter = nullptr; // folders / preview
+    std::array<QLabel*, 3> statusPanels {};
 
-    QMenu* Menu_Main = nullptr;
-    QAction* Menu_Start = nullptr;
-    QAction* Menu_Exit = nullptr;
-    QMenu* M_O = nullptr;
-    QAction* Menu_Trans = nullptr;
-    QAction* Menu_Options = nullptr;
-    QMenu* Menu_Help = nullptr;
-    QAction* Menu_Contents = nullptr;
-    QAction* Menu_About = nullptr;
-    QMenu* X_Menu = nullptr; // the slide show's pop-up menu; never in the menu bar
+    QAction* startShowAction = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* effectsAction = nullptr;
+    QAction* optionsAction = nullptr;
+    QAction* helpContentsAction = nullptr;
+    QAction* aboutAction = nullptr;
+    QMenu* mainMenu = nullptr;
+    QMenu* optionsMenu = nullptr;
+    QMenu* helpMenu = nullptr;
 
     QPointer<QWidget> m_showWindow; // the running show, if any
 
+    QIcon m_listIcon; // the small picture of every list entry
+    QImage m_heldPicture;
+    QSize m_heldPictureSize;
     PictureListModel* m_list = nullptr;
     PreviewLoader* m_preview = nullptr;
-    modSortListView::ListSortState m_sort;
-    ModBFF::FolderTree* m_folderTree = nullptr;
-    Layout::Panes m_panes = Layout::designed();
-    bool m_activated = false; // Form_Activate has selected the start folder
+    ListSort::SortState m_sort;
+    FolderTree* m_folderTree = nullptr;
+    bool m_panesPlaced = false; // the designed sizes are set once, when first shown
+    bool m_activated = false; // the start folder has been selected
     std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
     bool m_scanning = false;
     int m_clickChangedRow = -1; // the row a mouse press just made current

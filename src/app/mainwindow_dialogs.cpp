@@ -2,23 +2,23 @@
 #include "app/mainwindow.h"
 
 #include "dialogs/aboutdialog.h"
-#include "settings/appstate.h"
-#include "dialogs/helpwindow.h"
-#include "widgets/skin.h"
-#include "dialogs/optionsdialog.h"
 #include "dialogs/effectsdialog.h"
+#include "dialogs/helpwindow.h"
+#include "dialogs/optionsdialog.h"
+#include "settings/appstate.h"
+#include "widgets/skin.h"
 
-void MainWindow::Menu_Trans_Click()
+void MainWindow::openEffectsDialog()
 {
     ShowEffectsDialog(m_state.SlideShowSettings, m_state.AppFolder, this);
 }
 
-void MainWindow::Menu_Options_Click()
+void MainWindow::openOptionsDialog()
 {
     ShowOptionsDialog(m_state.SlideShowSettings, m_state.AppFolder, m_state.CurrentFolder, this);
 }
 
-void MainWindow::Menu_Contents_Click()
+void MainWindow::openHelpContents()
 {
     // One help window, brought back to the front when asked for again.
     auto* help = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -32,7 +32,7 @@ void MainWindow::Menu_Contents_Click()
     help->activateWindow();
 }
 
-void MainWindow::Menu_About_Click()
+void MainWindow::openAbout()
 {
     ShowAboutBox(this);
 }

@@ -1,116 +1,189 @@
-// The main window's layout: the arithmetic runs in twips (app/layout.h); this
-// file measures the window, hands the sizes over and places the controls.
+// The main window's arrangement: the button strip on top, then the folder
+// tree over the preview on the left and the picture list on the right, with
+// splitters between them that keep to their bounds.
 #include "app/mainwindow.h"
 
+#include "app/panelimits.h"
+#include "widgets/panesplitter.h"
+#include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
-#include "widgets/splitbar.h"
 #include "widgets/tilestrip.h"
 #include "widgets/twips.h"
 
+#include <QBoxLayout>
 #include <QResizeEvent>
 #include <QTreeView>
 
-#include <cmath>
+using namespace PaneLimits;
 
-namespace
+int MainWindow::px(double twips) const
 {
-
-// The arithmetic keeps 1000 twips below the panes for the status bar and the
-// window's lower frame, out of an outer height that includes title and menu
-// bars. Here the menu bar and the status bar lie outside the central widget,
-// so the layout is given the height at which the panes end this far above
-// the status bar.
-constexpr int PaneBottomMargin = 30;
-// Likewise across: the arithmetic leaves 90 twips right of the list within
-// an outer width that includes the frame's two borders.
-constexpr int SideFrames = 60;
-
-} // namespace
+    return Twips::toPixels(twips, logicalDpiX());
+}
 
 int MainWindow::pxY(double twips) const
 {
     return Twips::toPixels(twips, logicalDpiY());
 }
 
-double MainWindow::twipsX(int pixels) const
+void MainWindow::createStrip(QWidget* client)
 {
-    return Twips::fromPixels(pixels, logicalDpiX());
+    buttonStrip = new TileStrip(client);
+    buttonStrip->setObjectName(QStringLiteral("buttonStrip"));
+    buttonStrip->setAccessibleName(QStringLiteral("Toolbar strip"));
+
+    struct Button {
+        const char* name;
+        const char* tip;
+        QAction* action; // none for Start: it has a rule of its own
+    };
+    const Button buttons[4] = {
+        { "startShowButton", "Start slide show", nullptr },
+        { "effectsButton", "Transition effects", effectsAction },
+        { "optionsButton", "Options", optionsAction },
+        { "exitButton", "Exit", exitAction },
+    };
+    // The buttons keep their designed places, measured from the strip's
+    // outer corner; the layout counts from inside its frame.
+    auto* row = new QHBoxLayout(buttonStrip);
+    const int frame = buttonStrip->frameWidth();
+    row->setContentsMargins(px(StripButtonLeft) - frame, pxY(StripButtonTop) - frame, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new PictureButton(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(101 + 2 * i)),
+            QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(102 + 2 * i)), buttonStrip);
+        button->setObjectName(QString::fromLatin1(buttons[i].name));
+        button->setToolTip(QString::fromLatin1(buttons[i].tip));
+        button->setAccessibleName(QString::fromLatin1(buttons[i].tip));
+        button->setFixedSize(button->sizeHint());
+        if (buttons[i].action)
+            button->setAction(buttons[i].action);
+        else
+            connect(button, &PictureButton::clicked, this, &MainWindow::startShowIfAnyPicture);
+        row->addWidget(button, 0, Qt::AlignTop);
+        stripButtons[std::size_t(i)] = button;
+    }
+    row->setSpacing(std::max(0, px(StripButtonStep) - stripButtons[0]->width()));
+    row->addStretch(1);
+    buttonStrip->setFixedHeight(std::max(pxY(StripHeight), row->minimumSize().height() + frame));
 }
 
-double MainWindow::twipsY(int pixels) const
+void MainWindow::createPanes(QWidget* client)
 {
-    return Twips::fromPixels(pixels, logicalDpiY());
+    // The strip spans the whole width; the panes keep a margin right and below.
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, pxY(Margin));
+    column->setSpacing(pxY(Margin));
+    column->addWidget(buttonStrip);
+    auto* panes = new QHBoxLayout;
+    panes->setContentsMargins(0, 0, px(Margin), 0);
+    column->addLayout(panes, 1);
+
+    listSplitter = new PaneSplitter(Qt::Horizontal, client);
+    listSplitter->setObjectName(QStringLiteral("listSplitter"));
+    listSplitter->setHandleWidth(px(Gap));
+    previewSplitter = new PaneSplitter(Qt::Vertical, listSplitter);
+    previewSplitter->setObjectName(QStringLiteral("previewSplitter"));
+    previewSplitter->setHandleWidth(pxY(Gap));
+
+    folderPane = new QWidget(previewSplitter);
+    folderPane->setObjectName(QStringLiteral("folderPane"));
+    folderPane->setAccessibleName(QStringLiteral("Folders"));
+    folderPane->setAutoFillBackground(true);
+    {
+        QPalette pal = folderPane->palette();
+        pal.setColor(QPalette::Window, pal.color(QPalette::HighlightedText));
+        folderPane->setPalette(pal);
+    }
+    previewPane = new PreviewPane(previewSplitter);
+    previewPane->setObjectName(QStringLiteral("previewPane"));
+    previewPane->setAccessibleName(QStringLiteral("Preview"));
+    previewSplitter->addWidget(folderPane);
+    previewSplitter->addWidget(previewPane);
+
+    pictureView = new QTreeView(listSplitter);
+    pictureView->setObjectName(QStringLiteral("pictureView"));
+    pictureView->setAccessibleName(QStringLiteral("Pictures"));
+    listSplitter->addWidget(previewSplitter);
+    listSplitter->addWidget(pictureView);
+
+    listSplitter->handle(1)->setObjectName(QStringLiteral("listSplitterHandle"));
+    listSplitter->handle(1)->setAccessibleName(QStringLiteral("Splitter between folders and pictures"));
+    previewSplitter->handle(1)->setObjectName(QStringLiteral("previewSplitterHandle"));
+    previewSplitter->handle(1)->setAccessibleName(QStringLiteral("Splitter between folders and preview"));
+
+    // The window's size goes to the list and the preview; the tree keeps
+    // what the splitters gave it.
+    listSplitter->setStretchFactor(0, 0);
+    listSplitter->setStretchFactor(1, 1);
+    previewSplitter->setStretchFactor(0, 0);
+    previewSplitter->setStretchFactor(1, 1);
+
+    // The splitters' bounds, as least and greatest pane sizes: a drag past
+    // one stops there. The widths go on the panes themselves, since a
+    // splitter takes its own bounds from its panes.
+    const Range width = treeWidth(logicalDpiX());
+    for (QWidget* pane : { folderPane, static_cast<QWidget*>(previewPane) }) {
+        pane->setMinimumWidth(width.min);
+        pane->setMaximumWidth(width.max);
+    }
+    folderPane->setMinimumHeight(treeMinHeight(logicalDpiY()));
+    previewPane->setMinimumHeight(previewMinHeight(logicalDpiY()));
+    panes->addWidget(listSplitter);
+    previewPane->installEventFilter(this); // redrawn for every new size
+    previewSplitter->installEventFilter(this);
 }
 
-Layout::Size MainWindow::outerSizeTwips() const
+void MainWindow::placePanes()
 {
-    const QSize outer = frameGeometry().size();
-    return { int(std::lround(twipsX(outer.width()))), int(std::lround(twipsY(outer.height()))) };
+    // Every run starts from the designed sizes.
+    listSplitter->setSizes({ px(TreeWidth), std::max(1, listSplitter->width() - px(TreeWidth)) });
+    previewSplitter->setSizes({ pxY(TreeHeight), std::max(1, previewSplitter->height() - pxY(TreeHeight)) });
 }
 
-Layout::Size MainWindow::layoutSizeTwips() const
+void MainWindow::resetTreeIfPreviewSqueezed(int newHeight)
 {
-    const QWidget* client = centralWidget();
-    return { int(std::lround(twipsX(client->width()))) + SideFrames,
-        int(std::lround(twipsY(client->height()))) + Layout::BottomReserve - PaneBottomMargin };
+    // A splitter dragged low leaves too little room once the window
+    // shrinks: the tree starts again at its usual height.
+    const int preview = newHeight - folderPane->height() - previewSplitter->handleWidth();
+    if (preview < previewPane->minimumHeight())
+        previewSplitter->setSizes({ pxY(ResetTreeHeight), newHeight });
+}
+
+void MainWindow::paneResized(QObject* pane, QResizeEvent* event)
+{
+    if (pane == previewPane) {
+        drawPreview(); // the picture fits the new size
+    } else if (m_panesPlaced && event->size().height() < event->oldSize().height()) {
+        // Seen before the splitter lays out its new height.
+        resetTreeIfPreviewSqueezed(event->size().height());
+    }
+}
+
+void MainWindow::holdMinimumSize()
+{
+    // The outer size never goes below its minimum, nor below what the panes
+    // and bars need; the window manager is told, so that it stops a drag
+    // there instead of fighting it.
+    const QSize frames = frameGeometry().size() - size();
+    const QSize least = (QSize(px(MinWindowWidth), pxY(MinWindowHeight)) - frames)
+                            .expandedTo(QMainWindow::minimumSizeHint());
+    if (minimumSize() != least)
+        setMinimumSize(least);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    holdMinimumSize();
+    if (!m_panesPlaced) {
+        m_panesPlaced = true;
+        placePanes();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
-}
-
-void MainWindow::Form_Resize()
-{
-    if (isMinimized())
-        return;
-
-    // The outer size never goes below the minimum; the window manager is told
-    // too, so that it stops a drag there instead of fighting it.
-    const QSize frames = frameGeometry().size() - size();
-    setMinimumSize(px(Layout::MinWidth) - frames.width(), pxY(Layout::MinHeight) - frames.height());
-    const Layout::Size outer = outerSizeTwips();
-    const Layout::Size wanted = Layout::atLeastMinimum(outer);
-    if (!(wanted == outer))
-        resize(std::max(width(), px(wanted.W) - frames.width()),
-            std::max(height(), pxY(wanted.H) - frames.height()));
-
-    const Layout::Size size = layoutSizeTwips();
-    Layout::formResize(m_panes, size.W, size.H);
-    applyPanes();
-    DrawPreview();
-}
-
-void MainWindow::applyPanes()
-{
-    // Edges are converted, not sizes, so that panes and gaps meet exactly.
-    auto place = [this](QWidget* w, const Layout::Rect& r) {
-        const int left = px(r.Left), top = pxY(r.Top);
-        w->setGeometry(left, top, px(r.right()) - left, pxY(r.bottom()) - top);
-    };
-    Picture1->setGeometry(0, 0, centralWidget()->width(), pxY(825));
-    place(PicBrowse, m_panes.PicBrowse);
-    place(SplitbarY, m_panes.SplitbarY);
-    place(PicPreview, m_panes.PicPreview);
-    place(SplitbarX, m_panes.SplitbarX);
-    place(ListView1, m_panes.ListView1);
-}
-
-void MainWindow::SplitbarX_MouseMove(QPoint pos, Qt::MouseButtons buttons)
-{
-    const int x = int(std::lround(twipsX(pos.x())));
-    if (!Layout::splitbarXMove(m_panes, buttons == Qt::LeftButton, x, layoutSizeTwips().W))
-        return;
-    applyPanes();
-    DrawPreview();
-}
-
-void MainWindow::SplitbarY_MouseMove(QPoint pos, Qt::MouseButtons buttons)
-{
-    const int y = int(std::lround(twipsY(pos.y())));
-    if (!Layout::splitbarYMove(m_panes, buttons == Qt::LeftButton, y, layoutSizeTwips().H))
-        return;
-    applyPanes();
-    DrawPreview();
+    if (!isMinimized())
+        holdMinimumSize();
 }

@@ -2,27 +2,28 @@
 // selecting and previewing a picture.
 #include "app/mainwindow.h"
 
-#include "settings/appstate.h"
-#include "widgets/previewpane.h"
-#include "widgets/twips.h"
 #include "catalogue/currentfolder.h"
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/textformats.h"
 #include "picture/preview.h"
 #include "picture/previewloader.h"
-#include "catalogue/textformats.h"
+#include "settings/appstate.h"
+#include "widgets/panesplitter.h"
+#include "widgets/previewpane.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
@@ -54,92 +55,93 @@ public:
 void MainWindow::createList()
 {
     m_list = new PictureListModel(this);
-    m_list->setIcon(ImageList1);
+    m_list->setIcon(m_listIcon);
     m_preview = new PreviewLoader(this);
     connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
 
     // Report view: one row per picture, with columns.
-    ListView1->setModel(m_list);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSortingEnabled(false); // the header clicks sort through modSortListView
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setIconSize(QSize(16, 16));
-    SetupColumns();
+    pictureView->setModel(m_list);
+    pictureView->setRootIsDecorated(false);
+    pictureView->setItemsExpandable(false);
+    pictureView->setUniformRowHeights(true);
+    pictureView->setSortingEnabled(false); // the header clicks sort through ListSort
+    pictureView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    pictureView->setIconSize(QSize(16, 16));
+    setupColumns();
 
     // Full-row selection, then grid lines.
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setItemDelegate(new GridDelegate(ListView1));
+    pictureView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pictureView->setSelectionMode(QAbstractItemView::SingleSelection);
+    pictureView->setAllColumnsShowFocus(true);
+    pictureView->setItemDelegate(new GridDelegate(pictureView));
 
-    QHeaderView* header = ListView1->header();
+    QHeaderView* header = pictureView->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
-    connect(header, &QHeaderView::sectionClicked, this,
-        [this](int section) { ListView1_ColumnClick(section + 1); });
+    connect(header, &QHeaderView::sectionClicked, this, [this](int section) { sortByColumn(section + 1); });
 
-    connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(pictureView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { onCurrentRowChanged(current); });
-    connect(ListView1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    connect(pictureView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // A click on the item already selected loads it again; a click that
         // just changed the selection was handled by that change.
         if (index.row() == m_clickChangedRow) {
             m_clickChangedRow = -1;
             return;
         }
-        ListView1_ItemClick();
+        previewSelection();
     });
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { ListView1_DblClick(); });
-    ListView1->installEventFilter(this);
-    ListView1->viewport()->installEventFilter(this);
+    connect(pictureView, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
+    pictureView->installEventFilter(this);
+    pictureView->viewport()->installEventFilter(this);
 }
 
-void MainWindow::SetupColumns()
+void MainWindow::setupColumns()
 {
     // The model gives the three headers and the right alignment of the size.
-    ListView1->header()->setStretchLastSection(false);
+    pictureView->header()->setStretchLastSection(false);
     // The designed widths suit a small 8-point face; with the desktop's font
     // a header or a date would be cut, so a column is never narrower than
     // what it has to show.
-    const QFontMetrics metrics(ListView1->font());
-    const QFontMetrics headerMetrics(ListView1->header()->font());
-    const int padding = 3 * ListView1->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, ListView1) + 8;
-    const QString widest[3] = {QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88")};
+    const QFontMetrics metrics(pictureView->font());
+    const QFontMetrics headerMetrics(pictureView->header()->font());
+    const int padding
+        = 3 * pictureView->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pictureView) + 8;
+    const QString widest[3]
+        = { QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88") };
     for (int column = 0; column < 3; ++column) {
-        const QString title = ListView1->model() ? ListView1->model()->headerData(column, Qt::Horizontal).toString() : QString();
-        const int needed = std::max(headerMetrics.horizontalAdvance(title),
-                                    metrics.horizontalAdvance(widest[column])) + padding;
-        ListView1->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
+        const QString title = pictureView->model()
+            ? pictureView->model()->headerData(column, Qt::Horizontal).toString()
+            : QString();
+        const int needed
+            = std::max(headerMetrics.horizontalAdvance(title), metrics.horizontalAdvance(widest[column]))
+            + padding;
+        pictureView->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
     }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::Resize && (watched == previewPane || watched == previewSplitter)) {
+        paneResized(watched, static_cast<QResizeEvent*>(event));
+    } else if (watched == pictureView && event->type() == QEvent::KeyPress) {
         // Every character typed on the list is reported; Enter ends there,
         // the others go on to the list (which finds an item by its name).
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ListView1_KeyPress(13);
+            pictureViewKeyTyped(13);
             return true;
         }
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            ListView1_KeyPress(key->text().at(0).unicode());
-    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonPress) {
+            pictureViewKeyTyped(key->text().at(0).unicode());
+    } else if (watched == pictureView->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_clickChangedRow = -1; // set again if this press changes the selection
-    } else if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == pictureView->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        ListView1_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        if (mouse->button() == Qt::RightButton)
+            mainMenu->popup(mouse->globalPosition().toPoint());
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::ListView1_MouseUp(Qt::MouseButton button, QPoint globalPos)
-{
-    if (button == Qt::RightButton)
-        Menu_Main->popup(globalPos);
 }
 
 int MainWindow::pictureCount() const
@@ -149,7 +151,7 @@ int MainWindow::pictureCount() const
 
 int MainWindow::selectedIndex() const
 {
-    const QModelIndex current = ListView1->currentIndex();
+    const QModelIndex current = pictureView->currentIndex();
     return current.isValid() ? current.row() + 1 : 0;
 }
 
@@ -165,12 +167,12 @@ void MainWindow::selectPicture(int index)
     if (index < 1 || index > m_list->count())
         return;
     const QModelIndex target = m_list->index(index - 1, 0);
-    ListView1->scrollTo(target);
-    if (ListView1->currentIndex().row() == target.row()) {
-        ListView1_ItemClick(); // already selected: no change to report, load it anyway
+    pictureView->scrollTo(target);
+    if (pictureView->currentIndex().row() == target.row()) {
+        previewSelection(); // already selected: no change to report, load it anyway
         return;
     }
-    ListView1->setCurrentIndex(target); // the change runs ListView1_ItemClick
+    pictureView->setCurrentIndex(target); // the change runs previewSelection
 }
 
 void MainWindow::onCurrentRowChanged(const QModelIndex& current)
@@ -180,10 +182,10 @@ void MainWindow::onCurrentRowChanged(const QModelIndex& current)
     // Remember a change made by the mouse, so that the click that ends it
     // does not load the picture a second time.
     m_clickChangedRow = QGuiApplication::mouseButtons() != Qt::NoButton ? current.row() : -1;
-    ListView1_ItemClick();
+    previewSelection();
 }
 
-void MainWindow::PathChange()
+void MainWindow::listFolder()
 {
     m_state.CurrentFolder = BasicFunc::UpdateCurrentFolder(m_state.BrowsePath, m_state.AppFolder);
     // A tree entry with no folder behind it leaves everything as it is.
@@ -194,11 +196,11 @@ void MainWindow::PathChange()
     m_preview->cancel(); // a picture of the old listing is no longer wanted
     setCursor(Qt::WaitCursor);
     m_sort.listingReplaced();
-    ListView1->header()->setSortIndicatorShown(false);
-    ListView1->hide();
+    pictureView->header()->setSortIndicatorShown(false);
+    pictureView->hide();
     m_scanning = true;
     m_list->clear();
-    Menu_Start->setEnabled(false); // no show over a half-filled list
+    startShowAction->setEnabled(false); // no show over a half-filled list
 
     // The scan lets pending events through between batches, so the window
     // stays alive; a folder change among them starts a newer listing, which
@@ -215,15 +217,15 @@ void MainWindow::PathChange()
     m_state.CurrentFolder = folder;
     m_scanning = false;
 
-    ListView1->show();
+    pictureView->show();
     unsetCursor();
     setStatus(0, BasicFunc::TotalsText(m_list->count(), m_list->TotalBytes(), m_list->locale()));
     setStatus(1, QString());
     setStatus(2, QString());
-    PicPreview->clear();
-    PicLoad = QImage();
-    m_picLoadFullSize = QSize();
-    Menu_Start->setEnabled(false);
+    previewPane->clear();
+    m_heldPicture = QImage();
+    m_heldPictureSize = QSize();
+    startShowAction->setEnabled(false);
     if (m_list->count() > 0)
         selectPicture(1);
 }
@@ -236,9 +238,9 @@ QSize MainWindow::screenSize() const
     return s->size() * s->devicePixelRatio();
 }
 
-void MainWindow::ListView1_ItemClick()
+void MainWindow::previewSelection()
 {
-    const QModelIndex current = ListView1->currentIndex();
+    const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid())
         return;
     // Read off the UI thread, at no more than the screen's size: the preview
@@ -248,7 +250,7 @@ void MainWindow::ListView1_ItemClick()
 
 void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
 {
-    const QModelIndex current = ListView1->currentIndex();
+    const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid() || m_list->item(current.row()).Tag != tag)
         return;
     const PictureItem& item = m_list->item(current.row());
@@ -256,14 +258,14 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
     if (!picture.ok()) {
         // The pane and the holder keep the previous picture.
         setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, QSize()));
-        Menu_Start->setEnabled(false);
+        startShowAction->setEnabled(false);
         return;
     }
-    PicLoad = picture.image;
-    m_picLoadFullSize = picture.fullSize;
-    Menu_Start->setEnabled(true);
-    setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, m_picLoadFullSize));
-    DrawPreview();
+    m_heldPicture = picture.image;
+    m_heldPictureSize = picture.fullSize;
+    startShowAction->setEnabled(true);
+    setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, m_heldPictureSize));
+    drawPreview();
 }
 
 bool MainWindow::previewPending() const
@@ -271,32 +273,32 @@ bool MainWindow::previewPending() const
     return m_preview->pending();
 }
 
-void MainWindow::DrawPreview()
+void MainWindow::drawPreview()
 {
-    if (PicLoad.isNull()) {
-        PicPreview->clear();
+    if (m_heldPicture.isNull()) {
+        previewPane->clear();
         return;
     }
     // The picture's own size into the pane's inside area: centred, never enlarged.
     const QRectF fit
-        = Preview::PreviewFit(QSizeF(m_picLoadFullSize), QSizeF(PicPreview->contentsRect().size()));
+        = Preview::PreviewFit(QSizeF(m_heldPictureSize), QSizeF(previewPane->contentsRect().size()));
     const QRect target(int(std::lround(fit.left())), int(std::lround(fit.top())),
         int(std::lround(fit.width())), int(std::lround(fit.height())));
-    PicPreview->draw(PicLoad, target);
+    previewPane->draw(m_heldPicture, target);
 }
 
-void MainWindow::ListView1_ColumnClick(int column)
+void MainWindow::sortByColumn(int column)
 {
     // Items move but the current one stays current: the model moves its
     // persistent index along.
-    ListView1->setUpdatesEnabled(false);
-    const bool sorted = m_sort.ListView1_ColumnClick(*m_list, column);
-    ListView1->setUpdatesEnabled(true);
+    pictureView->setUpdatesEnabled(false);
+    const bool sorted = m_sort.clickColumn(*m_list, column);
+    pictureView->setUpdatesEnabled(true);
     if (!sorted)
         return;
-    QHeaderView* header = ListView1->header();
-    header->setSortIndicator(column - 1, m_sort.SortOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    QHeaderView* header = pictureView->header();
+    header->setSortIndicator(column - 1, m_sort.listOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
     header->setSortIndicatorShown(true);
-    if (ListView1->currentIndex().isValid())
-        ListView1->scrollTo(ListView1->currentIndex());
+    if (pictureView->currentIndex().isValid())
+        pictureView->scrollTo(pictureView->currentIndex());
 }

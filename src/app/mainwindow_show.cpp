@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-void MainWindow::StartSlideShow()
+void MainWindow::startShow()
 {
     if (m_showWindow)
         return; // one show at a time
@@ -57,19 +57,14 @@ void MainWindow::StartSlideShow()
     show->startShow();
 }
 
-void MainWindow::Menu_Start_Click()
-{
-    StartSlideShow();
-}
-
-void MainWindow::ListView1_DblClick()
+void MainWindow::pictureViewDoubleClicked()
 {
     if (pictureCount() >= 1)
-        StartSlideShow();
+        startShow();
 }
 
-void MainWindow::ListView1_KeyPress(int key)
+void MainWindow::pictureViewKeyTyped(int key)
 {
     if (key == 13 && pictureCount() >= 1)
-        StartSlideShow();
+        startShow();
 }

@@ -1,19 +1,19 @@
 #include "app/startup.h"
 
 #include "app/appfolder.h"
-#include "base/version.h"
-#include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
+#include "base/version.h"
+#include "settings/appstate.h"
 
 #include <QApplication>
 #include <QScreen>
 
-namespace ModBFF
+namespace Startup
 {
 
-int Main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     MemoryPolicy::keepFreedBuffers();
     QApplication app(argc, argv);
@@ -32,8 +32,8 @@ int Main(int argc, char** argv)
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     // The tree opens on the program's folder and lists it.
-    main.folderTree().StartFolderTree(state.AppFolderNoSlash);
+    main.folderTree().start(state.AppFolderNoSlash);
     return app.exec();
 }
 
-} // namespace ModBFF
+} // namespace Startup

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's start-up procedure.
-namespace ModBFF {
+namespace Startup
+{
 
-int Main(int argc, char** argv);
+int run(int argc, char** argv);
 
-} // namespace ModBFF
+} // namespace Startup

@@ -22,7 +22,7 @@ struct PictureItem {
     BasicFunc::LocalTime Modified; // the time ModifiedText shows
 };
 
-// The picture list ListView1 shows: three columns over a vector of items,
+// The picture list the main window shows: three columns over a vector of items,
 // cheap at 100,000 rows. Appending a batch is one row insertion.
 class PictureListModel : public QAbstractTableModel
 {

@@ -1,14 +1,25 @@
 #include "widgets/picturebutton.h"
 
+#include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureButton::PictureButton(int index, const QPixmap& released, const QPixmap& pressed,
-                             QWidget* parent)
-    : QWidget(parent), m_index(index), m_released(released), m_pressed(pressed)
+PictureButton::PictureButton(const QPixmap& released, const QPixmap& pressed, QWidget* parent)
+    : QWidget(parent)
+    , m_released(released)
+    , m_pressed(pressed)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
+}
+
+void PictureButton::setAction(QAction* action)
+{
+    if (m_action)
+        disconnect(this, &PictureButton::clicked, m_action, &QAction::trigger);
+    m_action = action;
+    if (m_action)
+        connect(this, &PictureButton::clicked, m_action, &QAction::trigger);
 }
 
 QSize PictureButton::sizeHint() const
@@ -39,6 +50,6 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (event->button() == Qt::LeftButton && event->buttons() == Qt::NoButton
         && rect().contains(event->position().toPoint()))
-        emit clicked(m_index);
+        emit clicked();
     event->accept();
 }

@@ -1,21 +1,27 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+class QAction;
 
 // A picture that works as a button: it shows its pressed picture while any
 // mouse button is held on it and reports a left click when released over it.
-class PictureButton : public QWidget {
+// A button given an action triggers it on every click.
+class PictureButton : public QWidget
+{
     Q_OBJECT
 public:
-    PictureButton(int index, const QPixmap& released, const QPixmap& pressed, QWidget* parent);
+    PictureButton(const QPixmap& released, const QPixmap& pressed, QWidget* parent);
 
-    int index() const { return m_index; }
+    void setAction(QAction* action);
+    QAction* action() const { return m_action; }
     bool isShownPressed() const { return m_down; }
     QSize sizeHint() const override;
 
 signals:
-    void clicked(int index);
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -23,8 +29,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
-    int m_index;
     QPixmap m_released;
     QPixmap m_pressed;
+    QPointer<QAction> m_action;
     bool m_down = false;
 };

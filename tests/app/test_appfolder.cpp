@@ -10,14 +10,14 @@ TEST(AppFolder, EndsInExactlyOneSeparator)
         const char* noSlash;
     };
     const Case cases[] = {
-        {"/opt/vantora", "/opt/vantora/", "/opt/vantora"},
-        {"/opt/vantora/", "/opt/vantora/", "/opt/vantora"},
-        {"/", "/", "/"},
-        {"/home/zoë/Bilder und Fotos", "/home/zoë/Bilder und Fotos/", "/home/zoë/Bilder und Fotos"},
+        { "/opt/vantora", "/opt/vantora/", "/opt/vantora" },
+        { "/opt/vantora/", "/opt/vantora/", "/opt/vantora" },
+        { "/", "/", "/" },
+        { "/home/zoë/Bilder und Fotos", "/home/zoë/Bilder und Fotos/", "/home/zoë/Bilder und Fotos" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
-        const ModBFF::AppFolders f = ModBFF::AppFoldersFrom(QString::fromUtf8(c.reported));
+        const Startup::AppFolders f = Startup::AppFoldersFrom(QString::fromUtf8(c.reported));
         EXPECT_EQ(f.AppFolder, QString::fromUtf8(c.folder));
         EXPECT_EQ(f.AppFolderNoSlash, QString::fromUtf8(c.noSlash));
     }

@@ -1,7 +1,7 @@
-#include "settings/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -30,10 +30,10 @@ struct TreeFixture {
         window = std::make_unique<MainWindow>(state);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->folderTree().StartFolderTree(state.AppFolderNoSlash);
+        window->folderTree().start(state.AppFolderNoSlash);
     }
 
-    QTreeView* tree() const { return window->folderTree().treeWindow(); }
+    QTreeView* tree() const { return window->folderTree().treeView(); }
     QString panel(int i) const
     {
         return window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
@@ -90,7 +90,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
     int listings = 0;
     QObject::connect(&f.window->pictureList(), &QAbstractItemModel::modelReset, [&] { ++listings; });
 
-    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("second"));
+    f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("second"));
     EXPECT_EQ(f.state.CurrentFolder, f.app.path() + QStringLiteral("second/"));
     EXPECT_EQ(f.window->pictureCount(), 1);
     EXPECT_EQ(f.panel(1), QStringLiteral("Total: 1 files, 13"));
@@ -98,8 +98,8 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
     // Selecting the same folder again changes nothing; a folder the tree
     // cannot show lists nothing anew.
     const int before = listings;
-    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("second"));
-    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("no such folder"));
+    f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("second"));
+    f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("no such folder"));
     EXPECT_EQ(listings, before);
     EXPECT_EQ(f.window->pictureCount(), 1);
 }
@@ -107,7 +107,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
 TEST(FolderTree, FillsItsHostAtEverySize)
 {
     TreeFixture f;
-    for (const QSize size : { QSize(200, 150), QSize(640, 90), QSize(33, 400) }) {
+    for (const QSize size : { QSize(200, 150), QSize(460, 300), QSize(140, 400) }) {
         f.window->treeHost()->resize(size);
         EXPECT_EQ(f.tree()->geometry(), QRect(QPoint(0, 0), size));
     }
@@ -116,7 +116,7 @@ TEST(FolderTree, FillsItsHostAtEverySize)
 TEST(FolderTree, ReactivatingTheWindowKeepsTheSelection)
 {
     TreeFixture f;
-    f.window->folderTree().SelectFolder(f.app.path() + QStringLiteral("first"));
+    f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("first"));
     ASSERT_EQ(f.window->folderTree().selectedFolder(), f.app.path() + QStringLiteral("first"));
     // The first activation selects the start folder; later ones leave the tree alone.
     for (int i = 0; i < 2; ++i) {
@@ -137,7 +137,7 @@ TEST(FolderTree, ClosingTheWindowTakesTheTreeDownFirst)
     ASSERT_FALSE(tree.isNull());
     f.window->close();
     EXPECT_TRUE(tree.isNull());
-    EXPECT_EQ(f.window->folderTree().treeWindow(), nullptr);
+    EXPECT_EQ(f.window->folderTree().treeView(), nullptr);
 }
 
 TEST(FolderTree, DeepPathsWork)
@@ -149,7 +149,7 @@ TEST(FolderTree, DeepPathsWork)
     ASSERT_GT(deep.size(), 600);
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(f.app.write(deep.mid(f.app.path().size()) + QStringLiteral("deep.jpg"), "x"));
-    f.window->folderTree().SelectFolder(deep.chopped(1));
+    f.window->folderTree().selectFolder(deep.chopped(1));
     EXPECT_EQ(f.state.CurrentFolder, deep);
     EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
 }
@@ -165,7 +165,7 @@ TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
     MainWindow window(state);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.folderTree().StartFolderTree(state.AppFolderNoSlash);
+    window.folderTree().start(state.AppFolderNoSlash);
 
     EXPECT_EQ(window.folderTree().selectedFolder(), state.AppFolderNoSlash);
     EXPECT_EQ(state.CurrentFolder, state.AppFolder);

@@ -1,6 +1,6 @@
-#include "settings/appstate.h"
 #include "app/mainwindow.h"
 #include "dialogs/helpwindow.h"
+#include "settings/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
     AppState state;
     state.AppFolder = app.path();
     MainWindow main(state);
-    main.Menu_Contents_Click();
+    main.openHelpContents();
     auto help = main.findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
     EXPECT_TRUE(help[0]->isVisible());
@@ -52,7 +52,7 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
 
     // The file appears; asking again reuses the window and shows it.
     ASSERT_TRUE(app.write(QStringLiteral("help.html"), "<p>Slide show keys</p>"));
-    main.Menu_Contents_Click();
+    main.openHelpContents();
     help = main.findChildren<HelpWindow*>();
     ASSERT_EQ(help.size(), 1);
     EXPECT_FALSE(help[0]->showsNotFound());

@@ -1,9 +1,9 @@
-#include "settings/appstate.h"
 #include "app/mainwindow.h"
-#include "widgets/previewpane.h"
-#include "widgets/twips.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/appstate.h"
 #include "support/testsupport.h"
+#include "widgets/picturebutton.h"
+#include "widgets/previewpane.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -61,8 +63,8 @@ protected:
         window->resize(900, 600);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        list = window->findChild<QTreeView*>(QStringLiteral("ListView1"));
-        pane = window->findChild<PreviewPane*>(QStringLiteral("PicPreview"));
+        list = window->findChild<QTreeView*>(QStringLiteral("pictureView"));
+        pane = window->findChild<PreviewPane*>(QStringLiteral("previewPane"));
         ASSERT_TRUE(list && pane);
     }
 
@@ -79,7 +81,7 @@ protected:
     void listFolder(const QString& folder)
     {
         state.BrowsePath = folder;
-        window->PathChange();
+        window->listFolder();
         settle();
     }
 
@@ -122,7 +124,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindowTest, PathChangeListsTotalsAndPreviewsTheFirstItem)
+TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
 {
     put(QStringLiteral("only.jpg"), jpeg(64, 48, 1000));
     put(QStringLiteral("notes.txt"), "text");
@@ -153,7 +155,7 @@ TEST_F(MainWindowTest, PathChangeListsTotalsAndPreviewsTheFirstItem)
     EXPECT_EQ(panel(2), QString());
     EXPECT_EQ(panel(3), QString());
     EXPECT_TRUE(pane->isBlank());
-    EXPECT_TRUE(window->picLoad().isNull());
+    EXPECT_TRUE(window->heldPicture().isNull());
     EXPECT_FALSE(window->isStartEnabled());
 
     // A tree entry without a folder changes nothing at all.
@@ -167,11 +169,11 @@ TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheS
     put(QStringLiteral("wide.jpg"), jpeg(4000, 500, 0));
     listFolder(app.path());
     ASSERT_TRUE(window->isStartEnabled());
-    EXPECT_EQ(window->picLoadFullSize(), QSize(4000, 500));
+    EXPECT_EQ(window->heldPictureSize(), QSize(4000, 500));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(" bytes, 2003/11/05 01:56:37, 4000x500")));
     const QSize screen = window->screen()->size();
-    EXPECT_LE(window->picLoad().width(), std::max(screen.width(), 1));
-    EXPECT_LE(window->picLoad().height(), std::max(screen.height(), 1));
+    EXPECT_LE(window->heldPicture().width(), std::max(screen.width(), 1));
+    EXPECT_LE(window->heldPicture().height(), std::max(screen.height(), 1));
 
     // The width is the tighter limit: full inside width, centred from top to bottom.
     const QSize inside = pane->contentsRect().size();
@@ -202,7 +204,7 @@ TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
     EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37"));
     EXPECT_FALSE(window->isStartEnabled());
     EXPECT_EQ(pane->shown(), shown);
-    EXPECT_EQ(window->picLoadFullSize(), QSize(64, 48));
+    EXPECT_EQ(window->heldPictureSize(), QSize(64, 48));
 
     // A repaint for a new size draws the good picture again.
     window->resize(window->width() + 120, window->height() + 80);
@@ -279,7 +281,7 @@ TEST_F(MainWindowTest, SortDirectionsOutliveAFolderChangeAndOneItemChangesNothin
 TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
 {
     listFolder(app.path()); // no pictures
-    auto* menu = window->findChild<QMenu*>(QStringLiteral("Menu_Main"));
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("mainMenu"));
     ASSERT_NE(menu, nullptr);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
@@ -307,7 +309,9 @@ TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
         }
     });
     poll.start(10);
-    window->PicToolbar_Click(0); // returns once the box is closed
+    auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
     EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
     EXPECT_EQ(title, QStringLiteral("Wrong"));
 }
@@ -346,45 +350,6 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
-TEST_F(MainWindowTest, LayoutFillsTheClientAreaAndHoldsTheMinimumSize)
-{
-    QWidget* client = window->centralWidget();
-    auto* strip = window->findChild<QWidget*>(QStringLiteral("Picture1"));
-    for (const QSize size : { QSize(1000, 700), QSize(300, 200), QSize(1400, 900) }) {
-        window->resize(size);
-        QApplication::processEvents();
-        const int dpi = window->logicalDpiX();
-        EXPECT_GE(window->frameGeometry().width(), Twips::toPixels(8000, dpi));
-        EXPECT_GE(window->frameGeometry().height(), Twips::toPixels(6000, dpi));
-        EXPECT_EQ(strip->width(), client->width());
-        // List and preview end two pixels above the status bar, side by side.
-        EXPECT_EQ(list->geometry().bottom(), client->height() - 3);
-        EXPECT_EQ(pane->geometry().bottom(), client->height() - 3);
-        EXPECT_LT(list->geometry().right(), client->width());
-    }
-}
-
-TEST_F(MainWindowTest, SplittersDragWithTheLeftButtonOnly)
-{
-    auto* bar = window->findChild<QWidget*>(QStringLiteral("SplitbarX"));
-    auto* tree = window->treeHost();
-    const int dpi = window->logicalDpiX();
-    const int before = tree->width();
-
-    QTest::mousePress(bar, Qt::RightButton, {}, QPoint(2, 10));
-    QTest::mouseMove(bar, QPoint(60, 10));
-    QTest::mouseRelease(bar, Qt::RightButton, {}, QPoint(60, 10));
-    EXPECT_EQ(tree->width(), before);
-
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(2, 10));
-    QTest::mouseMove(bar, QPoint(60, 10));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 10));
-    const int pointer = window->panes().SplitbarX.Left + 30;
-    EXPECT_NEAR(window->panes().PicBrowse.Width, Twips::fromPixels(before + 58, dpi), 31);
-    EXPECT_EQ(tree->width(), Twips::toPixels(pointer - 30, dpi));
-    EXPECT_EQ(list->x(), Twips::toPixels(pointer + 30, dpi));
-}
-
 TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
 {
     put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
@@ -395,11 +360,41 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     settle();
     ASSERT_EQ(window->selectedIndex(), row + 1);
-    EXPECT_EQ(window->picLoadFullSize(), QSize(64, 48));
+    EXPECT_EQ(window->heldPictureSize(), QSize(64, 48));
 
     put(QStringLiteral("a.jpg"), jpeg(32, 20, 1000)); // changed on disk since it was listed
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     settle();
-    EXPECT_EQ(window->picLoadFullSize(), QSize(32, 20));
+    EXPECT_EQ(window->heldPictureSize(), QSize(32, 20));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
+}
+
+TEST_F(MainWindowTest, PictureButtonsTriggerTheActionsOfTheMenuBar)
+{
+    QList<QAction*> menuActions;
+    for (QAction* menu : window->menuBar()->actions())
+        menuActions << menu->menu()->actions();
+    struct Case {
+        const char* button;
+        const char* action;
+    };
+    const Case cases[] = {
+        { "effectsButton", "effectsAction" },
+        { "optionsButton", "optionsAction" },
+        { "exitButton", "exitAction" },
+    };
+    for (const Case& c : cases) {
+        auto* button = window->findChild<PictureButton*>(QString::fromLatin1(c.button));
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(c.action));
+        ASSERT_TRUE(button && action) << c.button;
+        EXPECT_EQ(button->action(), action) << c.button;
+        EXPECT_TRUE(menuActions.contains(action)) << c.action;
+    }
+    // Start has a rule of its own: it looks at the list, not at the menu entry.
+    EXPECT_EQ(window->findChild<PictureButton*>(QStringLiteral("startShowButton"))->action(), nullptr);
+
+    QSignalSpy exits(window->findChild<QAction*>(QStringLiteral("exitAction")), &QAction::triggered);
+    QTest::mouseClick(window->findChild<PictureButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
+    EXPECT_EQ(exits.count(), 1);
+    EXPECT_FALSE(window->isVisible());
 }

@@ -51,7 +51,7 @@ struct MainWindowRig {
         state.AppFolderNoSlash = app.path().chopped(1);
         main = std::make_unique<MainWindow>(state);
         main->show();
-        main->folderTree().StartFolderTree(state.AppFolderNoSlash);
+        main->folderTree().start(state.AppFolderNoSlash);
         // The totals show once the folder has been listed.
         auto* totals = main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
         listed = totals
@@ -95,19 +95,19 @@ TEST(ShowEntry, TheMainWindowsWaysIntoTheShow)
         ASSERT_TRUE(w.listed);
         switch (c.entry) {
         case Entry::Enter:
-            w.main->ListView1_KeyPress(13);
+            w.main->pictureViewKeyTyped(13);
             break;
         case Entry::OtherKey:
-            w.main->ListView1_KeyPress(32);
+            w.main->pictureViewKeyTyped(32);
             break;
         case Entry::DoubleClick:
-            w.main->ListView1_DblClick();
+            w.main->pictureViewDoubleClicked();
             break;
         case Entry::MenuStart:
-            w.main->Menu_Start_Click();
+            w.main->startShow();
             break;
         case Entry::PictureButton:
-            w.main->PicToolbar_Click(0);
+            w.main->startShowIfAnyPicture();
             break;
         }
         EXPECT_EQ(runningShow() != nullptr, c.starts);
@@ -119,7 +119,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
 {
     MainWindowRig w(3);
     ASSERT_TRUE(w.listed);
-    w.main->ListView1_KeyPress(13);
+    w.main->pictureViewKeyTyped(13);
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);
     EXPECT_EQ(show->playback().currentIndex(), 1);
@@ -158,7 +158,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     EXPECT_EQ(w.main->selectedIndex(), 2);
 
     // A new show starts afresh, without the toolbar.
-    w.main->ListView1_KeyPress(13);
+    w.main->pictureViewKeyTyped(13);
     ASSERT_NE(runningShow(), nullptr);
     EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
     EXPECT_FALSE(runningShow()->toolbarShown());

@@ -1,5 +1,5 @@
+#include "catalogue/listsort.h"
 #include "catalogue/picturelistmodel.h"
-#include "catalogue/sortlistview.h"
 
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
-using namespace modSortListView;
+using namespace ListSort;
 
 namespace
 {
@@ -52,12 +52,12 @@ std::vector<Texts> texts(const PictureListModel& list)
 
 } // namespace
 
-TEST(SortKeys, InvertDigits)
+TEST(SortKeys, invertDigits)
 {
-    EXPECT_EQ(InvertDigits(QStringLiteral("0123-4.5")), QStringLiteral("9876 5.4"));
-    EXPECT_EQ(InvertDigits(QStringLiteral("56789")), QStringLiteral("43210"));
-    EXPECT_EQ(InvertDigits(QStringLiteral("a,b")), QStringLiteral("a,b"));
-    EXPECT_EQ(InvertDigits(QString()), QString());
+    EXPECT_EQ(invertDigits(QStringLiteral("0123-4.5")), QStringLiteral("9876 5.4"));
+    EXPECT_EQ(invertDigits(QStringLiteral("56789")), QStringLiteral("43210"));
+    EXPECT_EQ(invertDigits(QStringLiteral("a,b")), QStringLiteral("a,b"));
+    EXPECT_EQ(invertDigits(QString()), QString());
 }
 
 TEST(SortKeys, NumberKeys)
@@ -83,12 +83,12 @@ TEST(SortKeys, NumberKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(NumberSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
+        EXPECT_EQ(numberSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
     }
     // Compared as plain texts, the keys follow the numbers.
     QStringList ascending;
     for (const char* t : { "x", "-10", "-5", "0", "9", "10", "100", "1,234" })
-        ascending << NumberSortKey(QString::fromUtf8(t), kUs);
+        ascending << numberSortKey(QString::fromUtf8(t), kUs);
     QStringList sorted = ascending;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, ascending);
@@ -110,7 +110,7 @@ TEST(SortKeys, DateKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(DateSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
+        EXPECT_EQ(dateSortKey(QString::fromUtf8(c.text), c.locale), QString::fromUtf8(c.key));
     }
 }
 
@@ -120,15 +120,15 @@ TEST(ColumnClick, SizesSortAsNumbersAndTheSecondClickReverses)
     list.setLocale(kUs);
     fill(list, { { "a.jpg", 100, {} }, { "b.jpg", 9, {} }, { "c.jpg", 1234567, {} }, { "d.jpg", 10, {} } });
     const auto before = texts(list);
-    ListSortState state;
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 2));
+    SortState state;
+    ASSERT_TRUE(state.clickColumn(list, 2));
     EXPECT_EQ(names(list), QStringList({ "b.jpg", "d.jpg", "a.jpg", "c.jpg" }));
-    EXPECT_EQ(state.SortOrder, 0);
-    EXPECT_EQ(state.SortKey, 1);
-    EXPECT_TRUE(state.Sorted);
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 2));
+    EXPECT_EQ(state.listOrder, 0);
+    EXPECT_EQ(state.sortKey, 1);
+    EXPECT_TRUE(state.sorted);
+    ASSERT_TRUE(state.clickColumn(list, 2));
     EXPECT_EQ(names(list), QStringList({ "c.jpg", "a.jpg", "d.jpg", "b.jpg" }));
-    EXPECT_EQ(state.SortOrder, 1);
+    EXPECT_EQ(state.listOrder, 1);
     EXPECT_EQ(texts(list), before); // every item keeps its texts and Tag
     for (const PictureItem& it : list.items())
         EXPECT_EQ(it.Tag, QStringLiteral("/pics/") + it.Name);
@@ -141,13 +141,13 @@ TEST(ColumnClick, DatesSortInTimeAndStartAscendingWhateverCameBefore)
     fill(list,
         { { "late.jpg", 1, { 2004, 1, 1, 0, 0, 0 } }, { "early.jpg", 2, { 2003, 11, 5, 1, 56, 37 } },
             { "hour.jpg", 3, { 2003, 11, 5, 2, 0, 0 } }, { "month.jpg", 4, { 2003, 12, 1, 0, 0, 0 } } });
-    ListSortState state;
-    state.ListView1_ColumnClick(list, 2);
-    state.ListView1_ColumnClick(list, 2);
-    state.ListView1_ColumnClick(list, 1);
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 3));
+    SortState state;
+    state.clickColumn(list, 2);
+    state.clickColumn(list, 2);
+    state.clickColumn(list, 1);
+    ASSERT_TRUE(state.clickColumn(list, 3));
     EXPECT_EQ(names(list), QStringList({ "early.jpg", "hour.jpg", "month.jpg", "late.jpg" }));
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 3));
+    ASSERT_TRUE(state.clickColumn(list, 3));
     EXPECT_EQ(names(list), QStringList({ "late.jpg", "month.jpg", "hour.jpg", "early.jpg" }));
 }
 
@@ -162,35 +162,35 @@ TEST(ColumnClick, NameFollowsTheListsDirection)
     QStringList reversed = natural;
     std::reverse(reversed.begin(), reversed.end());
 
-    ListSortState state;
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 1)); // the list starts so that this is A to Z
+    SortState state;
+    ASSERT_TRUE(state.clickColumn(list, 1)); // the list starts so that this is A to Z
     EXPECT_EQ(names(list), natural);
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 2)); // sizes ascending ...
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 1)); // ... so names now go descending
+    ASSERT_TRUE(state.clickColumn(list, 2)); // sizes ascending ...
+    ASSERT_TRUE(state.clickColumn(list, 1)); // ... so names now go descending
     EXPECT_EQ(names(list), reversed);
-    ASSERT_TRUE(state.ListView1_ColumnClick(list, 1));
+    ASSERT_TRUE(state.clickColumn(list, 1));
     EXPECT_EQ(names(list), natural);
-    EXPECT_EQ(state.SortKey, 0);
+    EXPECT_EQ(state.sortKey, 0);
 }
 
 TEST(ColumnClick, FewerThanTwoItemsChangeNothing)
 {
     PictureListModel list;
     list.setLocale(kUs);
-    ListSortState state;
+    SortState state;
     for (int n : { 0, 1 }) {
         fill(list, { { "only.jpg", 5, {} } });
         if (n == 0)
             list.clear();
         for (int column : { 1, 2, 3 })
-            EXPECT_FALSE(state.ListView1_ColumnClick(list, column));
+            EXPECT_FALSE(state.clickColumn(list, column));
     }
-    EXPECT_FALSE(state.SortAscending[2]);
-    EXPECT_FALSE(state.SortAscending[3]);
-    EXPECT_EQ(state.SortOrder, 1);
-    EXPECT_FALSE(state.Sorted);
+    EXPECT_FALSE(state.columnAscending[2]);
+    EXPECT_FALSE(state.columnAscending[3]);
+    EXPECT_EQ(state.listOrder, 1);
+    EXPECT_FALSE(state.sorted);
     fill(list, { { "big.jpg", 50, {} }, { "small.jpg", 5, {} } });
-    state.ListView1_ColumnClick(list, 2); // still the first click: ascending
+    state.clickColumn(list, 2); // still the first click: ascending
     EXPECT_EQ(names(list), QStringList({ "small.jpg", "big.jpg" }));
 }
 
@@ -198,13 +198,13 @@ TEST(ColumnClick, DirectionsOutliveAFolderChange)
 {
     PictureListModel list;
     list.setLocale(kUs);
-    ListSortState state;
+    SortState state;
     fill(list, { { "a.jpg", 2, {} }, { "b.jpg", 1, {} } });
-    state.ListView1_ColumnClick(list, 2);
+    state.clickColumn(list, 2);
     fill(list, { { "x.jpg", 1, {} }, { "y.jpg", 3, {} }, { "z.jpg", 2, {} } });
     state.listingReplaced();
-    EXPECT_FALSE(state.Sorted);
-    state.ListView1_ColumnClick(list, 2);
+    EXPECT_FALSE(state.sorted);
+    state.clickColumn(list, 2);
     EXPECT_EQ(names(list), QStringList({ "y.jpg", "z.jpg", "x.jpg" }));
 }
 
@@ -214,13 +214,13 @@ TEST(ColumnClick, EqualKeysKeepTheirSequenceAndTheSelectionFollowsItsItem)
     list.setLocale(kUs);
     fill(list, { { "c.jpg", 7, {} }, { "a.jpg", 7, {} }, { "big.jpg", 9, {} }, { "b.jpg", 7, {} } });
     QPersistentModelIndex selected = list.index(2, 1); // "big.jpg"
-    ListSortState state;
-    state.ListView1_ColumnClick(list, 2);
+    SortState state;
+    state.clickColumn(list, 2);
     EXPECT_EQ(names(list), QStringList({ "c.jpg", "a.jpg", "b.jpg", "big.jpg" }));
     ASSERT_TRUE(selected.isValid());
     EXPECT_EQ(selected.row(), 3);
     EXPECT_EQ(selected.column(), 1);
-    state.ListView1_ColumnClick(list, 2);
+    state.clickColumn(list, 2);
     EXPECT_EQ(names(list), QStringList({ "big.jpg", "c.jpg", "a.jpg", "b.jpg" }));
     EXPECT_EQ(selected.row(), 0);
 }
@@ -244,20 +244,20 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
                 { int(1998 + next(3)), int(1 + next(12)), int(1 + next(28)), int(next(24)), int(next(2)),
                     int(next(60)) });
         }
-        ListSortState state;
+        SortState state;
         for (int column : { 2, 3 }) {
             for (bool ascending : { true, false }) {
                 std::vector<PictureItem> expected = list.items();
                 const auto key = [&](const PictureItem& it) {
-                    return column == 2 ? NumberSortKey(it.SizeText, locale)
-                                       : DateSortKey(it.ModifiedText, locale);
+                    return column == 2 ? numberSortKey(it.SizeText, locale)
+                                       : dateSortKey(it.ModifiedText, locale);
                 };
                 std::stable_sort(
                     expected.begin(), expected.end(), [&](const PictureItem& a, const PictureItem& b) {
                         return ascending ? key(a) < key(b) : key(b) < key(a);
                     });
-                state.ListView1_ColumnClick(list, column);
-                ASSERT_EQ(state.SortAscending[column], ascending);
+                state.clickColumn(list, column);
+                ASSERT_EQ(state.columnAscending[column], ascending);
                 QStringList got, want;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
                     got << list.items()[i].Tag;
@@ -299,8 +299,8 @@ TEST(ColumnClick, NamesFollowTheUsersLocale)
         fill(list,
             { { "Zebra.jpg", 1, {} }, { "Pic 10.jpg", 1, {} }, { "Öl.jpg", 1, {} }, { "pic 9.jpg", 1, {} },
                 { "Apfel.jpg", 1, {} } });
-        ListSortState state;
-        state.ListView1_ColumnClick(list, 1);
+        SortState state;
+        state.clickColumn(list, 1);
         EXPECT_EQ(names(list), c.expected) << c.locale.name().toStdString();
     }
 }
@@ -314,9 +314,9 @@ TEST(ColumnClick, TheViewsCurrentAndSelectedItemStayThroughASort)
     view.setModel(&list);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.setCurrentIndex(list.index(0, 0)); // "c.jpg"
-    ListSortState state;
+    SortState state;
     for (int column : { 2, 1, 3, 2 }) {
-        ASSERT_TRUE(state.ListView1_ColumnClick(list, column));
+        ASSERT_TRUE(state.clickColumn(list, column));
         const QModelIndex current = view.currentIndex();
         ASSERT_TRUE(current.isValid());
         EXPECT_EQ(current.data(PictureListModel::TagRole).toString(), QStringLiteral("/pics/c.jpg"));

@@ -6,49 +6,49 @@
 
 class PictureListModel;
 
-namespace modSortListView
+namespace ListSort
 {
 
 enum SortKind { NumberKind = 1, DateKind = 2 };
 
 // Each digit d becomes 9 - d and each "-" a blank; the length stays.
-QString InvertDigits(QString text);
+QString invertDigits(QString text);
 
 // The text that sorts a number cell by plain character codes: twenty integer
 // digits, the locale's decimal symbol, ten decimals; "&" + inverted digits for
 // a negative number; the empty text for a cell that is not a number.
-QString NumberSortKey(QStringView text, const QLocale& locale);
+QString numberSortKey(QStringView text, const QLocale& locale);
 
 // "YYYYMMDDHhNnSs" for a cell that reads as a date and time, else empty.
-QString DateSortKey(QStringView text, const QLocale& locale);
+QString dateSortKey(QStringView text, const QLocale& locale);
 
 // Puts the list in sequence by the keys of one column (1 "Name", 2 "Size(Bytes)",
 // 3 "Modified") of the given kind. Stable; texts and Tags stay as they are.
-void SortByColumn(PictureListModel& list, int column, int kind, bool ascending);
+void sortByColumn(PictureListModel& list, int column, int kind, bool ascending);
 
 // Puts the list in sequence by name, as a file manager orders names: letter
 // case ignored, the locale's collation, digits as numbers. Stable.
-void SortByName(PictureListModel& list, bool ascending);
+void sortByName(PictureListModel& list, bool ascending);
 
 // The list's sort state, owned by the main window: the direction flags of
 // the size and date columns outlive folder changes, and the list's own
 // direction (flipped by each click on "Name") persists too.
-class ListSortState
+class SortState
 {
 public:
     // Handles a click on header `column` (1 to 3). Returns false, changing
     // nothing at all, when the list holds fewer than two items.
-    bool ListView1_ColumnClick(PictureListModel& list, int column);
+    bool clickColumn(PictureListModel& list, int column);
 
     // A new listing switches automatic sorting off; the directions stay.
-    void listingReplaced() { Sorted = false; }
+    void listingReplaced() { sorted = false; }
 
-    bool SortAscending[4] = { false, false, false, false }; // [2] size, [3] date
+    bool columnAscending[4] = { false, false, false, false }; // [2] size, [3] date
     // The list's direction: 0 ascending, 1 descending. It starts descending
     // so that the first click on "Name" sorts A to Z.
-    int SortOrder = 1;
-    int SortKey = 0; // 0 the name, n sub-item n
-    bool Sorted = false;
+    int listOrder = 1;
+    int sortKey = 0; // 0 the name, n sub-item n
+    bool sorted = false;
 };
 
-} // namespace modSortListView
+} // namespace ListSort

@@ -1,4 +1,4 @@
-#include "catalogue/sortlistview.h"
+#include "catalogue/listsort.h"
 
 #include "catalogue/namecollator.h"
 #include "catalogue/picturelistmodel.h"
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace modSortListView
+namespace ListSort
 {
 
 namespace
@@ -244,7 +244,7 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
 
 } // namespace
 
-QString InvertDigits(QString text)
+QString invertDigits(QString text)
 {
     for (QChar& c : text) {
         const char16_t u = c.unicode();
@@ -256,21 +256,21 @@ QString InvertDigits(QString text)
     return text;
 }
 
-QString NumberSortKey(QStringView text, const QLocale& locale)
+QString numberSortKey(QStringView text, const QLocale& locale)
 {
     KeyText key;
     appendNumberKey(key, text, locale, locale.groupSeparator(), locale.decimalPoint());
     return toQString(key);
 }
 
-QString DateSortKey(QStringView text, const QLocale& locale)
+QString dateSortKey(QStringView text, const QLocale& locale)
 {
     KeyText key;
     appendDateKey(key, text, locale);
     return toQString(key);
 }
 
-void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
+void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
     const std::size_t n = items.size();
@@ -309,7 +309,7 @@ void SortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     }
 }
 
-void SortByName(PictureListModel& list, bool ascending)
+void sortByName(PictureListModel& list, bool ascending)
 {
     const std::vector<PictureItem>& items = list.items();
     const std::size_t n = items.size();
@@ -343,25 +343,25 @@ void SortByName(PictureListModel& list, bool ascending)
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }
 
-bool ListSortState::ListView1_ColumnClick(PictureListModel& list, int column)
+bool SortState::clickColumn(PictureListModel& list, int column)
 {
     if (list.count() < 2 || column < 1 || column > 3)
         return false;
     if (column == 1) {
-        SortKey = 0;
-        SortOrder = (SortOrder + 1) % 2;
-        Sorted = true;
-        SortByName(list, SortOrder == 0);
+        sortKey = 0;
+        listOrder = (listOrder + 1) % 2;
+        sorted = true;
+        sortByName(list, listOrder == 0);
         return true;
     }
-    SortAscending[column] = !SortAscending[column];
-    const bool ascending = SortAscending[column];
-    SortByColumn(list, column, column == 2 ? NumberKind : DateKind, ascending);
+    columnAscending[column] = !columnAscending[column];
+    const bool ascending = columnAscending[column];
+    sortByColumn(list, column, column == 2 ? NumberKind : DateKind, ascending);
     // The list takes the direction and column of the sort it just did.
-    SortOrder = ascending ? 0 : 1;
-    SortKey = column - 1;
-    Sorted = true;
+    listOrder = ascending ? 0 : 1;
+    sortKey = column - 1;
+    sorted = true;
     return true;
 }
 
-} // namespace modSortListView
+} // namespace ListSort
