@@ -81,8 +81,8 @@ void BM_ScanFolder(benchmark::State& state)
     for (auto _ : state) {
         list.clear();
         QString folder = dir;
-        ScanDisk::ScanFolder(folder, list);
-        benchmark::DoNotOptimize(list.TotalBytes());
+        ScanDisk::scanFolder(folder, list);
+        benchmark::DoNotOptimize(list.totalBytes());
     }
     state.counters["items"] = list.rowCount();
 }
@@ -116,9 +116,9 @@ void fillList(PictureListModel& list, int n)
     for (int i = 0; i < n; ++i) {
         const QString name = (random() % 2 ? QStringLiteral("IMG_") : QStringLiteral("Holiday "))
             + QString::number(random() % 100000) + QStringLiteral(".jpg");
-        const BasicFunc::LocalTime t { int(1995 + random() % 30), int(1 + random() % 12),
+        const TextFormats::LocalTime t { int(1995 + random() % 30), int(1 + random() % 12),
             int(1 + random() % 28), int(random() % 24), int(random() % 60), int(random() % 60) };
-        list.AddPictureItem(QStringLiteral("/home/ann/Pictures/") + name, name, random() % 20000000, t);
+        list.addPictureItem(QStringLiteral("/home/ann/Pictures/") + name, name, random() % 20000000, t);
     }
 }
 
@@ -142,7 +142,7 @@ void clickBench(benchmark::State& state, int column)
         list.applyOrder(order);
         state.ResumeTiming();
         sortState.clickColumn(list, column);
-        benchmark::DoNotOptimize(list.item(0).Name.size());
+        benchmark::DoNotOptimize(list.item(0).name.size());
     }
 }
 
@@ -212,7 +212,7 @@ void BM_PreviewLoad(benchmark::State& state)
     const QSizeF pane(400, 300);
     for (auto _ : state) {
         Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, screen);
-        const QString details = BasicFunc::DetailsText(
+        const QString details = TextFormats::detailsText(
             QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"), picture.fullSize);
         const QRectF place = Preview::PreviewFit(picture.fullSize, pane);
         benchmark::DoNotOptimize(picture.image.constBits());

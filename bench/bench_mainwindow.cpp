@@ -3,7 +3,7 @@
 // program holds once it has listed them and previews a 24-megapixel photo.
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ double statusKiB(const char* field)
 int rowOf(MainWindow& window, const QString& name)
 {
     for (int row = 0; row < window.pictureCount(); ++row)
-        if (window.pictureList().item(row).Name == name)
+        if (window.pictureList().item(row).name == name)
             return row;
     return -1;
 }
@@ -92,8 +92,8 @@ void BM_PathChange(benchmark::State& state)
 {
     const QString folder = windowFolder();
     AppState app;
-    app.AppFolder = folder + u'/';
-    app.AppFolderNoSlash = folder;
+    app.appFolder = folder + u'/';
+    app.treeStartFolder = folder;
     MainWindow window(app);
     window.resize(1280, 800);
     window.show();
@@ -110,7 +110,7 @@ void BM_PathChange(benchmark::State& state)
         lastTurn = now;
     });
     for (auto _ : state) {
-        app.BrowsePath = folder;
+        app.browsePath = folder;
         turn.start();
         clock.start();
         lastTurn = 0;
@@ -133,15 +133,15 @@ void BM_MainWindowMemory(benchmark::State& state)
     const QString folder = windowFolder();
     for (auto _ : state) {
         AppState app;
-        app.AppFolder = folder + u'/';
-        app.AppFolderNoSlash = folder;
+        app.appFolder = folder + u'/';
+        app.treeStartFolder = folder;
         MainWindow window(app);
         window.resize(1280, 800);
         window.show();
         QApplication::processEvents();
         const double rest = statusKiB("VmRSS");
 
-        app.BrowsePath = folder;
+        app.browsePath = folder;
         window.listFolder();
         window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")) + 1);
         while (window.previewPending()) // read off the UI thread

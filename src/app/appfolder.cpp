@@ -3,16 +3,16 @@
 namespace Startup
 {
 
-AppFolders AppFoldersFrom(const QString& executableFolder)
+AppFolders appFoldersFrom(const QString& executableFolder)
 {
     AppFolders folders;
-    folders.AppFolder = executableFolder;
-    if (!folders.AppFolder.endsWith(u'/'))
-        folders.AppFolder += u'/';
-    folders.AppFolderNoSlash = folders.AppFolder.chopped(1);
+    folders.appFolder = executableFolder;
+    if (!folders.appFolder.endsWith(u'/'))
+        folders.appFolder += u'/';
+    folders.treeStartFolder = folders.appFolder.chopped(1);
     // The root has no name without its separator; the tree still needs a folder.
-    if (folders.AppFolderNoSlash.isEmpty())
-        folders.AppFolderNoSlash = QStringLiteral("/");
+    if (folders.treeStartFolder.isEmpty())
+        folders.treeStartFolder = QStringLiteral("/");
     return folders;
 }
 

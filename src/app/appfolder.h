@@ -6,11 +6,11 @@ namespace Startup
 {
 
 struct AppFolders {
-    QString AppFolder; // always ends in exactly one "/"
-    QString AppFolderNoSlash; // AppFolder less its separator; "/" for the root
+    QString appFolder; // always ends in exactly one "/"
+    QString treeStartFolder; // appFolder less its separator; "/" for the root
 };
 
 // From the folder the platform reports for the executable.
-AppFolders AppFoldersFrom(const QString& executableFolder);
+AppFolders appFoldersFrom(const QString& executableFolder);
 
 } // namespace Startup

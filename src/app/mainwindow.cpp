@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/foldertree.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
 #include "widgets/prompts.h"
@@ -36,7 +36,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     createStatusBar();
     loadResources();
     m_folderTree = new FolderTree(
-        m_state.BrowsePath, [this] { listFolder(); }, this);
+        m_state.browsePath, [this] { listFolder(); }, this);
     m_folderTree->setTreeHost(folderPane);
     // A dialog that has to end the program abruptly still lets the folder
     // tree go first, as closing this window does.
@@ -115,7 +115,7 @@ void MainWindow::loadResources()
     m_listIcon = QIcon(QStringLiteral(":/icons/101.png"));
     buttonStrip->setTile(QPixmap(QStringLiteral(":/bitmaps/109.png")));
     createList(); // report view, columns, full-row selection and grid lines
-    m_state.SlideShowSettings = BasicFunc::LoadSettings(m_state.AppFolder, Effects::Count);
+    m_state.settings = SettingsFile::load(m_state.appFolder, Effects::Count);
     ApplySkin(this);
 }
 
@@ -167,6 +167,6 @@ void MainWindow::selectStartFolderOnce()
     // Once per run: coming back from the show must not move the tree.
     if (m_activated)
         return;
-    m_folderTree->selectFolder(m_state.AppFolderNoSlash);
+    m_folderTree->selectFolder(m_state.treeStartFolder);
     m_activated = true;
 }

@@ -5,17 +5,17 @@
 #include "dialogs/effectsdialog.h"
 #include "dialogs/helpwindow.h"
 #include "dialogs/optionsdialog.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "widgets/skin.h"
 
 void MainWindow::openEffectsDialog()
 {
-    ShowEffectsDialog(m_state.SlideShowSettings, m_state.AppFolder, this);
+    ShowEffectsDialog(m_state.settings, m_state.appFolder, this);
 }
 
 void MainWindow::openOptionsDialog()
 {
-    ShowOptionsDialog(m_state.SlideShowSettings, m_state.AppFolder, m_state.CurrentFolder, this);
+    ShowOptionsDialog(m_state.settings, m_state.appFolder, m_state.currentFolder, this);
 }
 
 void MainWindow::openHelpContents()
@@ -26,7 +26,7 @@ void MainWindow::openHelpContents()
         help = new HelpWindow(this);
         ApplySkin(help);
     }
-    help->openFile(m_state.AppFolder + QStringLiteral("help.html"));
+    help->openFile(m_state.appFolder + QStringLiteral("help.html"));
     help->show();
     help->raise();
     help->activateWindow();

@@ -7,7 +7,7 @@
 #include "catalogue/textformats.h"
 #include "picture/preview.h"
 #include "picture/previewloader.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "widgets/panesplitter.h"
 #include "widgets/previewpane.h"
 
@@ -159,7 +159,7 @@ QString MainWindow::pictureTag(int index) const
 {
     if (index < 1 || index > m_list->count())
         return {};
-    return m_list->item(index - 1).Tag;
+    return m_list->item(index - 1).path;
 }
 
 void MainWindow::selectPicture(int index)
@@ -187,9 +187,9 @@ void MainWindow::onCurrentRowChanged(const QModelIndex& current)
 
 void MainWindow::listFolder()
 {
-    m_state.CurrentFolder = BasicFunc::UpdateCurrentFolder(m_state.BrowsePath, m_state.AppFolder);
+    m_state.currentFolder = Catalogue::currentFolderFor(m_state.browsePath, m_state.appFolder);
     // A tree entry with no folder behind it leaves everything as it is.
-    if (m_state.CurrentFolder.isEmpty())
+    if (m_state.currentFolder.isEmpty())
         return;
 
     const std::uint64_t listing = ++m_listing;
@@ -205,8 +205,8 @@ void MainWindow::listFolder()
     // The scan lets pending events through between batches, so the window
     // stays alive; a folder change among them starts a newer listing, which
     // ends this scan before it adds anything more.
-    QString folder = m_state.CurrentFolder;
-    ScanDisk::ScanFolder(folder, *m_list, [this, listing] {
+    QString folder = m_state.currentFolder;
+    ScanDisk::scanFolder(folder, *m_list, [this, listing] {
         if (listing != m_listing)
             return false;
         QCoreApplication::processEvents();
@@ -214,12 +214,12 @@ void MainWindow::listFolder()
     });
     if (listing != m_listing)
         return; // the newer listing has done everything below
-    m_state.CurrentFolder = folder;
+    m_state.currentFolder = folder;
     m_scanning = false;
 
     pictureView->show();
     unsetCursor();
-    setStatus(0, BasicFunc::TotalsText(m_list->count(), m_list->TotalBytes(), m_list->locale()));
+    setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
     setStatus(1, QString());
     setStatus(2, QString());
     previewPane->clear();
@@ -245,26 +245,26 @@ void MainWindow::previewSelection()
         return;
     // Read off the UI thread, at no more than the screen's size: the preview
     // never needs more. The status and the pane change when it is read.
-    m_preview->load(m_list->item(current.row()).Tag, screenSize());
+    m_preview->load(m_list->item(current.row()).path, screenSize());
 }
 
 void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
 {
     const QModelIndex current = pictureView->currentIndex();
-    if (!current.isValid() || m_list->item(current.row()).Tag != tag)
+    if (!current.isValid() || m_list->item(current.row()).path != tag)
         return;
     const PictureItem& item = m_list->item(current.row());
-    setStatus(1, item.Name);
+    setStatus(1, item.name);
     if (!picture.ok()) {
         // The pane and the holder keep the previous picture.
-        setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, QSize()));
+        setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
         startShowAction->setEnabled(false);
         return;
     }
     m_heldPicture = picture.image;
     m_heldPictureSize = picture.fullSize;
     startShowAction->setEnabled(true);
-    setStatus(2, BasicFunc::DetailsText(item.SizeText, item.ModifiedText, m_heldPictureSize));
+    setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize));
     drawPreview();
 }
 

@@ -3,7 +3,7 @@
 
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
 
@@ -33,12 +33,12 @@ public:
     void openEffectsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowEffectsDialog(m_main->state().SlideShowSettings, m_main->state().AppFolder, over);
+            ShowEffectsDialog(m_main->state().settings, m_main->state().appFolder, over);
     }
     void openOptionsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowOptionsDialog(m_main->state().SlideShowSettings, m_main->state().AppFolder, m_main->state().CurrentFolder, over);
+            ShowOptionsDialog(m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
     }
 
 private:
@@ -51,7 +51,7 @@ void MainWindow::startShow()
 {
     if (m_showWindow)
         return; // one show at a time
-    auto* show = new ShowWindow(m_state.SlideShowSettings, std::make_unique<MainShowHost>(this));
+    auto* show = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this));
     m_showWindow = show;
     hide();
     show->startShow();

@@ -5,7 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
 #include "base/version.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -22,9 +22,9 @@ int run(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("vantora"));
 
     AppState state;
-    const AppFolders folders = AppFoldersFrom(QCoreApplication::applicationDirPath());
-    state.AppFolder = folders.AppFolder;
-    state.AppFolderNoSlash = folders.AppFolderNoSlash;
+    const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
+    state.appFolder = folders.appFolder;
+    state.treeStartFolder = folders.treeStartFolder;
 
     MainWindow main(state);
     // Without a window manager "maximised" means nothing; cover the screen anyway.
@@ -32,7 +32,7 @@ int run(int argc, char** argv)
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
     // The tree opens on the program's folder and lists it.
-    main.folderTree().start(state.AppFolderNoSlash);
+    main.folderTree().start(state.treeStartFolder);
     return app.exec();
 }
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-namespace BasicFunc {
+namespace NumberText {
 
-QStringView TrimBlanks(QStringView text)
+QStringView trimBlanks(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -16,9 +16,9 @@ QStringView TrimBlanks(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-std::optional<double> ReadNumber(QStringView text, const QLocale& locale)
+std::optional<double> readNumber(QStringView text, const QLocale& locale)
 {
-    const QStringView number = TrimBlanks(text);
+    const QStringView number = trimBlanks(text);
     if (number.isEmpty())
         return std::nullopt;
 
@@ -29,9 +29,9 @@ std::optional<double> ReadNumber(QStringView text, const QLocale& locale)
     return value;
 }
 
-std::optional<qint32> ReadInteger(QStringView text, const QLocale& locale)
+std::optional<qint32> readInteger(QStringView text, const QLocale& locale)
 {
-    const std::optional<double> value = ReadNumber(text, locale);
+    const std::optional<double> value = readNumber(text, locale);
     if (!value)
         return std::nullopt;
 
@@ -45,16 +45,16 @@ std::optional<qint32> ReadInteger(QStringView text, const QLocale& locale)
     return qint32(rounded);
 }
 
-std::optional<bool> ReadFlag(QStringView text, const QLocale& locale)
+std::optional<bool> readFlag(QStringView text, const QLocale& locale)
 {
     if (text.compare(u"true", Qt::CaseInsensitive) == 0)
         return true;
     if (text.compare(u"false", Qt::CaseInsensitive) == 0)
         return false;
-    const std::optional<double> value = ReadNumber(text, locale);
+    const std::optional<double> value = readNumber(text, locale);
     if (!value)
         return std::nullopt;
     return *value != 0.0;
 }
 
-} // namespace BasicFunc
+} // namespace NumberText

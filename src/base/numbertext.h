@@ -8,17 +8,17 @@
 // Reading numbers and flags typed by people or found in config.cfg: the
 // user's number format, blanks around the number allowed, fractions rounded
 // to the nearest whole number with halves going to the even neighbour.
-namespace BasicFunc {
+namespace NumberText {
 
 // Removes blanks (spaces) from both ends; other white space and NULs stay.
-QStringView TrimBlanks(QStringView text);
+QStringView trimBlanks(QStringView text);
 
-std::optional<double> ReadNumber(QStringView text, const QLocale& locale);
+std::optional<double> readNumber(QStringView text, const QLocale& locale);
 
 // A whole number that fits 32 signed bits, or nothing.
-std::optional<qint32> ReadInteger(QStringView text, const QLocale& locale);
+std::optional<qint32> readInteger(QStringView text, const QLocale& locale);
 
 // "True"/"False" in any letter case, or a number (zero is false).
-std::optional<bool> ReadFlag(QStringView text, const QLocale& locale);
+std::optional<bool> readFlag(QStringView text, const QLocale& locale);
 
-} // namespace BasicFunc
+} // namespace NumberText

@@ -2,14 +2,14 @@
 
 #include "base/numbertext.h"
 
-namespace BasicFunc
+namespace Catalogue
 {
 
-QString UpdateCurrentFolder(const QString& browsePath, const QString& appFolder)
+QString currentFolderFor(const QString& browsePath, const QString& appFolder)
 {
     // Only blanks are trimmed: the tree's buffer pads with blanks after the
     // path's NUL, and a NUL must survive so that step two can see it.
-    QStringView folder = TrimBlanks(browsePath);
+    QStringView folder = NumberText::trimBlanks(browsePath);
     if (folder.isEmpty())
         return appFolder;
     if (folder.back() == QChar(u'\0'))
@@ -17,4 +17,4 @@ QString UpdateCurrentFolder(const QString& browsePath, const QString& appFolder)
     return folder.toString();
 }
 
-} // namespace BasicFunc
+} // namespace Catalogue

@@ -126,13 +126,13 @@ void appendDateKey(KeyText& out, const int (&fields)[6])
     out.append(key, 14);
 }
 
-bool validTime(const BasicFunc::LocalTime& t)
+bool validTime(const TextFormats::LocalTime& t)
 {
     return t.year >= 0 && t.year <= 9999 && QDate::isValid(t.year, t.month, t.day)
         && QTime::isValid(t.hour, t.minute, t.second);
 }
 
-void appendDateKey(KeyText& out, const BasicFunc::LocalTime& t)
+void appendDateKey(KeyText& out, const TextFormats::LocalTime& t)
 {
     const int fields[6] = { t.year, t.month, t.day, t.hour, t.minute, t.second };
     appendDateKey(out, fields);
@@ -192,11 +192,11 @@ const QString& cellText(const PictureItem& item, int column)
 {
     switch (column) {
     case 2:
-        return item.SizeText;
+        return item.sizeText;
     case 3:
-        return item.ModifiedText;
+        return item.modifiedText;
     default:
-        return item.Name;
+        return item.name;
     }
 }
 
@@ -277,7 +277,7 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     if (n < 2)
         return;
     const QLocale& locale = list.locale();
-    const BasicFunc::LocaleSymbols& symbols = list.symbols();
+    const TextFormats::LocaleSymbols& symbols = list.symbols();
     KeyText keys;
     keys.reserve(n * (kIntegerDigits + 1 + kDecimals));
     std::vector<std::size_t> bounds(n + 1);
@@ -288,9 +288,9 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
         // their keys come from those values: the same keys their texts give,
         // without reading 100,000 texts scattered over the heap.
         if (kind == NumberKind && column == 2)
-            appendFixed(keys, item.Size, symbols.decimal);
-        else if (kind == DateKind && column == 3 && validTime(item.Modified))
-            appendDateKey(keys, item.Modified);
+            appendFixed(keys, item.bytes, symbols.decimal);
+        else if (kind == DateKind && column == 3 && validTime(item.modified))
+            appendDateKey(keys, item.modified);
         else if (kind == DateKind)
             appendDateKey(keys, cellText(item, column), locale);
         else
@@ -324,7 +324,7 @@ void sortByName(PictureListModel& list, bool ascending)
         std::vector<std::size_t> bounds(n + 1);
         for (std::size_t i = 0; i < n; ++i) {
             bounds[i] = keys.size();
-            collator.appendKey(keys, items[i].Name);
+            collator.appendKey(keys, items[i].name);
         }
         bounds[n] = keys.size();
         list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
@@ -338,7 +338,7 @@ void sortByName(PictureListModel& list, bool ascending)
     std::vector<QCollatorSortKey> keys;
     keys.reserve(n);
     for (const PictureItem& item : items)
-        keys.push_back(fallback.sortKey(item.Name));
+        keys.push_back(fallback.sortKey(item.name));
     list.applyOrder(stableOrder(keys, ascending,
         [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
 }

@@ -3,14 +3,14 @@
 PictureListModel::PictureListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_locale(QLocale::system())
-    , m_symbols(BasicFunc::LocaleSymbols::of(m_locale))
+    , m_symbols(TextFormats::LocaleSymbols::of(m_locale))
 {
 }
 
 void PictureListModel::setLocale(const QLocale& locale)
 {
     m_locale = locale;
-    m_symbols = BasicFunc::LocaleSymbols::of(locale);
+    m_symbols = TextFormats::LocaleSymbols::of(locale);
 }
 
 void PictureListModel::setIcon(const QIcon& icon)
@@ -46,11 +46,11 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         switch (index.column()) {
         case NameColumn:
-            return it.Name;
+            return it.name;
         case SizeColumn:
-            return it.SizeText;
+            return it.sizeText;
         case ModifiedColumn:
-            return it.ModifiedText;
+            return it.modifiedText;
         }
         break;
     case Qt::DecorationRole:
@@ -61,10 +61,10 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
         if (index.column() == SizeColumn)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    case TagRole:
-        return it.Tag;
+    case PathRole:
+        return it.path;
     case SizeRole:
-        return QVariant::fromValue<quint64>(it.Size);
+        return QVariant::fromValue<quint64>(it.bytes);
     }
     return {};
 }
@@ -98,13 +98,13 @@ void PictureListModel::clear()
     endResetModel();
 }
 
-void PictureListModel::AddPictureItem(
-    const QString& path, const QString& name, std::uint64_t size, const BasicFunc::LocalTime& modified)
+void PictureListModel::addPictureItem(
+    const QString& path, const QString& name, std::uint64_t size, const TextFormats::LocalTime& modified)
 {
     const int row = count();
     beginInsertRows({}, row, row);
-    m_items.push_back({ name, BasicFunc::FormatSize(size, m_symbols),
-        BasicFunc::FormatModified(modified, m_symbols), path, size, modified });
+    m_items.push_back({ name, TextFormats::formatSize(size, m_symbols),
+        TextFormats::formatModified(modified, m_symbols), path, size, modified });
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -116,8 +116,8 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
     const int first = count();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
     for (const ScanDisk::ScanEntry& e : batch) {
-        m_items.push_back({ e.name, BasicFunc::FormatSize(e.size, m_symbols),
-            BasicFunc::FormatModified(e.modified, m_symbols), e.path, e.size, e.modified });
+        m_items.push_back({ e.name, TextFormats::formatSize(e.size, m_symbols),
+            TextFormats::formatModified(e.modified, m_symbols), e.path, e.size, e.modified });
         m_totalBytes += double(e.size);
     }
     endInsertRows();
@@ -172,13 +172,13 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
 namespace ScanDisk
 {
 
-bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
+bool scanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
     std::size_t batchSize)
 {
     // A scan starts its total afresh; the items are the caller's to clear.
     if (!folder.isEmpty())
         list.resetTotalBytes();
-    return ScanFolder(
+    return scanFolder(
         folder,
         [&](std::span<const ScanEntry> batch) {
             list.appendEntries(batch);

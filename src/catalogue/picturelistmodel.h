@@ -14,12 +14,12 @@
 
 // One listed picture file: the three texts the list shows and the full path.
 struct PictureItem {
-    QString Name; // column "Name"
-    QString SizeText; // column "Size(Bytes)", "#,##0"
-    QString ModifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
-    QString Tag; // full path (PathCodec text: opens the exact file)
-    std::uint64_t Size = 0; // the number SizeText shows
-    BasicFunc::LocalTime Modified; // the time ModifiedText shows
+    QString name; // column "Name"
+    QString sizeText; // column "Size(Bytes)", "#,##0"
+    QString modifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
+    QString path; // full path (PathCodec text: opens the exact file)
+    std::uint64_t bytes = 0; // the number sizeText shows
+    TextFormats::LocalTime modified; // the time modifiedText shows
 };
 
 // The picture list the main window shows: three columns over a vector of items,
@@ -30,7 +30,7 @@ class PictureListModel : public QAbstractTableModel
 public:
     enum Column { NameColumn = 0, SizeColumn = 1, ModifiedColumn = 2 };
     enum Role {
-        TagRole = Qt::UserRole + 1, // the item's full path
+        PathRole = Qt::UserRole + 1, // the item's full path
         SizeRole, // the size in bytes (quint64)
     };
 
@@ -39,7 +39,7 @@ public:
     // Formats sizes and dates for this locale (QLocale::system() by default).
     void setLocale(const QLocale& locale);
     const QLocale& locale() const { return m_locale; }
-    const BasicFunc::LocaleSymbols& symbols() const { return m_symbols; }
+    const TextFormats::LocaleSymbols& symbols() const { return m_symbols; }
 
     // The small icon on every row (the list's image 1).
     void setIcon(const QIcon& icon);
@@ -52,17 +52,17 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Removes every item and sets TotalBytes to 0, as a new listing begins.
+    // Removes every item and sets totalBytes to 0, as a new listing begins.
     void clear();
 
     // Appends one item: name, "#,##0" size, local time, Tag = path; adds the
-    // size to TotalBytes.
-    void AddPictureItem(
-        const QString& path, const QString& name, std::uint64_t size, const BasicFunc::LocalTime& modified);
+    // size to totalBytes.
+    void addPictureItem(
+        const QString& path, const QString& name, std::uint64_t size, const TextFormats::LocalTime& modified);
     // Appends a scan's batch with one row insertion.
     void appendEntries(std::span<const ScanDisk::ScanEntry> batch);
 
-    double TotalBytes() const { return m_totalBytes; }
+    double totalBytes() const { return m_totalBytes; }
     void resetTotalBytes() { m_totalBytes = 0; }
     int count() const { return int(m_items.size()); }
     const PictureItem& item(int row) const { return m_items[std::size_t(row)]; }
@@ -77,7 +77,7 @@ private:
     std::vector<PictureItem> m_items;
     double m_totalBytes = 0;
     QLocale m_locale;
-    BasicFunc::LocaleSymbols m_symbols;
+    TextFormats::LocaleSymbols m_symbols;
     QIcon m_icon;
 };
 
@@ -88,7 +88,7 @@ namespace ScanDisk
 // `betweenBatches` runs (the window lets pending events through there);
 // when it returns false, the scan ends and nothing more is appended.
 // Returns false when the scan was ended early.
-bool ScanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches = {},
+bool scanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches = {},
     std::size_t batchSize = 512);
 
 } // namespace ScanDisk

@@ -39,7 +39,7 @@ struct DirCloser {
 
 } // namespace
 
-bool ScanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
+bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
 {
     if (folder.isEmpty())
         return true;

@@ -16,7 +16,7 @@ struct ScanEntry {
     QString path; // folder + name, bytes kept exactly (PathCodec)
     QString name; // the name as a person reads it (PathCodec::displayText)
     std::uint64_t size = 0;
-    BasicFunc::LocalTime modified; // last write, local time
+    TextFormats::LocalTime modified; // last write, local time
 };
 
 // Receives the entries in batches, in the order the folder lists them.
@@ -28,6 +28,6 @@ using ScanSink = std::function<bool(std::span<const ScanEntry> batch)>;
 // as what it points to; a dangling link is skipped); hidden files are listed.
 // An empty, missing or unreadable folder lists nothing. Returns false when
 // the sink ended the scan early.
-bool ScanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize = 512);
+bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize = 512);
 
 } // namespace ScanDisk

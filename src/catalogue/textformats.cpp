@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace BasicFunc
+namespace TextFormats
 {
 
 namespace
@@ -60,7 +60,7 @@ LocaleSymbols LocaleSymbols::of(const QLocale& locale)
     return s;
 }
 
-QString FormatSize(std::uint64_t bytes, const LocaleSymbols& symbols)
+QString formatSize(std::uint64_t bytes, const LocaleSymbols& symbols)
 {
     QString out;
     out.reserve(26);
@@ -68,12 +68,12 @@ QString FormatSize(std::uint64_t bytes, const LocaleSymbols& symbols)
     return out;
 }
 
-QString FormatSize(std::uint64_t bytes, const QLocale& locale)
+QString formatSize(std::uint64_t bytes, const QLocale& locale)
 {
-    return FormatSize(bytes, LocaleSymbols::of(locale));
+    return formatSize(bytes, LocaleSymbols::of(locale));
 }
 
-QString FormatModified(const LocalTime& t, const LocaleSymbols& symbols)
+QString formatModified(const LocalTime& t, const LocaleSymbols& symbols)
 {
     QString out;
     out.reserve(19 + 2 * (symbols.dateSeparator.size() + symbols.timeSeparator.size()));
@@ -95,12 +95,12 @@ QString FormatModified(const LocalTime& t, const LocaleSymbols& symbols)
     return out;
 }
 
-QString FormatModified(const LocalTime& time, const QLocale& locale)
+QString formatModified(const LocalTime& time, const QLocale& locale)
 {
-    return FormatModified(time, LocaleSymbols::of(locale));
+    return formatModified(time, LocaleSymbols::of(locale));
 }
 
-QString FormatDecimal(double value, const QLocale& locale)
+QString formatDecimal(double value, const QLocale& locale)
 {
     const LocaleSymbols symbols = LocaleSymbols::of(locale);
     const bool negative = value < 0;
@@ -119,21 +119,21 @@ QString FormatDecimal(double value, const QLocale& locale)
     return out;
 }
 
-QString TotalsText(qsizetype count, double totalBytes, const QLocale& locale)
+QString totalsText(qsizetype count, double totalBytes, const QLocale& locale)
 {
     QString size;
     if (totalBytes > 1048576.0)
-        size = FormatDecimal(totalBytes / 1048576.0, locale) + QStringLiteral("MB");
+        size = formatDecimal(totalBytes / 1048576.0, locale) + QStringLiteral("MB");
     else if (totalBytes > 1024.0)
-        size = FormatDecimal(totalBytes / 1024.0, locale) + QStringLiteral("KB");
+        size = formatDecimal(totalBytes / 1024.0, locale) + QStringLiteral("KB");
     else if (totalBytes != 0.0)
-        size = FormatSize(static_cast<std::uint64_t>(totalBytes), locale);
+        size = formatSize(static_cast<std::uint64_t>(totalBytes), locale);
     else
         size = QStringLiteral(" 0 KB");
     return QStringLiteral("Total: ") + QString::number(count) + QStringLiteral(" files, ") + size;
 }
 
-QString DetailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize)
+QString detailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize)
 {
     QString text = sizeText + QStringLiteral(" bytes, ") + modifiedText;
     if (pixelSize.isValid())
@@ -141,4 +141,4 @@ QString DetailsText(const QString& sizeText, const QString& modifiedText, const 
     return text;
 }
 
-} // namespace BasicFunc
+} // namespace TextFormats

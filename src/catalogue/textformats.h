@@ -9,7 +9,7 @@
 // The picture list's texts in the user's regional format. Every function
 // takes the locale so that tests can pin one; the program passes
 // QLocale::system(). Digits are always 0-9, as the list has always shown them.
-namespace BasicFunc
+namespace TextFormats
 {
 
 // Calendar fields of a local time, as the list shows them.
@@ -28,22 +28,22 @@ struct LocaleSymbols {
 };
 
 // "#,##0": 1234567 -> "1,234,567".
-QString FormatSize(std::uint64_t bytes, const QLocale& locale);
-QString FormatSize(std::uint64_t bytes, const LocaleSymbols& symbols);
+QString formatSize(std::uint64_t bytes, const QLocale& locale);
+QString formatSize(std::uint64_t bytes, const LocaleSymbols& symbols);
 
 // "YYYY/MM/DD hh:mm:ss" with the user's date and time separators.
-QString FormatModified(const LocalTime& time, const QLocale& locale);
-QString FormatModified(const LocalTime& time, const LocaleSymbols& symbols);
+QString formatModified(const LocalTime& time, const QLocale& locale);
+QString formatModified(const LocalTime& time, const LocaleSymbols& symbols);
 
 // "#,##0.0#": one or two decimals, the second only when it is not zero.
-QString FormatDecimal(double value, const QLocale& locale);
+QString formatDecimal(double value, const QLocale& locale);
 
 // Status panel 1: "Total: 3 files, 2.5MB", "Total: 1 files, 500",
 // "Total: 0 files,  0 KB".
-QString TotalsText(qsizetype count, double totalBytes, const QLocale& locale);
+QString totalsText(qsizetype count, double totalBytes, const QLocale& locale);
 
 // Status panel 3: "1,234,567 bytes, 2003/11/05 01:56:37, 640x480"; without
 // the dimensions when `pixelSize` is not valid (the picture did not load).
-QString DetailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize);
+QString detailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize);
 
-} // namespace BasicFunc
+} // namespace TextFormats

@@ -338,7 +338,7 @@ void OptionsDialog::stepTextChanged()
 
 void OptionsDialog::keepNumberInRange(QLineEdit* edit, QScrollBar* slider, int max, bool noZero)
 {
-    const std::optional<qint32> number = BasicFunc::ReadInteger(edit->text(), QLocale::system());
+    const std::optional<qint32> number = NumberText::readInteger(edit->text(), QLocale::system());
     if (!number)
         return;
     // Setting the text again is a change of its own, which runs this rule
@@ -391,7 +391,7 @@ void OptionsDialog::chooseColor()
 void OptionsDialog::chooseImage()
 {
     if (const std::optional<QString> path = Prompts::chooseOpenFile(this, m_pictureFolder, imageFilters()))
-        imageEdit->setText(BasicFunc::TrimBlanks(*path).toString());
+        imageEdit->setText(NumberText::trimBlanks(*path).toString());
 }
 
 void OptionsDialog::resetToDefaults()
@@ -401,7 +401,7 @@ void OptionsDialog::resetToDefaults()
 
 void OptionsDialog::ok()
 {
-    const QString image = BasicFunc::TrimBlanks(imageEdit->text()).toString();
+    const QString image = NumberText::trimBlanks(imageEdit->text()).toString();
     imageEdit->setText(image);
 
     SlideShowSettings s = m_settings;
@@ -418,9 +418,9 @@ void OptionsDialog::ok()
     s.BackgroundColor = backgroundColorSwatch->colorValue();
     s.BackgroundImage = image;
     s.BackgroundStyle = centeredRadio->isChecked() ? 0 : stretchedRadio->isChecked() ? 2 : 3;
-    if (const auto delay = BasicFunc::ReadInteger(delayEdit->text(), QLocale::system()))
+    if (const auto delay = NumberText::readInteger(delayEdit->text(), QLocale::system()))
         s.ShowDelay = *delay;
-    if (const auto step = BasicFunc::ReadInteger(stepEdit->text(), QLocale::system()))
+    if (const auto step = NumberText::readInteger(stepEdit->text(), QLocale::system()))
         s.ShowStep = *step;
     s.Stretch = stretchCheck->isChecked();
     s.Proportional = proportionalCheck->isChecked();

@@ -53,11 +53,11 @@ void applyLine(QStringView line, SlideShowSettings& settings, const QLocale& loc
             continue;
         switch (field.kind) {
         case FieldKind::Integer:
-            if (const auto number = BasicFunc::ReadInteger(value, locale))
+            if (const auto number = NumberText::readInteger(value, locale))
                 settings.*field.integer = *number;
             break;
         case FieldKind::Flag:
-            if (const auto flag = BasicFunc::ReadFlag(value, locale))
+            if (const auto flag = NumberText::readFlag(value, locale))
                 settings.*field.flag = *flag;
             break;
         case FieldKind::Text:

@@ -80,13 +80,3 @@ struct SaveResult {
 SaveResult save(const QString& appFolder, const SlideShowSettings& settings);
 
 } // namespace SettingsFile
-
-// The earlier names, until the show and the main window call the ones above.
-namespace BasicFunc
-{
-inline SlideShowSettings LoadSettings(
-    const QString& appFolder, int effectCount, const QLocale& locale = QLocale::system())
-{
-    return SettingsFile::load(appFolder, effectCount, locale);
-}
-} // namespace BasicFunc

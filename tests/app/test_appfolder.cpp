@@ -17,8 +17,8 @@ TEST(AppFolder, EndsInExactlyOneSeparator)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
-        const Startup::AppFolders f = Startup::AppFoldersFrom(QString::fromUtf8(c.reported));
-        EXPECT_EQ(f.AppFolder, QString::fromUtf8(c.folder));
-        EXPECT_EQ(f.AppFolderNoSlash, QString::fromUtf8(c.noSlash));
+        const Startup::AppFolders f = Startup::appFoldersFrom(QString::fromUtf8(c.reported));
+        EXPECT_EQ(f.appFolder, QString::fromUtf8(c.folder));
+        EXPECT_EQ(f.treeStartFolder, QString::fromUtf8(c.noSlash));
     }
 }

@@ -1,7 +1,7 @@
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -22,15 +22,15 @@ struct TreeFixture {
 
     TreeFixture()
     {
-        state.AppFolder = app.path();
-        state.AppFolderNoSlash = app.path().chopped(1);
+        state.appFolder = app.path();
+        state.treeStartFolder = app.path().chopped(1);
         QDir(app.path()).mkpath(QStringLiteral("first/deeper"));
         QDir(app.path()).mkpath(QStringLiteral("second"));
         QDir(app.path()).mkpath(QStringLiteral(".hidden"));
         window = std::make_unique<MainWindow>(state);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->folderTree().start(state.AppFolderNoSlash);
+        window->folderTree().start(state.treeStartFolder);
     }
 
     QTreeView* tree() const { return window->folderTree().treeView(); }
@@ -62,9 +62,9 @@ TEST(FolderTree, OpensOnTheStartFolderAndListsIt)
     TreeFixture f;
     ASSERT_NE(f.tree(), nullptr);
     EXPECT_EQ(f.tree()->parentWidget(), f.window->treeHost());
-    EXPECT_EQ(f.window->folderTree().selectedFolder(), f.state.AppFolderNoSlash);
-    EXPECT_EQ(f.state.BrowsePath, f.state.AppFolderNoSlash);
-    EXPECT_EQ(f.state.CurrentFolder, f.app.path());
+    EXPECT_EQ(f.window->folderTree().selectedFolder(), f.state.treeStartFolder);
+    EXPECT_EQ(f.state.browsePath, f.state.treeStartFolder);
+    EXPECT_EQ(f.state.currentFolder, f.app.path());
     EXPECT_EQ(f.panel(1), QStringLiteral("Total: 0 files,  0 KB"));
 
     // The selection ends up in view once the folders above it have been read.
@@ -80,7 +80,7 @@ TEST(FolderTree, ShowsFoldersOnlyAndNoHiddenOnes)
 {
     TreeFixture f;
     ASSERT_TRUE(f.app.write(QStringLiteral("picture.jpg"), "x"));
-    EXPECT_EQ(shownChildren(f.tree(), f.state.AppFolderNoSlash), QStringList({ "first", "second" }));
+    EXPECT_EQ(shownChildren(f.tree(), f.state.treeStartFolder), QStringList({ "first", "second" }));
 }
 
 TEST(FolderTree, EverySelectionChangeListsThatFolder)
@@ -91,7 +91,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
     QObject::connect(&f.window->pictureList(), &QAbstractItemModel::modelReset, [&] { ++listings; });
 
     f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("second"));
-    EXPECT_EQ(f.state.CurrentFolder, f.app.path() + QStringLiteral("second/"));
+    EXPECT_EQ(f.state.currentFolder, f.app.path() + QStringLiteral("second/"));
     EXPECT_EQ(f.window->pictureCount(), 1);
     EXPECT_EQ(f.panel(1), QStringLiteral("Total: 1 files, 13"));
 
@@ -150,7 +150,7 @@ TEST(FolderTree, DeepPathsWork)
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(f.app.write(deep.mid(f.app.path().size()) + QStringLiteral("deep.jpg"), "x"));
     f.window->folderTree().selectFolder(deep.chopped(1));
-    EXPECT_EQ(f.state.CurrentFolder, deep);
+    EXPECT_EQ(f.state.currentFolder, deep);
     EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
 }
 
@@ -160,14 +160,14 @@ TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
     ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral(".hidden/program")));
     ASSERT_TRUE(app.write(QStringLiteral(".hidden/program/a.jpg"), "x"));
     AppState state;
-    state.AppFolder = app.path() + QStringLiteral(".hidden/program/");
-    state.AppFolderNoSlash = state.AppFolder.chopped(1);
+    state.appFolder = app.path() + QStringLiteral(".hidden/program/");
+    state.treeStartFolder = state.appFolder.chopped(1);
     MainWindow window(state);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.folderTree().start(state.AppFolderNoSlash);
+    window.folderTree().start(state.treeStartFolder);
 
-    EXPECT_EQ(window.folderTree().selectedFolder(), state.AppFolderNoSlash);
-    EXPECT_EQ(state.CurrentFolder, state.AppFolder);
+    EXPECT_EQ(window.folderTree().selectedFolder(), state.treeStartFolder);
+    EXPECT_EQ(state.currentFolder, state.appFolder);
     EXPECT_EQ(window.pictureCount(), 1);
 }

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "dialogs/helpwindow.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
 {
     AppFolderFixture app;
     AppState state;
-    state.AppFolder = app.path();
+    state.appFolder = app.path();
     MainWindow main(state);
     main.openHelpContents();
     auto help = main.findChildren<HelpWindow*>();

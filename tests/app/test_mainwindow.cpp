@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
@@ -56,8 +56,8 @@ protected:
 
     void SetUp() override
     {
-        state.AppFolder = app.path();
-        state.AppFolderNoSlash = app.path().chopped(1);
+        state.appFolder = app.path();
+        state.treeStartFolder = app.path().chopped(1);
         window = std::make_unique<MainWindow>(state);
         window->pictureList().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         window->resize(900, 600);
@@ -80,7 +80,7 @@ protected:
 
     void listFolder(const QString& folder)
     {
-        state.BrowsePath = folder;
+        state.browsePath = folder;
         window->listFolder();
         settle();
     }
@@ -101,7 +101,7 @@ protected:
     int rowOf(const QString& name) const
     {
         for (int row = 0; row < window->pictureCount(); ++row)
-            if (window->pictureList().item(row).Name == name)
+            if (window->pictureList().item(row).name == name)
                 return row;
         return -1;
     }
@@ -110,7 +110,7 @@ protected:
     {
         QStringList out;
         for (int row = 0; row < window->pictureCount(); ++row)
-            out << window->pictureList().item(row).Name;
+            out << window->pictureList().item(row).name;
         return out;
     }
 
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
     QDir(app.path()).mkdir(QStringLiteral("folder.jpg"));
 
     listFolder(app.path().chopped(1));
-    EXPECT_EQ(state.CurrentFolder, app.path());
+    EXPECT_EQ(state.currentFolder, app.path());
     ASSERT_EQ(window->pictureCount(), 1);
     EXPECT_EQ(window->selectedIndex(), 1);
     EXPECT_EQ(window->pictureTag(1), app.file(QStringLiteral("only.jpg")));
@@ -161,7 +161,7 @@ TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
     // A tree entry without a folder changes nothing at all.
     listFolder(QString(QChar(0)) + QStringLiteral("   "));
     EXPECT_EQ(panel(1), QStringLiteral("Total: 0 files,  0 KB"));
-    EXPECT_EQ(state.BrowsePath.size(), 4);
+    EXPECT_EQ(state.browsePath.size(), 4);
 }
 
 TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheScreen)
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
     const int next = (rowOf(QStringLiteral("bad.jpg")) + 1) % 3;
     list->setCurrentIndex(window->pictureList().index(next, 0));
     settle();
-    EXPECT_EQ(panel(2), window->pictureList().item(next).Name);
+    EXPECT_EQ(panel(2), window->pictureList().item(next).name);
     EXPECT_TRUE(window->isStartEnabled());
 }
 
@@ -341,7 +341,7 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
 
     EXPECT_TRUE(changedDuringScan);
     EXPECT_TRUE(waitingDuringScan); // hourglass, list hidden, no show over half a list
-    EXPECT_EQ(state.CurrentFolder, app.path() + QStringLiteral("short/"));
+    EXPECT_EQ(state.currentFolder, app.path() + QStringLiteral("short/"));
     ASSERT_EQ(window->pictureCount(), 2);
     for (int i = 1; i <= 2; ++i)
         EXPECT_TRUE(window->pictureTag(i).startsWith(app.path() + QStringLiteral("short/")));

@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/panelimits.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/twips.h"
 
@@ -51,8 +51,8 @@ protected:
 
     void SetUp() override
     {
-        state.AppFolder = app.path();
-        state.AppFolderNoSlash = app.path().chopped(1);
+        state.appFolder = app.path();
+        state.treeStartFolder = app.path().chopped(1);
         window = std::make_unique<MainWindow>(state);
         window->resize(1000, 700);
         window->show();

@@ -1,6 +1,6 @@
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "show/showwindow.h"
 #include "support/testsupport.h"
 
@@ -47,11 +47,11 @@ struct MainWindowRig {
             image.fill(QColor::fromHsv(i * 100, 200, 200));
             image.save(app.file(QStringLiteral("p%1.jpg").arg(i)), "JPEG");
         }
-        state.AppFolder = app.path();
-        state.AppFolderNoSlash = app.path().chopped(1);
+        state.appFolder = app.path();
+        state.treeStartFolder = app.path().chopped(1);
         main = std::make_unique<MainWindow>(state);
         main->show();
-        main->folderTree().start(state.AppFolderNoSlash);
+        main->folderTree().start(state.treeStartFolder);
         // The totals show once the folder has been listed.
         auto* totals = main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
         listed = totals

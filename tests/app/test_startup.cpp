@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "settings/appstate.h"
+#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 
@@ -37,8 +37,8 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
     testsupport::AppFolderFixture app;
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), "ShowDelay=42\r\n"));
     AppState state;
-    state.AppFolder = app.path();
-    state.AppFolderNoSlash = app.path().chopped(1);
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
 
     MainWindow window(state);
     window.show();
@@ -46,7 +46,7 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantora"));
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(state.SlideShowSettings.ShowDelay, 42); // read by the load step
+    EXPECT_EQ(state.settings.ShowDelay, 42); // read by the load step
 
     for (const char* name :
         { "buttonStrip", "folderPane", "listSplitter", "previewSplitter", "previewPane", "pictureView" })
@@ -101,13 +101,13 @@ TEST(Startup, NoSettingsFileIsWrittenByStartingAndClosing)
 {
     testsupport::AppFolderFixture app;
     AppState state;
-    state.AppFolder = app.path();
-    state.AppFolderNoSlash = app.path().chopped(1);
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
     {
         MainWindow window(state);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_EQ(state.SlideShowSettings, SlideShowSettings {});
+        EXPECT_EQ(state.settings, SlideShowSettings {});
         window.close();
     }
     EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));

@@ -61,7 +61,7 @@ protected:
     std::map<QByteArray, ScanDisk::ScanEntry> scan(QString folder)
     {
         std::map<QByteArray, ScanDisk::ScanEntry> found;
-        ScanDisk::ScanFolder(
+        ScanDisk::scanFolder(
             folder,
             [&](std::span<const ScanDisk::ScanEntry> batch) {
                 for (const auto& e : batch)
@@ -123,11 +123,11 @@ TEST_F(ScanFixture, FolderGetsItsSlashOnce)
 {
     for (const QString& given : { PathCodec::decode(root.chopped(1)), PathCodec::decode(root) }) {
         QString folder = given;
-        ScanDisk::ScanFolder(folder, [](std::span<const ScanDisk::ScanEntry>) { return true; });
+        ScanDisk::scanFolder(folder, [](std::span<const ScanDisk::ScanEntry>) { return true; });
         EXPECT_EQ(folder, PathCodec::decode(root));
     }
     QString root = QStringLiteral("/");
-    ScanDisk::ScanFolder(root, [](std::span<const ScanDisk::ScanEntry>) { return true; });
+    ScanDisk::scanFolder(root, [](std::span<const ScanDisk::ScanEntry>) { return true; });
     EXPECT_EQ(root, QStringLiteral("/"));
 }
 
@@ -141,7 +141,7 @@ TEST_F(ScanFixture, MissingEmptyOrUnreadableFolderListsNothing)
     }
     for (QString folder : folders) {
         int entries = 0;
-        EXPECT_TRUE(ScanDisk::ScanFolder(folder, [&](std::span<const ScanDisk::ScanEntry> b) {
+        EXPECT_TRUE(ScanDisk::scanFolder(folder, [&](std::span<const ScanDisk::ScanEntry> b) {
             entries += int(b.size());
             return true;
         }));
@@ -149,7 +149,7 @@ TEST_F(ScanFixture, MissingEmptyOrUnreadableFolderListsNothing)
     }
     ::chmod(root + "sub", 0755);
     QString empty;
-    EXPECT_TRUE(ScanDisk::ScanFolder(empty, [](std::span<const ScanDisk::ScanEntry>) { return true; }));
+    EXPECT_TRUE(ScanDisk::scanFolder(empty, [](std::span<const ScanDisk::ScanEntry>) { return true; }));
     EXPECT_TRUE(empty.isEmpty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(ScanFixture, SinkEndsTheScanBetweenBatches)
 {
     QString folder = PathCodec::decode(root);
     int batches = 0, entries = 0;
-    EXPECT_FALSE(ScanDisk::ScanFolder(
+    EXPECT_FALSE(ScanDisk::scanFolder(
         folder,
         [&](std::span<const ScanDisk::ScanEntry> b) {
             ++batches;
@@ -173,13 +173,13 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
 {
     PictureListModel list;
     list.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    list.AddPictureItem(QStringLiteral("/old/x.jpg"), QStringLiteral("x.jpg"), 99, {});
+    list.addPictureItem(QStringLiteral("/old/x.jpg"), QStringLiteral("x.jpg"), 99, {});
     list.clear();
-    EXPECT_EQ(list.TotalBytes(), 0.0);
+    EXPECT_EQ(list.totalBytes(), 0.0);
 
     QString folder = PathCodec::decode(root);
     int rounds = 0;
-    EXPECT_TRUE(ScanDisk::ScanFolder(
+    EXPECT_TRUE(ScanDisk::scanFolder(
         folder, list,
         [&] {
             ++rounds;
@@ -188,14 +188,14 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
         3));
     EXPECT_EQ(list.rowCount(), 7);
     EXPECT_EQ(rounds, 3);
-    EXPECT_EQ(list.TotalBytes(), 3.0 + 5 + 23 + 7 + 0 + 3 + 5368709121.0);
+    EXPECT_EQ(list.totalBytes(), 3.0 + 5 + 23 + 7 + 0 + 3 + 5368709121.0);
     bool sawBig = false;
     for (int row = 0; row < list.rowCount(); ++row) {
         const PictureItem& it = list.item(row);
-        EXPECT_EQ(list.data(list.index(row, 0)).toString(), it.Name);
-        EXPECT_EQ(list.data(list.index(row, 0), PictureListModel::TagRole).toString(), it.Tag);
-        EXPECT_TRUE(it.Tag.startsWith(folder));
-        if (it.Name == QStringLiteral("big.jpg")) {
+        EXPECT_EQ(list.data(list.index(row, 0)).toString(), it.name);
+        EXPECT_EQ(list.data(list.index(row, 0), PictureListModel::PathRole).toString(), it.path);
+        EXPECT_TRUE(it.path.startsWith(folder));
+        if (it.name == QStringLiteral("big.jpg")) {
             sawBig = true;
             EXPECT_EQ(list.data(list.index(row, 1)).toString(), QStringLiteral("5,368,709,121"));
         }
@@ -205,7 +205,7 @@ TEST_F(ScanFixture, ScanFillsThePictureListAndItsTotal)
     // A newer folder change ends the scan: nothing after that batch is added.
     list.clear();
     folder = PathCodec::decode(root);
-    EXPECT_FALSE(ScanDisk::ScanFolder(
+    EXPECT_FALSE(ScanDisk::scanFolder(
         folder, list, [] { return false; }, 2));
     EXPECT_EQ(list.rowCount(), 2);
 }
@@ -228,14 +228,14 @@ TEST(PictureList, ColumnsRolesAndIcon)
         EXPECT_TRUE(align & columns[c].align);
     }
 
-    list.AddPictureItem(
+    list.addPictureItem(
         QStringLiteral("/p/a.jpg"), QStringLiteral("a.jpg"), 1234567, { 2003, 11, 5, 1, 56, 37 });
-    list.AddPictureItem(QStringLiteral("/p/b.jpg"), QStringLiteral("b.jpg"), 5, { 2004, 1, 2, 3, 4, 5 });
-    EXPECT_EQ(list.TotalBytes(), 1234572.0);
+    list.addPictureItem(QStringLiteral("/p/b.jpg"), QStringLiteral("b.jpg"), 5, { 2004, 1, 2, 3, 4, 5 });
+    EXPECT_EQ(list.totalBytes(), 1234572.0);
     EXPECT_EQ(list.data(list.index(0, 1)).toString(), QStringLiteral("1.234.567"));
     EXPECT_EQ(list.data(list.index(0, 2)).toString(), QStringLiteral("2003.11.05 01:56:37"));
     EXPECT_TRUE(Qt::Alignment(list.data(list.index(0, 1), Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
-    EXPECT_EQ(list.data(list.index(1, 2), PictureListModel::TagRole).toString(), QStringLiteral("/p/b.jpg"));
+    EXPECT_EQ(list.data(list.index(1, 2), PictureListModel::PathRole).toString(), QStringLiteral("/p/b.jpg"));
     EXPECT_EQ(list.data(list.index(1, 0), PictureListModel::SizeRole).toULongLong(), 5u);
 
     EXPECT_FALSE(list.data(list.index(0, 0), Qt::DecorationRole).isValid());

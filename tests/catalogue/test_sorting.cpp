@@ -20,14 +20,14 @@ const QLocale kDe(QLocale::German, QLocale::Germany);
 struct Row {
     const char* name;
     std::uint64_t size;
-    BasicFunc::LocalTime modified;
+    TextFormats::LocalTime modified;
 };
 
 void fill(PictureListModel& list, std::initializer_list<Row> rows)
 {
     list.clear();
     for (const Row& r : rows)
-        list.AddPictureItem(QStringLiteral("/pics/") + QString::fromUtf8(r.name), QString::fromUtf8(r.name),
+        list.addPictureItem(QStringLiteral("/pics/") + QString::fromUtf8(r.name), QString::fromUtf8(r.name),
             r.size, r.modified);
 }
 
@@ -35,7 +35,7 @@ QStringList names(const PictureListModel& list)
 {
     QStringList out;
     for (const PictureItem& it : list.items())
-        out << it.Name;
+        out << it.name;
     return out;
 }
 
@@ -45,7 +45,7 @@ std::vector<Texts> texts(const PictureListModel& list)
 {
     std::vector<Texts> out;
     for (const PictureItem& it : list.items())
-        out.emplace_back(it.Name, it.SizeText, it.ModifiedText, it.Tag);
+        out.emplace_back(it.name, it.sizeText, it.modifiedText, it.path);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -131,7 +131,7 @@ TEST(ColumnClick, SizesSortAsNumbersAndTheSecondClickReverses)
     EXPECT_EQ(state.listOrder, 1);
     EXPECT_EQ(texts(list), before); // every item keeps its texts and Tag
     for (const PictureItem& it : list.items())
-        EXPECT_EQ(it.Tag, QStringLiteral("/pics/") + it.Name);
+        EXPECT_EQ(it.path, QStringLiteral("/pics/") + it.name);
 }
 
 TEST(ColumnClick, DatesSortInTimeAndStartAscendingWhateverCameBefore)
@@ -240,7 +240,7 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
         for (int i = 0; i < 300; ++i) {
             const std::uint64_t size
                 = i % 50 == 0 ? 5000000000ull + next(3) : next(4) * std::uint64_t(next(100000));
-            list.AddPictureItem(QStringLiteral("/p/%1.jpg").arg(i), QStringLiteral("%1.jpg").arg(i), size,
+            list.addPictureItem(QStringLiteral("/p/%1.jpg").arg(i), QStringLiteral("%1.jpg").arg(i), size,
                 { int(1998 + next(3)), int(1 + next(12)), int(1 + next(28)), int(next(24)), int(next(2)),
                     int(next(60)) });
         }
@@ -249,8 +249,8 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
             for (bool ascending : { true, false }) {
                 std::vector<PictureItem> expected = list.items();
                 const auto key = [&](const PictureItem& it) {
-                    return column == 2 ? numberSortKey(it.SizeText, locale)
-                                       : dateSortKey(it.ModifiedText, locale);
+                    return column == 2 ? numberSortKey(it.sizeText, locale)
+                                       : dateSortKey(it.modifiedText, locale);
                 };
                 std::stable_sort(
                     expected.begin(), expected.end(), [&](const PictureItem& a, const PictureItem& b) {
@@ -260,8 +260,8 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
                 ASSERT_EQ(state.columnAscending[column], ascending);
                 QStringList got, want;
                 for (std::size_t i = 0; i < expected.size(); ++i) {
-                    got << list.items()[i].Tag;
-                    want << expected[i].Tag;
+                    got << list.items()[i].path;
+                    want << expected[i].path;
                 }
                 EXPECT_EQ(got, want) << "column " << column << (ascending ? " ascending" : " descending");
             }
@@ -319,7 +319,7 @@ TEST(ColumnClick, TheViewsCurrentAndSelectedItemStayThroughASort)
         ASSERT_TRUE(state.clickColumn(list, column));
         const QModelIndex current = view.currentIndex();
         ASSERT_TRUE(current.isValid());
-        EXPECT_EQ(current.data(PictureListModel::TagRole).toString(), QStringLiteral("/pics/c.jpg"));
+        EXPECT_EQ(current.data(PictureListModel::PathRole).toString(), QStringLiteral("/pics/c.jpg"));
         const QModelIndexList selected = view.selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(selected.first().row(), current.row());

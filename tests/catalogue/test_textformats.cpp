@@ -17,7 +17,7 @@ QString withNul(const char* before, const char* after)
 
 } // namespace
 
-TEST(UpdateCurrentFolder, DerivesTheFolderFromTheTreeBuffer)
+TEST(currentFolderFor, DerivesTheFolderFromTheTreeBuffer)
 {
     const QString app = QStringLiteral("/opt/vantora/");
     const QString blanks(240, u' ');
@@ -36,7 +36,7 @@ TEST(UpdateCurrentFolder, DerivesTheFolderFromTheTreeBuffer)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.browsePath.toStdString());
-        EXPECT_EQ(BasicFunc::UpdateCurrentFolder(c.browsePath, app), c.expected);
+        EXPECT_EQ(Catalogue::currentFolderFor(c.browsePath, app), c.expected);
     }
 }
 
@@ -65,7 +65,7 @@ TEST(TextFormats, TotalsTextAtItsLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(BasicFunc::TotalsText(c.count, c.bytes, c.locale), QString::fromUtf8(c.expected));
+        EXPECT_EQ(TextFormats::totalsText(c.count, c.bytes, c.locale), QString::fromUtf8(c.expected));
     }
 }
 
@@ -84,8 +84,8 @@ TEST(TextFormats, DecimalShowsOneOrTwoDecimals)
         { 0, "0.0", "0,0" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BasicFunc::FormatDecimal(c.value, kUs), QString::fromUtf8(c.us));
-        EXPECT_EQ(BasicFunc::FormatDecimal(c.value, kDe), QString::fromUtf8(c.de));
+        EXPECT_EQ(TextFormats::formatDecimal(c.value, kUs), QString::fromUtf8(c.us));
+        EXPECT_EQ(TextFormats::formatDecimal(c.value, kDe), QString::fromUtf8(c.de));
     }
 }
 
@@ -104,30 +104,30 @@ TEST(TextFormats, SizeGroupsThousandsInTheUsersFormat)
         { 18446744073709551615ull, "18,446,744,073,709,551,615", "18.446.744.073.709.551.615" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BasicFunc::FormatSize(c.bytes, kUs), QString::fromUtf8(c.us));
-        EXPECT_EQ(BasicFunc::FormatSize(c.bytes, kDe), QString::fromUtf8(c.de));
+        EXPECT_EQ(TextFormats::formatSize(c.bytes, kUs), QString::fromUtf8(c.us));
+        EXPECT_EQ(TextFormats::formatSize(c.bytes, kDe), QString::fromUtf8(c.de));
     }
 }
 
 TEST(TextFormats, DateUsesTheUsersSeparators)
 {
-    const BasicFunc::LocalTime t { 2003, 11, 5, 1, 56, 37 };
-    EXPECT_EQ(BasicFunc::FormatModified(t, kUs), QStringLiteral("2003/11/05 01:56:37"));
-    EXPECT_EQ(BasicFunc::FormatModified(t, kDe), QStringLiteral("2003.11.05 01:56:37"));
+    const TextFormats::LocalTime t { 2003, 11, 5, 1, 56, 37 };
+    EXPECT_EQ(TextFormats::formatModified(t, kUs), QStringLiteral("2003/11/05 01:56:37"));
+    EXPECT_EQ(TextFormats::formatModified(t, kDe), QStringLiteral("2003.11.05 01:56:37"));
     const QLocale fi(QLocale::Finnish, QLocale::Finland); // writes times as 1.56
-    EXPECT_EQ(BasicFunc::FormatModified(t, fi), QStringLiteral("2003.11.05 01.56.37"));
+    EXPECT_EQ(TextFormats::formatModified(t, fi), QStringLiteral("2003.11.05 01.56.37"));
     // The C locale writes its dates with a month name: the usual separators stand in.
-    EXPECT_EQ(BasicFunc::FormatModified(t, QLocale::c()), QStringLiteral("2003/11/05 01:56:37"));
+    EXPECT_EQ(TextFormats::formatModified(t, QLocale::c()), QStringLiteral("2003/11/05 01:56:37"));
     EXPECT_EQ(
-        BasicFunc::FormatModified({ 1999, 12, 31, 23, 59, 59 }, kUs), QStringLiteral("1999/12/31 23:59:59"));
+        TextFormats::formatModified({ 1999, 12, 31, 23, 59, 59 }, kUs), QStringLiteral("1999/12/31 23:59:59"));
     // A time stamp from a hostile file system still has the usual shape.
-    EXPECT_EQ(BasicFunc::FormatModified({ 123456, 99, -3, 25, 61, 70 }, kUs).size(), 19);
+    EXPECT_EQ(TextFormats::formatModified({ 123456, 99, -3, 25, 61, 70 }, kUs).size(), 19);
 }
 
 TEST(TextFormats, DetailsTextWithAndWithoutDimensions)
 {
-    EXPECT_EQ(BasicFunc::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize(640, 480)),
+    EXPECT_EQ(TextFormats::detailsText("1,234,567", "2003/11/05 01:56:37", QSize(640, 480)),
         QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37, 640x480"));
-    EXPECT_EQ(BasicFunc::DetailsText("1,234,567", "2003/11/05 01:56:37", QSize()),
+    EXPECT_EQ(TextFormats::detailsText("1,234,567", "2003/11/05 01:56:37", QSize()),
         QStringLiteral("1,234,567 bytes, 2003/11/05 01:56:37"));
 }

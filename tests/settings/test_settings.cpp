@@ -11,7 +11,8 @@
 #include <functional>
 #include <sys/resource.h>
 
-using namespace BasicFunc;
+using namespace SettingsFile;
+using namespace NumberText;
 using testsupport::AppFolderFixture;
 
 namespace
@@ -250,16 +251,16 @@ TEST(Settings, EffectDisabledTest)
 
 TEST(NumberText, IntegersAndFlags)
 {
-    EXPECT_EQ(ReadInteger(u"-2147483648", kUs), -2147483647 - 1);
-    EXPECT_EQ(ReadInteger(u"-2147483649", kUs), std::nullopt);
-    EXPECT_EQ(ReadInteger(u"0.5", kUs), 0);
-    EXPECT_EQ(ReadInteger(u"1.5", kUs), 2);
-    EXPECT_EQ(ReadInteger(u"-2.5", kUs), -2);
-    EXPECT_EQ(ReadInteger(u"inf", kUs), std::nullopt);
-    EXPECT_EQ(ReadInteger(u"nan", kUs), std::nullopt);
-    EXPECT_EQ(ReadInteger(u"   ", kUs), std::nullopt);
-    EXPECT_EQ(ReadFlag(u"tRuE", kUs), true);
-    EXPECT_EQ(ReadFlag(u"0", kUs), false);
-    EXPECT_EQ(ReadFlag(u"0.25", kUs), true);
-    EXPECT_EQ(ReadFlag(u"", kUs), std::nullopt);
+    EXPECT_EQ(readInteger(u"-2147483648", kUs), -2147483647 - 1);
+    EXPECT_EQ(readInteger(u"-2147483649", kUs), std::nullopt);
+    EXPECT_EQ(readInteger(u"0.5", kUs), 0);
+    EXPECT_EQ(readInteger(u"1.5", kUs), 2);
+    EXPECT_EQ(readInteger(u"-2.5", kUs), -2);
+    EXPECT_EQ(readInteger(u"inf", kUs), std::nullopt);
+    EXPECT_EQ(readInteger(u"nan", kUs), std::nullopt);
+    EXPECT_EQ(readInteger(u"   ", kUs), std::nullopt);
+    EXPECT_EQ(readFlag(u"tRuE", kUs), true);
+    EXPECT_EQ(readFlag(u"0", kUs), false);
+    EXPECT_EQ(readFlag(u"0.25", kUs), true);
+    EXPECT_EQ(readFlag(u"", kUs), std::nullopt);
 }

@@ -7,7 +7,7 @@
 namespace testsupport {
 
 // A fresh folder that plays the part of the application folder; its path
-// ends in "/" as AppFolder does.
+// ends in "/" as the application folder does.
 class AppFolderFixture {
 public:
     AppFolderFixture();
