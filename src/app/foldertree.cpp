@@ -73,6 +73,8 @@ void FolderTree::start(const QString& path)
 
     tree->installEventFilter(this);
     tree->viewport()->installEventFilter(this);
+    m_watchedTree = tree;
+    m_watchedViewport = tree->viewport();
     fitTreeToHost();
     tree->show();
 
@@ -148,7 +150,9 @@ bool FolderTree::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
         fitTreeToHost();
-    } else if (m_tree && (watched == m_tree->viewport() || watched == m_tree)) {
+    } else if (watched == m_watchedTree || watched == m_watchedViewport) {
+        // Compared by address only: the tree may be half destroyed while its
+        // last events pass through here, and must not be touched then.
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::Wheel:
@@ -167,6 +171,10 @@ void FolderTree::closeTree()
     m_scrollTarget.clear();
     if (m_tree) {
         m_tree->selectionModel()->disconnect(this);
+        m_tree->viewport()->removeEventFilter(this);
+        m_tree->removeEventFilter(this);
+        m_watchedTree = nullptr;
+        m_watchedViewport = nullptr;
         delete m_tree;
     }
     delete m_model;

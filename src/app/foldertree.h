@@ -58,6 +58,9 @@ private:
     std::function<void()> m_listFolder;
     QPointer<QWidget> m_host;
     QPointer<QTreeView> m_tree;
+    // What the event filter watches, by address alone.
+    const QObject* m_watchedTree = nullptr;
+    const QObject* m_watchedViewport = nullptr;
     QFileSystemModel* m_model = nullptr;
     QString m_scrollTarget; // kept in view while the folders above it are read
     QTimer m_scrollTimer;

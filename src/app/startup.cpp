@@ -10,12 +10,17 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <csignal>
+
 namespace Startup
 {
 
 int run(int argc, char** argv)
 {
     MemoryPolicy::keepFreedBuffers();
+    // A write past the file-size limit fails with an error (which the
+    // dialogs report) instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantora"));
     QApplication::setApplicationVersion(versionText());
