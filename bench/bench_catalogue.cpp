@@ -88,6 +88,22 @@ void BM_ScanFolder(benchmark::State& state)
 }
 BENCHMARK(BM_ScanFolder)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The same folder listed with every picture type: the wider name test must
+// not cost much more than the "*.jpg" one.
+void BM_ScanFolderAllTypes(benchmark::State& state)
+{
+    const QString dir = QString::fromLocal8Bit(scanFolder(int(state.range(0))));
+    PictureListModel list;
+    for (auto _ : state) {
+        list.clear();
+        QString folder = dir;
+        ScanDisk::scanFolder(folder, list, ScanDisk::PictureTypes::AllTypes);
+        benchmark::DoNotOptimize(list.totalBytes());
+    }
+    state.counters["items"] = list.rowCount();
+}
+BENCHMARK(BM_ScanFolderAllTypes)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 void BM_StableSortStrings(benchmark::State& state)
 {
     std::mt19937 random(7);
