@@ -23,6 +23,7 @@ FolderWatch::FolderWatch(QObject* parent)
     m_quiet.setInterval(200);
     connect(&m_quiet, &QTimer::timeout, this, &FolderWatch::startCheck);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::somethingChanged);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderWatch::somethingChanged);
 }
 
 FolderWatch::~FolderWatch()
@@ -48,6 +49,8 @@ void FolderWatch::stop()
     m_burst.invalidate();
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
     m_folder.clear();
     m_listing.clear();
     m_changedWhileChecking = false;
@@ -62,9 +65,28 @@ void FolderWatch::watch(
     m_folder = folder;
     m_types = types;
     m_listing.reserve(qsizetype(listed.size()));
-    for (const PictureItem& item : listed)
+    std::vector<QString> paths;
+    for (const PictureItem& item : listed) {
         m_listing.insert(item.path, { item.bytes, item.modified });
+        paths.push_back(item.path);
+    }
     m_watcher.addPath(folder);
+    watchFiles(paths);
+}
+
+void FolderWatch::watchFiles(const std::vector<QString>& paths)
+{
+    // A removed file leaves the watcher by itself.
+    const qsizetype room = m_fileWatchLimit - m_watcher.files().size();
+    if (room <= 0 || paths.empty())
+        return;
+    QStringList more;
+    for (const QString& path : paths) {
+        if (more.size() == room)
+            break;
+        more.append(path);
+    }
+    m_watcher.addPaths(more);
 }
 
 void FolderWatch::somethingChanged()
@@ -151,6 +173,11 @@ void FolderWatch::checkDone(quint64 generation, const ScanDisk::FolderChanges& c
     // A folder that went away and came back is watched again.
     if (!m_watcher.directories().contains(m_folder))
         m_watcher.addPath(m_folder);
+    std::vector<QString> added;
+    added.reserve(changes.added.size());
+    for (const ScanDisk::ScanEntry& e : changes.added)
+        added.push_back(e.path);
+    watchFiles(added);
     if (!changes.isEmpty())
         emit folderChanged(changes);
     if (m_changedWhileChecking) {

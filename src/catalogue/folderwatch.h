@@ -36,6 +36,9 @@ public:
     // burst goes on.
     void setQuietTime(int ms) { m_quiet.setInterval(ms); }
     void setLongestWait(int ms) { m_longestWait = ms; }
+    // A folder watch sees names come and go, not a file rewritten in place;
+    // up to this many pictures are watched one by one for that.
+    void setFileWatchLimit(int files) { m_fileWatchLimit = files; }
 
     // Compares the folder with the listing now, without waiting for a burst
     // to end.
@@ -57,11 +60,13 @@ private:
     void startCheck();
     void checkDone(quint64 generation, const ScanDisk::FolderChanges& changes, const Listing& now);
     void joinWorker();
+    void watchFiles(const std::vector<QString>& paths);
 
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
     QElapsedTimer m_burst; // since the first unreported change
     int m_longestWait = 1000;
+    int m_fileWatchLimit = 1024;
     QString m_folder;
     ScanDisk::PictureTypes m_types = ScanDisk::PictureTypes::JpegOnly;
     Listing m_listing;

@@ -144,6 +144,30 @@ TEST_F(FolderWatchFixture, ReportsAddedRemovedAndRewrittenPictures)
     EXPECT_DOUBLE_EQ(model.totalBytes(), fresh.totalBytes());
 }
 
+TEST_F(FolderWatchFixture, PictureRewrittenInPlaceIsSeen)
+{
+    file("a.jpg", "1");
+    file("b.jpg", "2");
+    PictureListModel model;
+    list(model);
+    FolderWatch watch;
+    watch.setQuietTime(50);
+    QSignalSpy reports(&watch, &FolderWatch::folderChanged);
+    watch.watch(folder, ScanDisk::PictureTypes::JpegOnly, model.items());
+
+    // Written through the open file: the folder itself does not change.
+    QFile f(folder + "b.jpg");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("a longer picture");
+    f.close();
+    ASSERT_TRUE(reports.wait(5000));
+    const auto changes = reports.at(0).at(0).value<ScanDisk::FolderChanges>();
+    ASSERT_EQ(changes.changed.size(), 1u);
+    EXPECT_EQ(changes.changed[0].name, QStringLiteral("b.jpg"));
+    EXPECT_EQ(changes.changed[0].size, 16u);
+    EXPECT_TRUE(changes.added.empty() && changes.removed.empty());
+}
+
 TEST_F(FolderWatchFixture, BurstOfThousandsIsCoalescedAndNeverBlocks)
 {
     PictureListModel model;
