@@ -1,5 +1,7 @@
 #include "settings/preferences.h"
 
+#include "base/pathcodec.h"
+
 #include <QSettings>
 
 namespace
@@ -64,10 +66,24 @@ QByteArray readBytes(const QSettings& settings, const QString& key)
     return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
 }
 
-QString readText(const QSettings& settings, const QString& key)
+// A folder is text when its name is valid UTF-8, else its exact bytes (an
+// INI file cannot carry a name that is not text).
+QString readFolder(const QSettings& settings, const QString& key)
 {
     const QVariant value = settings.value(key);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (value.typeId() == QMetaType::QByteArray)
+        return PathCodec::decode(value.toByteArray());
+    return {};
+}
+
+QVariant folderValue(const QString& folder)
+{
+    const QByteArray bytes = PathCodec::encode(folder);
+    if (bytes == folder.toUtf8())
+        return folder;
+    return bytes;
 }
 
 void writeOrRemove(QSettings& settings, const QString& key, const QVariant& value, bool present)
@@ -101,7 +117,7 @@ QString Preferences::filePath()
 Preferences Preferences::load(const QSettings& settings)
 {
     Preferences p;
-    p.lastFolder = readText(settings, LastFolderKey);
+    p.lastFolder = readFolder(settings, LastFolderKey);
     p.allPictureTypes = readBool(settings, AllPictureTypesKey).value_or(p.allPictureTypes);
     p.windowGeometry = readBytes(settings, GeometryKey);
     p.windowState = readBytes(settings, StateKey);
@@ -117,7 +133,7 @@ Preferences Preferences::load(const QSettings& settings)
 
 void Preferences::save(QSettings& settings) const
 {
-    writeOrRemove(settings, LastFolderKey, lastFolder, !lastFolder.isEmpty());
+    writeOrRemove(settings, LastFolderKey, folderValue(lastFolder), !lastFolder.isEmpty());
     settings.setValue(AllPictureTypesKey, allPictureTypes);
     writeOrRemove(settings, GeometryKey, windowGeometry, !windowGeometry.isEmpty());
     writeOrRemove(settings, StateKey, windowState, !windowState.isEmpty());

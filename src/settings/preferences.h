@@ -12,7 +12,7 @@ class QSettings;
 // INI) under keys others may set too. A value that is missing, of the wrong
 // type or out of range reads as its default.
 struct Preferences {
-    QString lastFolder; // browse/lastFolder; empty: none
+    QString lastFolder; // browse/lastFolder (PathCodec text); empty: none
     bool allPictureTypes = false; // browse/allPictureTypes
     QByteArray windowGeometry; // window/geometry (QWidget::saveGeometry); empty: none
     QByteArray windowState; // window/state (QMainWindow::saveState); empty: none

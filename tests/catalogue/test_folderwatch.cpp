@@ -3,6 +3,7 @@
 #include "catalogue/listsort.h"
 #include "catalogue/picturelistmodel.h"
 
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -76,6 +77,8 @@ TEST(PictureListChanges, KeepSelectionTotalAndSort)
     const ScanDisk::ScanEntry start[]
         = { entry("d.jpg", 40), entry("b.jpg", 20), entry("c.jpg", 30), entry("a.jpg", 10) };
     model.appendEntries(start);
+    // Aborts the test on any breach of the model's contract.
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ListSort::SortState sort;
     ASSERT_TRUE(sort.clickColumn(model, 1)); // by name, A to Z
     QItemSelectionModel selection(&model);

@@ -1,3 +1,4 @@
+#include "base/pathcodec.h"
 #include "settings/preferences.h"
 
 #include <QDateTime>
@@ -100,6 +101,11 @@ TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
     p.caption = true;
     ASSERT_TRUE(p.save());
     EXPECT_EQ(Preferences::load(), p);
+
+    // A folder whose name is not UTF-8 comes back byte for byte.
+    p.lastFolder = PathCodec::decode("/home/ann/Bilder-\xe9\xff");
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(PathCodec::encode(Preferences::load().lastFolder), QByteArray("/home/ann/Bilder-\xe9\xff"));
 
     // Back to "none": the keys go, and the defaults read back.
     const Preferences defaults;
