@@ -3,9 +3,11 @@
 #include "catalogue/listsort.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
+#include "catalogue/subfolderscan.h"
 #include "picture/preview.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -87,6 +89,74 @@ void BM_ScanFolder(benchmark::State& state)
     state.counters["items"] = list.rowCount();
 }
 BENCHMARK(BM_ScanFolder)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same folder listed with every picture type: the wider name test must
+// not cost much more than the "*.jpg" one.
+void BM_ScanFolderAllTypes(benchmark::State& state)
+{
+    const QString dir = QString::fromLocal8Bit(scanFolder(int(state.range(0))));
+    PictureListModel list;
+    for (auto _ : state) {
+        list.clear();
+        QString folder = dir;
+        ScanDisk::scanFolder(folder, list, ScanDisk::PictureTypes::AllTypes);
+        benchmark::DoNotOptimize(list.totalBytes());
+    }
+    state.counters["items"] = list.rowCount();
+}
+BENCHMARK(BM_ScanFolderAllTypes)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// 100 folders of tiny pictures under one, made once and kept in /tmp.
+QByteArray pictureTree(int pictures)
+{
+    const QByteArray dir = "/tmp/vantora-bench-tree-" + QByteArray::number(pictures);
+    const QByteArray done = dir + "/.complete";
+    if (::access(done.constData(), F_OK) == 0)
+        return dir;
+    ::mkdir(dir.constData(), 0755);
+    const int folders = 100;
+    for (int f = 0; f < folders; ++f) {
+        const QByteArray sub = dir + "/roll_" + QByteArray::number(f);
+        ::mkdir(sub.constData(), 0755);
+        for (int i = f; i < pictures; i += folders) {
+            const int fd = ::open(sub + "/img_" + QByteArray::number(i) + ".jpg", O_WRONLY | O_CREAT, 0644);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    ::close(::open(done.constData(), O_WRONLY | O_CREAT, 0644));
+    return dir;
+}
+
+// How soon a show over a large tree has its first pictures; the whole walk
+// is counted too (the goal: the first batch well within a second).
+void BM_SubfolderFirstBatch(benchmark::State& state)
+{
+    const QString dir = QString::fromLocal8Bit(pictureTree(int(state.range(0))));
+    double wholeWalk = 0;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        QElapsedTimer clock;
+        clock.start();
+        bool first = true;
+        ScanDisk::scanTree(
+            dir,
+            [&](std::span<const ScanDisk::ScanEntry> batch) {
+                if (first) {
+                    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+                    first = false;
+                }
+                found += batch.size();
+                return true;
+            },
+            ScanDisk::PictureTypes::JpegOnly);
+        wholeWalk = double(clock.nsecsElapsed()) / 1e6;
+    }
+    state.counters["wholeWalkMs"] = wholeWalk;
+    state.counters["items"] = double(found);
+}
+BENCHMARK(BM_SubfolderFirstBatch)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_StableSortStrings(benchmark::State& state)
 {

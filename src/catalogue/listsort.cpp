@@ -364,4 +364,14 @@ bool SortState::clickColumn(PictureListModel& list, int column)
     return true;
 }
 
+void SortState::resort(PictureListModel& list) const
+{
+    if (!sorted || list.count() < 2)
+        return;
+    if (sortKey == 0)
+        sortByName(list, listOrder == 0);
+    else
+        sortByColumn(list, sortKey + 1, sortKey == 1 ? NumberKind : DateKind, listOrder == 0);
+}
+
 } // namespace ListSort

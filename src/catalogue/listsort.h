@@ -40,6 +40,10 @@ public:
     // nothing at all, when the list holds fewer than two items.
     bool clickColumn(PictureListModel& list, int column);
 
+    // Puts the list back in the sort it last had (after items were added or
+    // rewritten); a list never sorted stays as it is. Stable.
+    void resort(PictureListModel& list) const;
+
     // A new listing switches automatic sorting off; the directions stay.
     void listingReplaced() { sorted = false; }
 

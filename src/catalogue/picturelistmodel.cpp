@@ -1,5 +1,9 @@
 #include "catalogue/picturelistmodel.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 PictureListModel::PictureListModel(QObject* parent)
     : QAbstractTableModel(parent)
     , m_locale(QLocale::system())
@@ -169,11 +173,76 @@ void PictureListModel::applyOrder(const std::vector<int>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void PictureListModel::applyChanges(const ScanDisk::FolderChanges& changes)
+{
+    if (changes.changed.empty() && changes.removed.empty()) {
+        appendEntries(changes.added);
+        return;
+    }
+    QHash<QString, int> rowOf;
+    rowOf.reserve(count());
+    for (int row = 0; row < count(); ++row)
+        rowOf.insert(m_items[std::size_t(row)].path, row);
+
+    int firstChanged = count(), lastChanged = -1;
+    for (const ScanDisk::ScanEntry& e : changes.changed) {
+        const auto found = rowOf.constFind(e.path);
+        if (found == rowOf.constEnd())
+            continue;
+        PictureItem& it = m_items[std::size_t(*found)];
+        m_totalBytes += double(e.size) - double(it.bytes);
+        it.bytes = e.size;
+        it.modified = e.modified;
+        it.sizeText = TextFormats::formatSize(e.size, m_symbols);
+        it.modifiedText = TextFormats::formatModified(e.modified, m_symbols);
+        firstChanged = std::min(firstChanged, *found);
+        lastChanged = std::max(lastChanged, *found);
+    }
+    if (lastChanged >= 0)
+        emit dataChanged(index(firstChanged, 0), index(lastChanged, columnCount() - 1));
+
+    // The rows to go move to the end in one permutation, then leave in one
+    // removal: a burst of thousands costs one pass, not a pass each.
+    std::vector<bool> going(std::size_t(count()), false);
+    int goingCount = 0;
+    for (const QString& path : changes.removed) {
+        const auto found = rowOf.constFind(path);
+        if (found != rowOf.constEnd() && !going[std::size_t(*found)]) {
+            going[std::size_t(*found)] = true;
+            ++goingCount;
+        }
+    }
+    if (goingCount > 0) {
+        std::vector<int> order;
+        order.reserve(std::size_t(count()));
+        for (int row = 0; row < count(); ++row)
+            if (!going[std::size_t(row)])
+                order.push_back(row);
+        for (int row = 0; row < count(); ++row)
+            if (going[std::size_t(row)])
+                order.push_back(row);
+        applyOrder(order);
+        const int first = count() - goingCount;
+        beginRemoveRows({}, first, count() - 1);
+        for (auto it = m_items.begin() + first; it != m_items.end(); ++it)
+            m_totalBytes -= double(it->bytes);
+        m_items.erase(m_items.begin() + first, m_items.end());
+        endRemoveRows();
+    }
+    appendEntries(changes.added);
+}
+
 namespace ScanDisk
 {
 
 bool scanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches,
     std::size_t batchSize)
+{
+    return scanFolder(folder, list, PictureTypes::JpegOnly, betweenBatches, batchSize);
+}
+
+bool scanFolder(QString& folder, PictureListModel& list, PictureTypes types,
+    const std::function<bool()>& betweenBatches, std::size_t batchSize)
 {
     // A scan starts its total afresh; the items are the caller's to clear.
     if (!folder.isEmpty())
@@ -184,7 +253,7 @@ bool scanFolder(QString& folder, PictureListModel& list, const std::function<boo
             list.appendEntries(batch);
             return betweenBatches ? betweenBatches() : true;
         },
-        batchSize);
+        types, batchSize);
 }
 
 } // namespace ScanDisk

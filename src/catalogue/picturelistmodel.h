@@ -73,6 +73,13 @@ public:
     // selection) follow their items.
     void applyOrder(const std::vector<int>& order);
 
+    // Follows a change of the folder: rewritten items take their new size
+    // and time in place, removed items leave (persistent indexes on them
+    // become invalid, the others follow their items), new items are
+    // appended. The caller puts the list back in its sort afterwards
+    // (ListSort::SortState::resort).
+    void applyChanges(const ScanDisk::FolderChanges& changes);
+
 private:
     std::vector<PictureItem> m_items;
     double m_totalBytes = 0;
@@ -90,5 +97,8 @@ namespace ScanDisk
 // Returns false when the scan was ended early.
 bool scanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches = {},
     std::size_t batchSize = 512);
+// The same for the files of `types`.
+bool scanFolder(QString& folder, PictureListModel& list, PictureTypes types,
+    const std::function<bool()>& betweenBatches = {}, std::size_t batchSize = 512);
 
 } // namespace ScanDisk

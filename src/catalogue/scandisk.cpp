@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -24,6 +25,24 @@ bool endsWithJpg(const char* name, std::size_t len)
     return e[0] == '.' && (e[1] | 0x20) == 'j' && (e[2] | 0x20) == 'p' && (e[3] | 0x20) == 'g';
 }
 
+// The extension after the last dot, lower-cased into `out` when it is one to
+// four ASCII letters; its length, or 0 when it cannot be a picture's.
+std::size_t lowerExtension(const char* name, std::size_t len, char (&out)[4])
+{
+    std::size_t n = 0;
+    while (n < len && n <= 4 && name[len - 1 - n] != '.')
+        ++n;
+    if (n == 0 || n > 4 || n == len)
+        return 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = name[len - n + i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return 0;
+        out[i] = char(c | 0x20);
+    }
+    return n;
+}
+
 bool isAscii(const char* s, std::size_t len)
 {
     for (std::size_t i = 0; i < len; ++i)
@@ -39,7 +58,53 @@ struct DirCloser {
 
 } // namespace
 
+bool isPictureName(const char* name, std::size_t len, PictureTypes types)
+{
+    if (types == PictureTypes::JpegOnly)
+        return endsWithJpg(name, len);
+    static constexpr std::string_view known[] = { "jpg", "jpeg", "jpe", "jfif", "png", "webp", "gif", "bmp",
+        "tif", "tiff", "heic", "heif", "avif" };
+    char ext[4];
+    const std::size_t n = lowerExtension(name, len, ext);
+    if (n == 0)
+        return false;
+    const std::string_view found(ext, n);
+    for (std::string_view k : known)
+        if (k == found)
+            return true;
+    return false;
+}
+
+void fillEntry(
+    ScanEntry& item, const QString& prefix, const char* name, std::size_t len, const struct stat& st)
+{
+    QString decoded;
+    if (isAscii(name, len)) {
+        decoded = QString::fromLatin1(name, qsizetype(len));
+        item.name = decoded;
+    } else {
+        decoded = PathCodec::decode(QByteArray::fromRawData(name, qsizetype(len)));
+        item.name = PathCodec::displayText(decoded);
+    }
+    item.path.clear();
+    item.path.reserve(prefix.size() + decoded.size());
+    item.path += prefix;
+    item.path += decoded;
+    item.size = static_cast<std::uint64_t>(st.st_size);
+    struct tm local;
+    const time_t when = st.st_mtim.tv_sec;
+    if (::localtime_r(&when, &local)) {
+        item.modified = { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+            local.tm_sec };
+    }
+}
+
 bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
+{
+    return scanFolder(folder, sink, PictureTypes::JpegOnly, batchSize);
+}
+
+bool scanFolder(QString& folder, const ScanSink& sink, PictureTypes types, std::size_t batchSize)
 {
     if (folder.isEmpty())
         return true;
@@ -61,7 +126,7 @@ bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
     const QString prefix = folder;
     while (const dirent* entry = ::readdir(dir)) {
         const std::size_t len = std::strlen(entry->d_name);
-        if (!endsWithJpg(entry->d_name, len))
+        if (!isPictureName(entry->d_name, len, types))
             continue;
         // stat follows links, so a link to a folder is skipped like a folder,
         // and a dangling link (stat fails) is skipped too.
@@ -70,24 +135,7 @@ bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize)
             continue;
 
         ScanEntry item;
-        QString name;
-        if (isAscii(entry->d_name, len)) {
-            name = QString::fromLatin1(entry->d_name, qsizetype(len));
-            item.name = name;
-        } else {
-            name = PathCodec::decode(QByteArray::fromRawData(entry->d_name, qsizetype(len)));
-            item.name = PathCodec::displayText(name);
-        }
-        item.path.reserve(prefix.size() + name.size());
-        item.path += prefix;
-        item.path += name;
-        item.size = static_cast<std::uint64_t>(st.st_size);
-        struct tm local;
-        const time_t when = st.st_mtim.tv_sec;
-        if (::localtime_r(&when, &local)) {
-            item.modified = { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                local.tm_min, local.tm_sec };
-        }
+        fillEntry(item, prefix, entry->d_name, len, st);
         batch.push_back(std::move(item));
         if (batch.size() >= batchSize) {
             if (!sink(std::span<const ScanEntry>(batch)))

@@ -7,16 +7,38 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace ScanDisk
 {
 
-// One "*.jpg" file found by a scan.
+// Which files a scan lists.
+enum class PictureTypes {
+    JpegOnly, // names ending in ".jpg" (the program's own default)
+    AllTypes, // .jpg .jpeg .jpe .jfif .png .webp .gif .bmp .tif .tiff .heic .heif .avif
+};
+
+// True when `name` (its last `len` bytes, any letter case) ends in an
+// extension of `types`.
+bool isPictureName(const char* name, std::size_t len, PictureTypes types);
+
+// One picture file found by a scan.
 struct ScanEntry {
     QString path; // folder + name, bytes kept exactly (PathCodec)
     QString name; // the name as a person reads it (PathCodec::displayText)
     std::uint64_t size = 0;
     TextFormats::LocalTime modified; // last write, local time
+};
+
+// How a folder differs from its last listing: pictures that appeared, that
+// went (by path), and that were rewritten (new size or time).
+struct FolderChanges {
+    std::vector<ScanEntry> added;
+    std::vector<QString> removed;
+    std::vector<ScanEntry> changed;
+    bool isEmpty() const { return added.empty() && removed.empty() && changed.empty(); }
 };
 
 // Receives the entries in batches, in the order the folder lists them.
@@ -29,5 +51,12 @@ using ScanSink = std::function<bool(std::span<const ScanEntry> batch)>;
 // An empty, missing or unreadable folder lists nothing. Returns false when
 // the sink ended the scan early.
 bool scanFolder(QString& folder, const ScanSink& sink, std::size_t batchSize = 512);
+// The same for the files of `types`.
+bool scanFolder(QString& folder, const ScanSink& sink, PictureTypes types, std::size_t batchSize = 512);
+
+// Fills `item` for the file `name` (its raw bytes) of the folder `prefix`
+// (a PathCodec text ending in "/") from its stat.
+void fillEntry(
+    ScanEntry& item, const QString& prefix, const char* name, std::size_t len, const struct stat& st);
 
 } // namespace ScanDisk

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace
@@ -244,4 +246,73 @@ TEST(PictureList, ColumnsRolesAndIcon)
     list.setIcon(QIcon(pixmap));
     for (int row = 0; row < 2; ++row)
         EXPECT_TRUE(list.data(list.index(row, 0), Qt::DecorationRole).canConvert<QIcon>());
+}
+
+TEST(PictureTypes, NamesEachScanOptionLists)
+{
+    struct Case {
+        const char* name;
+        bool jpegOnly;
+        bool allTypes;
+    };
+    const Case cases[] = {
+        { "a.jpg", true, true },
+        { "A.JPG", true, true },
+        { ".jpg", true, true },
+        { "a.jpeg", false, true },
+        { "a.JPE", false, true },
+        { "a.jfif", false, true },
+        { "a.Png", false, true },
+        { "a.webp", false, true },
+        { "a.GIF", false, true },
+        { "a.bmp", false, true },
+        { "a.tif", false, true },
+        { "a.TIFF", false, true },
+        { "a.heic", false, true },
+        { "a.HEIF", false, true },
+        { "a.avif", false, true },
+        { "a.txt", false, false },
+        { "a.jpgx", false, false },
+        { "a.xjpg", false, false },
+        { "jpg", false, false },
+        { "png", false, false },
+        { "a.tiff.", false, false },
+        { "a.pn\xe7", false, false },
+        { "a.heics", false, false },
+        { "", false, false },
+    };
+    for (const Case& c : cases) {
+        const std::size_t len = std::strlen(c.name);
+        EXPECT_EQ(ScanDisk::isPictureName(c.name, len, ScanDisk::PictureTypes::JpegOnly), c.jpegOnly)
+            << c.name;
+        EXPECT_EQ(ScanDisk::isPictureName(c.name, len, ScanDisk::PictureTypes::AllTypes), c.allTypes)
+            << c.name;
+    }
+}
+
+TEST_F(ScanFixture, EveryPictureTypeListsMoreThanJpegOnly)
+{
+    file("shot.png", "p");
+    file("clip.GIF", "g");
+    file("phone.heic", "h");
+    file("readme.md", "r");
+    std::vector<QByteArray> names;
+    QString folder = PathCodec::decode(root);
+    ScanDisk::scanFolder(
+        folder,
+        [&](std::span<const ScanDisk::ScanEntry> batch) {
+            for (const auto& e : batch)
+                names.push_back(PathCodec::encode(e.path).mid(root.size()));
+            return true;
+        },
+        ScanDisk::PictureTypes::AllTypes, 2);
+    std::sort(names.begin(), names.end());
+    const std::vector<QByteArray> expected = { ".hidden.jpg", "PHOTO.JPG", "a.jpg", "alias.jpg", "big.jpg",
+        "bild-\xe9\xff.jpg", "clip.GIF", "damaged.jpg", "phone.heic", "photo.jpeg", "shot.png" };
+    EXPECT_EQ(names, expected);
+
+    PictureListModel list;
+    QString again = PathCodec::decode(root);
+    ScanDisk::scanFolder(again, list, ScanDisk::PictureTypes::AllTypes);
+    EXPECT_EQ(list.count(), int(expected.size()));
 }

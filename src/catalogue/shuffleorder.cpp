@@ -1,0 +1,76 @@
+#include "catalogue/shuffleorder.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace
+{
+
+// A show running for days keeps a long history; past this many pictures the
+// oldest half is forgotten.
+constexpr std::size_t HistoryLimit = 1 << 20;
+
+} // namespace
+
+ShuffleOrder::ShuffleOrder(int count, std::uint64_t seed)
+    : m_random(seed)
+{
+    reset(count);
+}
+
+void ShuffleOrder::reset(int count)
+{
+    m_count = std::max(count, 0);
+    m_round.clear();
+    m_drawn = 0;
+    m_shown.clear();
+    m_at = 0;
+}
+
+void ShuffleOrder::startRound()
+{
+    const std::vector<int> last = m_round;
+    m_round.resize(std::size_t(m_count));
+    std::iota(m_round.begin(), m_round.end(), 0);
+    std::shuffle(m_round.begin(), m_round.end(), m_random);
+    // The first of a round is not the picture just shown, when there is a
+    // choice, and a round is not a copy of the one before.
+    if (m_count >= 3 && !m_shown.empty() && m_round.front() == m_shown.back())
+        std::swap(m_round.front(), m_round.back());
+    if (m_count >= 2 && m_round == last)
+        std::rotate(m_round.begin(), m_round.begin() + 1, m_round.end());
+    m_drawn = 0;
+}
+
+int ShuffleOrder::next(bool repeat)
+{
+    if (m_count == 0)
+        return -1;
+    if (m_at < m_shown.size())
+        return m_shown[m_at++];
+    if (m_round.empty() || m_drawn == m_round.size()) {
+        if (!m_round.empty() && !repeat)
+            return -1;
+        startRound();
+    }
+    if (m_shown.size() >= HistoryLimit) {
+        m_shown.erase(m_shown.begin(), m_shown.begin() + std::ptrdiff_t(HistoryLimit / 2));
+        m_at = m_shown.size();
+    }
+    m_shown.push_back(m_round[m_drawn++]);
+    m_at = m_shown.size();
+    return m_shown.back();
+}
+
+int ShuffleOrder::previous()
+{
+    if (m_at < 2)
+        return -1;
+    --m_at;
+    return m_shown[m_at - 1];
+}
+
+int ShuffleOrder::current() const
+{
+    return m_at == 0 ? -1 : m_shown[m_at - 1];
+}

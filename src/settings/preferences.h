@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QSettings;
+
+// What the program remembers for the user beyond config.cfg, kept with
+// QSettings in the desktop's place ($XDG_CONFIG_HOME/Vantora/Vantora.conf,
+// INI) under keys others may set too. A value that is missing, of the wrong
+// type or out of range reads as its default.
+struct Preferences {
+    QString lastFolder; // browse/lastFolder (PathCodec text); empty: none
+    bool allPictureTypes = false; // browse/allPictureTypes
+    QByteArray windowGeometry; // window/geometry (QWidget::saveGeometry); empty: none
+    QByteArray windowState; // window/state (QMainWindow::saveState); empty: none
+    QByteArray splitters; // window/splitters (QSplitter::saveState); empty: none
+    // list/sortColumn: 0 "Name", 1 "Size(Bytes)", 2 "Modified"; none: the
+    // listing's own order.
+    std::optional<int> sortColumn;
+    bool sortAscending = true; // list/sortAscending, with a sortColumn only
+    bool shuffle = false; // show/shuffle
+    bool includeSubfolders = false; // show/includeSubfolders
+    bool caption = false; // show/caption
+
+    bool operator==(const Preferences&) const = default;
+
+    // The user's Vantora.conf.
+    static Preferences load();
+    // Returns false when the file could not be written.
+    bool save() const;
+    static QString filePath();
+
+    static Preferences load(const QSettings& settings);
+    void save(QSettings& settings) const;
+};
