@@ -1,9 +1,9 @@
 // The main window over a big folder: how long the window goes without
 // handling events while it lists 20,000 entries, and how much memory the
 // program holds once it has listed them and previews a 24-megapixel photo.
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "app/appstate.h"
 
 #include <QApplication>
 #include <QDir>

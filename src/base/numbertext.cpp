@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-namespace NumberText {
+namespace NumberText
+{
 
 QStringView trimBlanks(QStringView text)
 {

@@ -8,7 +8,8 @@
 // Reading numbers and flags typed by people or found in config.cfg: the
 // user's number format, blanks around the number allowed, fractions rounded
 // to the nearest whole number with halves going to the even neighbour.
-namespace NumberText {
+namespace NumberText
+{
 
 // Removes blanks (spaces) from both ends; other white space and NULs stay.
 QStringView trimBlanks(QStringView text);

@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace PathCodec {
+namespace PathCodec
+{
 
-namespace {
+namespace
+{
 
 // Bytes 0x80..0xFF that are not UTF-8 become U+DC80..U+DCFF.
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -39,7 +41,7 @@ int validSequence(const unsigned char* s, qsizetype i, qsizetype n)
             return 0;
         cp = (cp << 6) | (s[i + k] & 0x3F);
     }
-    static const char32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    static const char32_t minimum[5] = { 0, 0, 0x80, 0x800, 0x10000 };
     if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return len;

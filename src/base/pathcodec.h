@@ -9,7 +9,8 @@ class QFile;
 // text with each byte that is not part of valid UTF-8 kept as the lone
 // surrogate U+DC00 + byte (U+DC80..U+DCFF), so that the exact name can be rebuilt to open the
 // file. Every place that opens a listed file goes through encode() or open().
-namespace PathCodec {
+namespace PathCodec
+{
 
 QString decode(const QByteArray& bytes);
 QByteArray encode(const QString& path);

@@ -118,8 +118,8 @@ TEST(TextFormats, DateUsesTheUsersSeparators)
     EXPECT_EQ(TextFormats::formatModified(t, fi), QStringLiteral("2003.11.05 01.56.37"));
     // The C locale writes its dates with a month name: the usual separators stand in.
     EXPECT_EQ(TextFormats::formatModified(t, QLocale::c()), QStringLiteral("2003/11/05 01:56:37"));
-    EXPECT_EQ(
-        TextFormats::formatModified({ 1999, 12, 31, 23, 59, 59 }, kUs), QStringLiteral("1999/12/31 23:59:59"));
+    EXPECT_EQ(TextFormats::formatModified({ 1999, 12, 31, 23, 59, 59 }, kUs),
+        QStringLiteral("1999/12/31 23:59:59"));
     // A time stamp from a hostile file system still has the usual shape.
     EXPECT_EQ(TextFormats::formatModified({ 123456, 99, -3, 25, 61, 70 }, kUs).size(), 19);
 }

@@ -2,7 +2,8 @@
 
 #include <QBuffer>
 
-namespace testsupport {
+namespace testsupport
+{
 
 QByteArray jpegBytes(const QImage& image, int quality)
 {
@@ -16,7 +17,7 @@ QByteArray jpegBytes(const QImage& image, int quality)
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
 {
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);                    // one entry
+    tiff += QByteArray("\x01\0", 2); // one entry
     tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, count 1
     tiff += char(orientation & 0xff);
     tiff += QByteArray(3, '\0');

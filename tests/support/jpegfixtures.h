@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // The picture as JPEG file bytes.
 QByteArray jpegBytes(const QImage& image, int quality = 90);

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // A fresh folder that plays the part of the application folder; its path
 // ends in "/" as the application folder does.
-class AppFolderFixture {
+class AppFolderFixture
+{
 public:
     AppFolderFixture();
     QString path() const { return m_dir.path() + u'/'; }

@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 const QColor kInk(0x1f, 0x3b, 0x66);
 const QColor kAccent(0x2f, 0x6f, 0xde);
@@ -73,7 +74,7 @@ void slideShowIcon(QPainter& p)
     p.drawPath(hills);
     p.setBrush(QColor(0xf2, 0xb1, 0x34));
     p.drawEllipse(QPointF(17, 11), 3, 3);
-    QPolygonF play({QPointF(30, 8), QPointF(38, 13), QPointF(30, 18)});
+    QPolygonF play({ QPointF(30, 8), QPointF(38, 13), QPointF(30, 18) });
     p.setBrush(kAccent);
     p.drawPolygon(play);
 }
@@ -85,7 +86,7 @@ void effectsIcon(QPainter& p)
     p.setBrush(QColor(0xf4, 0xc0, 0x7a));
     p.drawRect(QRectF(8.5, 8.5, 24, 20));
     p.setBrush(QColor(0x7f, 0xb2, 0xf0));
-    QPolygonF wipe({QPointF(20, 4.5), QPointF(43.5, 4.5), QPointF(43.5, 24.5), QPointF(12, 24.5)});
+    QPolygonF wipe({ QPointF(20, 4.5), QPointF(43.5, 4.5), QPointF(43.5, 24.5), QPointF(12, 24.5) });
     p.drawPolygon(wipe);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xff, 0xd7, 0x3a));
@@ -128,7 +129,7 @@ void exitIcon(QPainter& p)
     p.setBrush(QColor(0xe8, 0xd2, 0xb0));
     p.drawRect(QRectF(12.5, 4.5, 16, 28));
     p.setBrush(QColor(0xa5, 0x6b, 0x3c));
-    QPolygonF door({QPointF(12.5, 4.5), QPointF(21.5, 8.5), QPointF(21.5, 34), QPointF(12.5, 32.5)});
+    QPolygonF door({ QPointF(12.5, 4.5), QPointF(21.5, 8.5), QPointF(21.5, 34), QPointF(12.5, 32.5) });
     p.drawPolygon(door);
     p.setPen(QPen(QColor(0xd2, 0x3b, 0x3b), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(QPointF(26, 18), QPointF(41, 18));
@@ -158,14 +159,14 @@ QImage listIcon()
     p.drawRect(1, 2, 13, 11);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x00, 0x99, 0x33));
-    p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(6, 7), QPoint(9, 10), QPoint(11, 8), QPoint(14, 13)}));
+    p.drawPolygon(QPolygon({ QPoint(2, 13), QPoint(6, 7), QPoint(9, 10), QPoint(11, 8), QPoint(14, 13) }));
     p.setBrush(QColor(0xff, 0xcc, 0x00));
     p.drawRect(10, 4, 2, 2);
     p.end();
     QList<QRgb> table;
-    for (QRgb c : {0x00000000u, 0xff000000u, 0xff800000u, 0xff008000u, 0xff808000u, 0xff000080u,
-                   0xff800080u, 0xff008080u, 0xffc0c0c0u, 0xff808080u, 0xffff0000u, 0xff00ff00u,
-                   0xffffff00u, 0xff0000ffu, 0xff00ffffu, 0xffffffffu})
+    for (QRgb c : { 0x00000000u, 0xff000000u, 0xff800000u, 0xff008000u, 0xff808000u, 0xff000080u, 0xff800080u,
+             0xff008080u, 0xffc0c0c0u, 0xff808080u, 0xffff0000u, 0xff00ff00u, 0xffffff00u, 0xff0000ffu,
+             0xff00ffffu, 0xffffffffu })
         table << c;
     table[3] = qRgb(0x00, 0x99, 0x33);
     table[5] = qRgb(0x33, 0x33, 0x99);
@@ -237,20 +238,21 @@ QImage aboutBanner()
     tag.setPixelSize(11);
     p.setFont(tag);
     p.setPen(QColor(0xdc, 0xe7, 0xfb));
-    p.drawText(QRect(63, 32, 220, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Pictures and slide shows"));
+    p.drawText(
+        QRect(63, 32, 220, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pictures and slide shows"));
     return img;
 }
 
 // Smooth pseudo-random ridge heights for landscapes.
 double ridge(double x, double seed, double scale)
 {
-    return scale * (0.55 * std::sin(x * 0.004 + seed) + 0.3 * std::sin(x * 0.011 + seed * 2.1)
-                    + 0.15 * std::sin(x * 0.029 + seed * 3.7));
+    return scale
+        * (0.55 * std::sin(x * 0.004 + seed) + 0.3 * std::sin(x * 0.011 + seed * 2.1)
+            + 0.15 * std::sin(x * 0.029 + seed * 3.7));
 }
 
 void fillRidge(QPainter& p, int w, int h, double base, double seed, double scale, const QColor& top,
-               const QColor& bottom)
+    const QColor& bottom)
 {
     QPainterPath path;
     path.moveTo(0, h);
@@ -275,8 +277,8 @@ void addGrain(QImage& img, quint32 seed)
         for (int x = 0; x < img.width(); ++x) {
             const int n = int(rng.bounded(7)) - 3;
             const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255),
-                           qBound(0, qBlue(c) + n, 255));
+            line[x] = qRgb(
+                qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
         }
     }
 }
@@ -380,12 +382,12 @@ QImage eveningSea(int w, int h)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x22, 0x14, 0x2c));
     const double bx = w * 0.72, by = horizon + h * 0.05, s = h * 0.0012;
-    p.drawPolygon(QPolygonF({QPointF(bx - 60 * s, by), QPointF(bx + 60 * s, by),
-                             QPointF(bx + 45 * s, by + 14 * s), QPointF(bx - 45 * s, by + 14 * s)}));
-    p.drawPolygon(QPolygonF({QPointF(bx - 4 * s, by - 2 * s), QPointF(bx - 4 * s, by - 120 * s),
-                             QPointF(bx - 55 * s, by - 6 * s)}));
-    p.drawPolygon(QPolygonF({QPointF(bx + 2 * s, by - 4 * s), QPointF(bx + 2 * s, by - 100 * s),
-                             QPointF(bx + 45 * s, by - 6 * s)}));
+    p.drawPolygon(QPolygonF({ QPointF(bx - 60 * s, by), QPointF(bx + 60 * s, by),
+        QPointF(bx + 45 * s, by + 14 * s), QPointF(bx - 45 * s, by + 14 * s) }));
+    p.drawPolygon(QPolygonF({ QPointF(bx - 4 * s, by - 2 * s), QPointF(bx - 4 * s, by - 120 * s),
+        QPointF(bx - 55 * s, by - 6 * s) }));
+    p.drawPolygon(QPolygonF({ QPointF(bx + 2 * s, by - 4 * s), QPointF(bx + 2 * s, by - 100 * s),
+        QPointF(bx + 45 * s, by - 6 * s) }));
     p.end();
     addGrain(img, 23);
     return img;
@@ -411,7 +413,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* sub : {"icons", "bitmaps", "preview", "about"})
+    for (const char* sub : { "icons", "bitmaps", "preview", "about" })
         out.mkpath(QString::fromLatin1(sub));
 
     const QImage buttons[4] = {

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     const QCommandLineOption styleOption("style", "Background style (0..3).", "N", "0");
     const QCommandLineOption colorOption("color", "Back colour as 0xBBGGRR.", "C", "0x000000");
     parser.addOptions({ effectOption, stepOption, delayOption, sizeOption, stretchOption, backgroundOption,
-                        styleOption, colorOption });
+        styleOption, colorOption });
     parser.addPositionalArgument("pictures", "Pictures to play, in turn.");
     parser.process(app);
     const QStringList pictures = parser.positionalArguments();

@@ -56,7 +56,8 @@ QImage frame(const QString& path, const QSize& size, QString* error)
     }
     const QSize shown = file.size();
     // Shrink while decoding when the whole picture is larger than needed.
-    const double scale = std::max(double(size.width()) / shown.width(), double(size.height()) / shown.height());
+    const double scale
+        = std::max(double(size.width()) / shown.width(), double(size.height()) / shown.height());
     QSize readSize = shown;
     if (scale < 1)
         readSize = QSize(std::max(1, int(shown.width() * scale)), std::max(1, int(shown.height() * scale)));
@@ -66,8 +67,10 @@ QImage frame(const QString& path, const QSize& size, QString* error)
         return {};
     }
     QSize crop = size.scaled(image.size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    image = image.copy(QRect(QPoint((image.width() - crop.width()) / 2, (image.height() - crop.height()) / 2), crop));
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    image = image.copy(
+        QRect(QPoint((image.width() - crop.width()) / 2, (image.height() - crop.height()) / 2), crop));
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage sheet(const QImage& from, const QImage& to, double progress)
