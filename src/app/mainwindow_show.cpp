@@ -57,14 +57,27 @@ void MainWindow::startShow()
     show->startShow();
 }
 
+void MainWindow::requestShow()
+{
+    if (m_scanning || pictureCount() == 0)
+        return;
+    if (previewPending()) {
+        m_showWhenRead = true; // onPreviewLoaded starts it if the picture is read
+        return;
+    }
+    // The action is enabled exactly when the selected picture was read; a
+    // picture that cannot be read never opens the show (the pane says why).
+    if (startShowAction->isEnabled())
+        startShow();
+}
+
 void MainWindow::pictureViewDoubleClicked()
 {
-    if (pictureCount() >= 1)
-        startShow();
+    requestShow();
 }
 
 void MainWindow::pictureViewKeyTyped(int key)
 {
-    if (key == 13 && pictureCount() >= 1)
-        startShow();
+    if (key == 13)
+        requestShow();
 }
