@@ -5,6 +5,7 @@
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -419,4 +420,40 @@ TEST_F(MainWindowTest, PictureButtonsTriggerTheActionsOfTheMenuBar)
     QTest::mouseClick(window->findChild<PictureButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, ScreenReadersReadTheStatusPanelsAndThePreview)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    listFolder(app.path());
+    const char* descriptions[] = { "Folder totals", "Picture name", "Picture details" };
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_FALSE(label->text().isEmpty());
+        // What a screen reader is given: the text as the name, what it is as the description.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), label->text());
+        EXPECT_EQ(reader->text(QAccessible::Description), QString::fromLatin1(descriptions[i - 1]));
+    }
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(pane);
+    EXPECT_EQ(preview->text(QAccessible::Name), QStringLiteral("Preview"));
+    EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("a.jpg, 64x48"));
+}
+
+TEST_F(MainWindowTest, TheSortArrowHasRoomBesideEveryColumnTitle)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("b.jpg"), jpeg(32, 20, 1000));
+    listFolder(app.path());
+    QHeaderView* header = list->header();
+    for (int column = 1; column <= 3; ++column) {
+        SCOPED_TRACE(column);
+        clickHeader(column);
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        ASSERT_EQ(header->sortIndicatorSection(), column - 1);
+        // The header's own measure of title and arrow fits the column.
+        EXPECT_LE(header->sectionSizeHint(column - 1), header->sectionSize(column - 1));
+    }
 }
