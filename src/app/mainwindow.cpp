@@ -1,7 +1,7 @@
 #include "app/mainwindow.h"
 
-#include "app/foldertree.h"
 #include "app/appstate.h"
+#include "app/foldertree.h"
 #include "catalogue/picturelistmodel.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
@@ -16,11 +16,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QThread>
 

@@ -2,12 +2,12 @@
 // selecting and previewing a picture.
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
 #include "catalogue/currentfolder.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
 #include "picture/preview.h"
 #include "picture/previewloader.h"
-#include "app/appstate.h"
 #include "widgets/panesplitter.h"
 #include "widgets/previewpane.h"
 
@@ -116,8 +116,8 @@ void MainWindow::setupColumns()
     header->setSortIndicatorShown(true);
     for (int column = 0; column < 3; ++column) {
         header->setSortIndicator(column, Qt::AscendingOrder);
-        const int needed = std::max(
-            header->sectionSizeHint(column), metrics.horizontalAdvance(widest[column]) + padding);
+        const int needed
+            = std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest[column]) + padding);
         pictureView->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
     }
     header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -282,8 +282,10 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
     startShowAction->setEnabled(true);
     setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize));
     // A screen reader hears which picture the pane shows.
-    previewPane->setAccessibleDescription(
-        QStringLiteral("%1, %2x%3").arg(item.name).arg(m_heldPictureSize.width()).arg(m_heldPictureSize.height()));
+    previewPane->setAccessibleDescription(QStringLiteral("%1, %2x%3")
+                                              .arg(item.name)
+                                              .arg(m_heldPictureSize.width())
+                                              .arg(m_heldPictureSize.height()));
     drawPreview();
     if (std::exchange(m_showWhenRead, false))
         startShow();

@@ -1,9 +1,9 @@
 // The main window's ways into the slide show.
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
-#include "app/appstate.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
 
@@ -38,7 +38,8 @@ public:
     void openOptionsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowOptionsDialog(m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
+            ShowOptionsDialog(
+                m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
     }
 
 private:

@@ -1,11 +1,11 @@
 #include "app/startup.h"
 
 #include "app/appfolder.h"
+#include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
 #include "base/version.h"
-#include "app/appstate.h"
 
 #include <QApplication>
 #include <QScreen>

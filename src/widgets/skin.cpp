@@ -6,7 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 QPalette standardPalette()
 {

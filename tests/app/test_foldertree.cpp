@@ -1,7 +1,7 @@
+#include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"

@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/panelimits.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/twips.h"
 

@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
-#include "app/appstate.h"
 #include "show/showwindow.h"
 #include "support/testsupport.h"
 

@@ -1,18 +1,22 @@
-#include "app/mainwindow.h"
 #include "app/appstate.h"
 #include "app/foldertree.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
@@ -201,4 +205,34 @@ TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)
             EXPECT_TRUE(prompts.messages[0].text.contains(c.named));
         }
     }
+}
+
+TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
+{
+    testsupport::AppFolderFixture app;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("dropped")));
+    for (const char* name : { "dropped/x.jpg", "dropped/y.jpg" }) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        ASSERT_TRUE(image.save(app.file(QString::fromLatin1(name)), "JPEG"));
+    }
+    AppState state;
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
+    MainWindow window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().start(state.treeStartFolder);
+
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(app.file(QStringLiteral("dropped/y.jpg"))) });
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(state.currentFolder, app.file(QStringLiteral("dropped/")));
+    EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
 }

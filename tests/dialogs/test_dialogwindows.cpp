@@ -40,8 +40,10 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
         QDialog::DialogCode result;
     };
     const Case cases[] = {
-        { "Options", [&] { return new OptionsDialog(settings, app.path(), app.path()); }, true, QDialog::Rejected },
-        { "Transition Effects", [&] { return new EffectsDialog(settings, app.path()); }, true, QDialog::Rejected },
+        { "Options", [&] { return new OptionsDialog(settings, app.path(), app.path()); }, true,
+            QDialog::Rejected },
+        { "Transition Effects", [&] { return new EffectsDialog(settings, app.path()); }, true,
+            QDialog::Rejected },
         { "About", [] { return new AboutDialog; }, true, QDialog::Accepted },
         { "Help", [] { return new HelpWindow; }, false, QDialog::Rejected },
     };
@@ -59,8 +61,9 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
         QWidget* focus = window->focusWidget() ? window->focusWidget() : window.get();
         QTest::keyClick(focus, Qt::Key_Escape);
         EXPECT_FALSE(window->isVisible());
-        if (c.dialog)
+        if (c.dialog) {
             EXPECT_EQ(static_cast<QDialog*>(window.get())->result(), c.result);
+        }
     }
     // Cancel changed nothing and wrote nothing.
     EXPECT_EQ(settings.DisableEffects, QStringLiteral(",9,"));
