@@ -78,6 +78,7 @@ shot
 for colour in '#FFFF00' '#FF00FF' '#00FFFF'; do
     [ "$(count_of "$colour")" -lt 50 ] || fail "a picture ($colour) stands in the preview for broken.jpg"
 done
+keep broken-picture
 stop
 
 # 3. A path with nothing behind it: a clear message, then the usual start
