@@ -13,6 +13,9 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev clang-format
     # the end-to-end tests: a private X server, real input and screenshots
     fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick
+    # ... read as a screen reader reads it (AT-SPI), and a small window
+    # manager for maximising and restoring
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 openbox
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include <algorithm>
+
 FolderTree::FolderTree(QString& browsePath, std::function<void()> listFolder, QObject* parent)
     : QObject(parent)
     , m_browsePath(browsePath)
@@ -111,9 +113,16 @@ void FolderTree::keepTargetInView()
     if (!target.isValid())
         return;
     m_tree->scrollTo(target, QAbstractItemView::PositionAtCenter);
-    // Across, show the selected name from its start rather than its middle.
+    // Across, the tree stays at its left edge, with the arrows of the upper
+    // levels in view, unless the selected name would be cut: then it moves
+    // just far enough to show the name whole, or from its start if it is
+    // wider than the pane.
     QScrollBar* across = m_tree->horizontalScrollBar();
-    across->setValue(across->value() + m_tree->visualRect(target).left() - m_tree->indentation());
+    const int nameLeft = m_tree->visualRect(target).left() + across->value();
+    const int nameRight = nameLeft + m_tree->sizeHintForIndex(target).width();
+    const int room = m_tree->viewport()->width();
+    const int needed = std::min(nameRight - room, nameLeft - m_tree->indentation());
+    across->setValue(std::max(0, needed));
 }
 
 void FolderTree::onCurrentFolderChanged(const QModelIndex& current)

@@ -1,7 +1,8 @@
 #include "app/mainwindow.h"
 
-#include "app/foldertree.h"
 #include "app/appstate.h"
+#include "app/foldertree.h"
+#include "catalogue/picturelistmodel.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
 #include "widgets/prompts.h"
@@ -11,10 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QThread>
 
@@ -46,6 +52,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
         Prompts::exitAtOnce();
     };
     resize(px(8940), pxY(5820) + menuBar()->sizeHint().height());
+    setAcceptDrops(true); // a folder or picture dropped here opens
 }
 
 MainWindow::~MainWindow()
@@ -67,7 +74,7 @@ void MainWindow::createActions()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    startShowAction = make("startShowAction", "&Start slide show", &MainWindow::startShow);
+    startShowAction = make("startShowAction", "&Start slide show", &MainWindow::requestShow);
     startShowAction->setEnabled(false); // until a selected picture has been read
     exitAction = make("exitAction", "E&xit", &MainWindow::close);
     effectsAction = make("effectsAction", "&Transition effects", &MainWindow::openEffectsDialog);
@@ -101,7 +108,9 @@ void MainWindow::createStatusBar()
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        panel->setAccessibleName(QString::fromLatin1(names[i]));
+        // No accessible name: in Qt 6.4 it would replace the text that a
+        // screen reader should read. The description says what it is.
+        panel->setAccessibleDescription(QString::fromLatin1(names[i]));
         panel->setTextFormat(Qt::PlainText);
         statusBar()->addWidget(panel, i == 2 ? 3 : 1);
         statusPanels[i] = panel;
@@ -134,7 +143,7 @@ void MainWindow::startShowIfAnyPicture()
     if (m_scanning)
         return; // the list is being filled; the show would get half of it
     if (pictureCount() > 0) {
-        startShow(); // whether or not the selected picture could be loaded
+        requestShow();
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
@@ -169,4 +178,59 @@ void MainWindow::selectStartFolderOnce()
         return;
     m_folderTree->selectFolder(m_state.treeStartFolder);
     m_activated = true;
+}
+
+bool MainWindow::openPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
+            QStringLiteral("Cannot open \"%1\": there is no such file or folder.")
+                .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+    m_pictureToSelect = info.isDir() ? QString() : QDir::cleanPath(info.absoluteFilePath());
+    m_state.treeStartFolder = folder;
+    if (!m_folderTree->treeView())
+        return true; // the tree starts on it and lists it
+    if (!m_scanning && QDir::cleanPath(m_state.currentFolder) == folder && pictureCount() > 0) {
+        selectPicture(std::max(1, listedRowOf(m_pictureToSelect) + 1)); // listed already
+        m_pictureToSelect.clear();
+        return true;
+    }
+    m_folderTree->selectFolder(folder); // a change of selection lists it
+    if (QDir::cleanPath(m_state.currentFolder) != folder) {
+        // The tree cannot show it (under a hidden folder) or had it selected.
+        m_state.browsePath = folder;
+        listFolder();
+    }
+    return true;
+}
+
+int MainWindow::listedRowOf(const QString& path) const
+{
+    if (path.isEmpty())
+        return -1;
+    for (int row = 0; row < m_list->count(); ++row)
+        if (QDir::cleanPath(m_list->item(row).path) == path)
+            return row;
+    return -1;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    // Only the first: the window shows one folder at a time.
+    openPath(urls.first().toLocalFile());
 }

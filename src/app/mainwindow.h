@@ -23,6 +23,8 @@ struct PreviewPicture;
 class PreviewPane;
 class TileStrip;
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -68,12 +70,21 @@ public:
     // True while the selected picture is still being read for the preview.
     bool previewPending() const;
 
-    // The show's ways in (mainwindow_show.cpp).
+    // Opens `path` as the user named it (command line, a drop): a folder is
+    // selected in the tree and listed, a picture is listed with its folder
+    // and selected. False, after telling the user, when nothing is there.
+    bool openPath(const QString& path);
+
+    // The show's ways in (mainwindow_show.cpp). startShow opens it at once;
+    // every command goes through requestShow.
     void startShow();
 
 public slots:
-    // The Start picture button: the show if the list holds any picture
-    // (whether or not the selected one could be read), else a message.
+    // The one rule of every way into the show: it starts on a filled list
+    // whose selected picture could be read; while that picture is still
+    // being read the show starts as soon as it is.
+    void requestShow();
+    // The Start picture button: requestShow, or a message when the list is empty.
     void startShowIfAnyPicture();
     void openEffectsDialog();
     void openOptionsDialog();
@@ -89,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -112,6 +125,7 @@ private:
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
     QSize screenSize() const;
+    int listedRowOf(const QString& path) const; // -1 when not listed
 
     AppState& m_state;
 
@@ -145,6 +159,8 @@ private:
     FolderTree* m_folderTree = nullptr;
     bool m_panesPlaced = false; // the designed sizes are set once, when first shown
     bool m_activated = false; // the start folder has been selected
+    QString m_pictureToSelect; // selected instead of the first once its folder is listed
+    bool m_showWhenRead = false; // a show was asked for while the selection was being read
     std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
     bool m_scanning = false;
     int m_clickChangedRow = -1; // the row a mouse press just made current

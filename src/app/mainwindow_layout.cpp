@@ -178,6 +178,8 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!m_panesPlaced) {
         m_panesPlaced = true;
         placePanes();
+        // Measured again now that the skin has set the list's font and style.
+        setupColumns();
     }
 }
 

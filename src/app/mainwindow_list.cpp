@@ -2,12 +2,12 @@
 // selecting and previewing a picture.
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
 #include "catalogue/currentfolder.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
 #include "picture/preview.h"
 #include "picture/previewloader.h"
-#include "app/appstate.h"
 #include "widgets/panesplitter.h"
 #include "widgets/previewpane.h"
 
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -104,20 +105,23 @@ void MainWindow::setupColumns()
     // a header or a date would be cut, so a column is never narrower than
     // what it has to show.
     const QFontMetrics metrics(pictureView->font());
-    const QFontMetrics headerMetrics(pictureView->header()->font());
     const int padding
         = 3 * pictureView->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pictureView) + 8;
     const QString widest[3]
         = { QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88") };
+    // A sorted column's header also draws the sort arrow beside its title:
+    // the header's own measure with the arrow shown leaves room for both.
+    QHeaderView* header = pictureView->header();
+    const bool arrowShown = header->isSortIndicatorShown();
+    header->setSortIndicatorShown(true);
     for (int column = 0; column < 3; ++column) {
-        const QString title = pictureView->model()
-            ? pictureView->model()->headerData(column, Qt::Horizontal).toString()
-            : QString();
+        header->setSortIndicator(column, Qt::AscendingOrder);
         const int needed
-            = std::max(headerMetrics.horizontalAdvance(title), metrics.horizontalAdvance(widest[column]))
-            + padding;
+            = std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest[column]) + padding);
         pictureView->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
     }
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorShown(arrowShown);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -199,6 +203,7 @@ void MainWindow::listFolder()
     pictureView->header()->setSortIndicatorShown(false);
     pictureView->hide();
     m_scanning = true;
+    m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_list->clear();
     startShowAction->setEnabled(false); // no show over a half-filled list
 
@@ -223,11 +228,14 @@ void MainWindow::listFolder()
     setStatus(1, QString());
     setStatus(2, QString());
     previewPane->clear();
+    previewPane->setAccessibleDescription(QString());
     m_heldPicture = QImage();
     m_heldPictureSize = QSize();
     startShowAction->setEnabled(false);
+    const int named = listedRowOf(m_pictureToSelect);
+    m_pictureToSelect.clear();
     if (m_list->count() > 0)
-        selectPicture(1);
+        selectPicture(std::max(0, named) + 1);
 }
 
 QSize MainWindow::screenSize() const
@@ -256,16 +264,31 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
     const PictureItem& item = m_list->item(current.row());
     setStatus(1, item.name);
     if (!picture.ok()) {
-        // The pane and the holder keep the previous picture.
+        // No picture stands for one that cannot be shown: the pane says why.
         setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
         startShowAction->setEnabled(false);
+        m_showWhenRead = false;
+        m_heldPicture = QImage();
+        m_heldPictureSize = QSize();
+        const QString failure = picture.error.isEmpty()
+            ? QStringLiteral("Cannot show this picture.")
+            : QStringLiteral("Cannot show this picture: %1").arg(picture.error);
+        previewPane->showFailure(failure);
+        previewPane->setAccessibleDescription(failure);
         return;
     }
     m_heldPicture = picture.image;
     m_heldPictureSize = picture.fullSize;
     startShowAction->setEnabled(true);
     setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize));
+    // A screen reader hears which picture the pane shows.
+    previewPane->setAccessibleDescription(QStringLiteral("%1, %2x%3")
+                                              .arg(item.name)
+                                              .arg(m_heldPictureSize.width())
+                                              .arg(m_heldPictureSize.height()));
     drawPreview();
+    if (std::exchange(m_showWhenRead, false))
+        startShow();
 }
 
 bool MainWindow::previewPending() const
@@ -276,7 +299,8 @@ bool MainWindow::previewPending() const
 void MainWindow::drawPreview()
 {
     if (m_heldPicture.isNull()) {
-        previewPane->clear();
+        if (previewPane->failureText().isEmpty())
+            previewPane->clear();
         return;
     }
     // The picture's own size into the pane's inside area: centred, never enlarged.

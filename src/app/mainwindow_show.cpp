@@ -1,9 +1,9 @@
 // The main window's ways into the slide show.
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
-#include "app/appstate.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
 
@@ -38,7 +38,8 @@ public:
     void openOptionsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowOptionsDialog(m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
+            ShowOptionsDialog(
+                m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
     }
 
 private:
@@ -57,14 +58,27 @@ void MainWindow::startShow()
     show->startShow();
 }
 
+void MainWindow::requestShow()
+{
+    if (m_scanning || pictureCount() == 0)
+        return;
+    if (previewPending()) {
+        m_showWhenRead = true; // onPreviewLoaded starts it if the picture is read
+        return;
+    }
+    // The action is enabled exactly when the selected picture was read; a
+    // picture that cannot be read never opens the show (the pane says why).
+    if (startShowAction->isEnabled())
+        startShow();
+}
+
 void MainWindow::pictureViewDoubleClicked()
 {
-    if (pictureCount() >= 1)
-        startShow();
+    requestShow();
 }
 
 void MainWindow::pictureViewKeyTyped(int key)
 {
-    if (key == 13 && pictureCount() >= 1)
-        startShow();
+    if (key == 13)
+        requestShow();
 }

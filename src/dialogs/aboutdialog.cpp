@@ -73,6 +73,7 @@ AboutDialog::AboutDialog(QWidget* owner)
     closeButton->setAutoDefault(false);
     closeButton->setMinimumSize(kCloseButtonSize);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    setEscapeButton(closeButton);
 
     auto* body = new QGridLayout;
     body->setContentsMargins(14, 10, 37, 15);

@@ -136,6 +136,7 @@ void EffectsDialog::createControls()
     connect(testButton, &QPushButton::clicked, this, &EffectsDialog::testTransition);
     connect(okButton, &QPushButton::clicked, this, &EffectsDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &EffectsDialog::cancel);
+    setEscapeButton(cancelButton);
     connect(allButton, &QPushButton::clicked, this, &EffectsDialog::checkAll);
     connect(noneButton, &QPushButton::clicked, this, &EffectsDialog::checkNone);
 }

@@ -252,6 +252,7 @@ void OptionsDialog::connectControls()
     connect(resetButton, &QPushButton::clicked, this, &OptionsDialog::resetToDefaults);
     connect(okButton, &QPushButton::clicked, this, &OptionsDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::cancel);
+    setEscapeButton(cancelButton);
 }
 
 void OptionsDialog::showSettings(const SlideShowSettings& s)

@@ -1,5 +1,6 @@
 #include "widgets/dialogbase.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -7,8 +8,10 @@
 
 DialogBase::DialogBase(QWidget* owner, const QString& objectName, const QString& caption)
     : QDialog(owner,
-        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+        // Customised: a title and a close box, and no maximise box that a
+        // window manager would offer a fixed-size dialog otherwise.
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(objectName);
     setAccessibleName(caption);
@@ -36,12 +39,21 @@ QFont DialogBase::designFont(double points)
     return font;
 }
 
+void DialogBase::setEscapeButton(QAbstractButton* button)
+{
+    m_escapeButton = button;
+}
+
 void DialogBase::keyPressEvent(QKeyEvent* event)
 {
-    // Esc would reject a QDialog; these dialogs close only by their buttons
-    // and the close box.
+    // Esc means Cancel (or Close): the button's own handler runs, so that
+    // Esc does exactly what a click on it does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        if (m_escapeButton && m_escapeButton->isEnabled())
+            m_escapeButton->click();
+        else if (!m_escapeButton)
+            reject();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -2,12 +2,15 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPointer>
 
 #include <initializer_list>
 
 // What the program's dialogs share: a fixed single border without minimise
-// or maximise box, the designed font, centred on the screen, and no
-// dialog-wide Esc (none of them has a cancel button).
+// or maximise box, the designed font, centred on the screen, and Esc as a
+// click on the dialog's Cancel or Close button.
+class QAbstractButton;
+
 class DialogBase : public QDialog
 {
     Q_OBJECT
@@ -26,6 +29,9 @@ public:
     static QFont designFont(double points);
 
 protected:
+    // The button Esc clicks; without one Esc rejects the dialog.
+    void setEscapeButton(QAbstractButton* button);
+
     // Tab moves through `widgets` in this order.
     static void setTabOrder(std::initializer_list<QWidget*> widgets);
 
@@ -38,4 +44,5 @@ protected:
 
 private:
     bool m_shownOnce = false;
+    QPointer<QAbstractButton> m_escapeButton;
 };

@@ -6,7 +6,8 @@
 #include <QStyle>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 QPalette standardPalette()
 {
@@ -55,7 +56,7 @@ QTreeView, QListView, QListWidget, QTableView {
     background: #ffffff; border: 1px solid #c5ccd6; selection-background-color: #2f6fde;
     selection-color: #ffffff; alternate-background-color: #f7f9fc; }
 QHeaderView::section { background: #e9edf3; border: none; border-right: 1px solid #d3d9e1;
-    border-bottom: 1px solid #d3d9e1; padding: 3px 6px; }
+    border-bottom: 1px solid #d3d9e1; padding: 3px 18px 3px 6px; }
 QPushButton { background: #ffffff; border: 1px solid #b8c1cd; border-radius: 5px; padding: 4px 12px; }
 QPushButton:hover { border-color: #2f6fde; background: #f2f6fe; }
 QPushButton:pressed { background: #dce7fb; }

@@ -1,12 +1,13 @@
+#include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
@@ -170,4 +171,30 @@ TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
     EXPECT_EQ(window.folderTree().selectedFolder(), state.treeStartFolder);
     EXPECT_EQ(state.currentFolder, state.appFolder);
     EXPECT_EQ(window.pictureCount(), 1);
+}
+
+TEST(FolderTree, TheSelectedNameIsInViewWithAsMuchOfTheLevelsAboveAsFits)
+{
+    TreeFixture f;
+    QScrollBar* across = f.tree()->horizontalScrollBar();
+    auto settled = [&] {
+        QTest::qWait(200); // the model reads the folders above in the background
+        QCoreApplication::processEvents();
+    };
+    settled();
+    // A name that fits: the tree stays at its left edge, arrows and all.
+    EXPECT_EQ(across->value(), 0);
+
+    // A name far to the right: the tree moves just far enough to show it whole.
+    QString deep = f.app.path();
+    for (int i = 0; i < 12; ++i)
+        deep += QStringLiteral("level-%1/").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    f.window->folderTree().selectFolder(deep.chopped(1));
+    settled();
+    const QModelIndex current = f.tree()->currentIndex();
+    const int left = f.tree()->visualRect(current).left();
+    EXPECT_GT(across->value(), 0);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + f.tree()->sizeHintForIndex(current).width(), f.tree()->viewport()->width());
 }

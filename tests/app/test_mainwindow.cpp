@@ -1,10 +1,11 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -184,41 +185,63 @@ TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheS
     EXPECT_NEAR(pane->drawnRect().center().y(), inside.height() / 2.0, 1.0);
 }
 
-TEST_F(MainWindowTest, ADamagedPictureKeepsThePreviousPreviewAndDisablesTheShow)
+TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)
 {
     put(QStringLiteral("good.jpg"), jpeg(64, 48, 1000));
     put(QStringLiteral("bad.jpg"), jpeg(64, 48, 1000).left(20).append(980, '\0')); // the header breaks off
+    put(QStringLiteral("empty.jpg"), QByteArray());
+    put(QStringLiteral("text.jpg"), QByteArray("not a picture at all, only words\n").repeated(20));
+    put(QStringLiteral("gone.jpg"), jpeg(32, 20, 1000));
     put(QStringLiteral("other.jpg"), jpeg(32, 20, 1000));
     listFolder(app.path());
-    ASSERT_EQ(window->pictureCount(), 3);
+    ASSERT_EQ(window->pictureCount(), 6);
+    ASSERT_TRUE(QFile::remove(app.file(QStringLiteral("gone.jpg")))); // deleted since it was listed
 
-    window->selectPicture(rowOf(QStringLiteral("good.jpg")) + 1);
-    settle();
-    ASSERT_TRUE(window->isStartEnabled());
-    const QImage shown = pane->shown();
-    const QRect drawn = pane->drawnRect();
+    struct Case {
+        const char* name;
+        const char* details; // panel 3: size and date from the list, no dimensions
+    };
+    const Case cases[] = {
+        { "bad.jpg", "1,000 bytes, 2003/11/05 01:56:37" },
+        { "empty.jpg", "0 bytes, 2003/11/05 01:56:37" },
+        { "text.jpg", "660 bytes, 2003/11/05 01:56:37" },
+        { "gone.jpg", "1,000 bytes, 2003/11/05 01:56:37" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->selectPicture(rowOf(QStringLiteral("good.jpg")) + 1);
+        settle();
+        ASSERT_TRUE(window->isStartEnabled());
+        ASSERT_FALSE(pane->isBlank());
 
-    window->selectPicture(rowOf(QStringLiteral("bad.jpg")) + 1);
-    settle();
-    EXPECT_EQ(panel(2), QStringLiteral("bad.jpg"));
-    EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37"));
-    EXPECT_FALSE(window->isStartEnabled());
-    EXPECT_EQ(pane->shown(), shown);
-    EXPECT_EQ(window->heldPictureSize(), QSize(64, 48));
+        window->selectPicture(rowOf(QString::fromLatin1(c.name)) + 1);
+        settle();
+        EXPECT_EQ(panel(2), QString::fromLatin1(c.name));
+        EXPECT_EQ(panel(3), QString::fromLatin1(c.details));
+        EXPECT_FALSE(window->isStartEnabled());
+        EXPECT_TRUE(pane->isBlank());
+        EXPECT_TRUE(window->heldPicture().isNull());
+        EXPECT_TRUE(pane->failureText().startsWith(QStringLiteral("Cannot show this picture: ")))
+            << pane->failureText().toStdString();
+        EXPECT_GT(pane->failureText().size(), 26); // with the reason
+        EXPECT_EQ(pane->accessibleDescription(), pane->failureText());
 
-    // A repaint for a new size draws the good picture again.
-    window->resize(window->width() + 120, window->height() + 80);
-    QApplication::processEvents();
-    EXPECT_EQ(pane->drawnRect().size(), drawn.size());
-    EXPECT_FALSE(pane->isBlank());
+        // A new size keeps the words, not a picture.
+        window->resize(window->width() + 40, window->height() + 20);
+        QApplication::processEvents();
+        EXPECT_TRUE(pane->isBlank());
+        EXPECT_FALSE(pane->failureText().isEmpty());
+    }
 
-    // The keyboard selects and previews too.
+    // The keyboard selects and previews too, and a good picture takes the words away.
     list->setFocus();
-    const int next = (rowOf(QStringLiteral("bad.jpg")) + 1) % 3;
-    list->setCurrentIndex(window->pictureList().index(next, 0));
+    list->setCurrentIndex(window->pictureList().index(rowOf(QStringLiteral("other.jpg")), 0));
     settle();
-    EXPECT_EQ(panel(2), window->pictureList().item(next).name);
+    EXPECT_EQ(panel(2), QStringLiteral("other.jpg"));
     EXPECT_TRUE(window->isStartEnabled());
+    EXPECT_FALSE(pane->isBlank());
+    EXPECT_TRUE(pane->failureText().isEmpty());
+    EXPECT_EQ(pane->accessibleDescription(), QStringLiteral("other.jpg, 32x20"));
 }
 
 TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
@@ -397,4 +420,40 @@ TEST_F(MainWindowTest, PictureButtonsTriggerTheActionsOfTheMenuBar)
     QTest::mouseClick(window->findChild<PictureButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, ScreenReadersReadTheStatusPanelsAndThePreview)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    listFolder(app.path());
+    const char* descriptions[] = { "Folder totals", "Picture name", "Picture details" };
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* label = window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        ASSERT_FALSE(label->text().isEmpty());
+        // What a screen reader is given: the text as the name, what it is as the description.
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), label->text());
+        EXPECT_EQ(reader->text(QAccessible::Description), QString::fromLatin1(descriptions[i - 1]));
+    }
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(pane);
+    EXPECT_EQ(preview->text(QAccessible::Name), QStringLiteral("Preview"));
+    EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("a.jpg, 64x48"));
+}
+
+TEST_F(MainWindowTest, TheSortArrowHasRoomBesideEveryColumnTitle)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("b.jpg"), jpeg(32, 20, 1000));
+    listFolder(app.path());
+    QHeaderView* header = list->header();
+    for (int column = 1; column <= 3; ++column) {
+        SCOPED_TRACE(column);
+        clickHeader(column);
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        ASSERT_EQ(header->sortIndicatorSection(), column - 1);
+        // The header's own measure of title and arrow fits the column.
+        EXPECT_LE(header->sectionSizeHint(column - 1), header->sectionSize(column - 1));
+    }
 }

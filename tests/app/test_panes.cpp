@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/panelimits.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 #include "widgets/twips.h"
 
@@ -71,15 +71,19 @@ protected:
     QRect inClient(const QWidget* w) const { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); }
 
     // Drags a splitter's handle with `button` so that its middle would come
-    // to `to` in the client area.
-    void drag(QSplitter* splitter, Qt::MouseButton button, QPoint to)
+    // to `to` in the client area. A quick drag ends before its last move is
+    // seen: the button comes up there without a move to it.
+    enum class Drag { Steady, Quick };
+    void drag(QSplitter* splitter, Qt::MouseButton button, QPoint to, Drag kind = Drag::Steady)
     {
         QWidget* handle = splitter->handle(1);
         const QPoint from = handle->rect().center();
-        const QPoint target = handle->mapFrom(client, to);
+        const QPoint target = client->mapToGlobal(to);
         QTest::mousePress(handle, button, {}, from);
-        QTest::mouseMove(handle, target);
-        QTest::mouseRelease(handle, button, {}, target);
+        if (kind == Drag::Steady)
+            QTest::mouseMove(handle, handle->mapFromGlobal(target));
+        // The handle may have moved under the pointer meanwhile.
+        QTest::mouseRelease(handle, button, {}, handle->mapFromGlobal(target));
         QApplication::processEvents();
     }
 
@@ -142,11 +146,13 @@ TEST_F(PanesTest, TheVerticalSplitterStopsAtItsBounds)
         { 9000, SplitXMax },
         { 3000, 3000 },
     };
-    for (const Case& c : cases) {
-        drag(across, Qt::LeftButton, QPoint(px(c.pointer), splitterY()));
-        EXPECT_NEAR(splitterX(), px(c.expected), 1) << c.pointer;
-        EXPECT_EQ(preview->width(), tree->width());
-        EXPECT_EQ(inClient(list).right(), client->width() - 3);
+    for (const Drag kind : { Drag::Steady, Drag::Quick }) {
+        for (const Case& c : cases) {
+            drag(across, Qt::LeftButton, QPoint(px(c.pointer), splitterY()), kind);
+            EXPECT_NEAR(splitterX(), px(c.expected), 1) << c.pointer << (kind == Drag::Quick ? " quick" : "");
+            EXPECT_EQ(preview->width(), tree->width());
+            EXPECT_EQ(inClient(list).right(), client->width() - 3);
+        }
     }
 }
 
@@ -161,13 +167,15 @@ TEST_F(PanesTest, TheHorizontalSplitterStopsAtItsBounds)
         { 1000, SplitYMin }, { SplitYMin, SplitYMin }, { 4500, 4500 },
         { 60000, -1 }, // as low as the preview's least height allows
     };
-    for (const Case& c : cases) {
-        drag(down, Qt::LeftButton, QPoint(splitterX(), pxY(c.pointer)));
-        if (c.expected > 0)
-            EXPECT_NEAR(splitterY(), pxY(c.expected), 1) << c.pointer;
-        else
-            EXPECT_EQ(preview->height(), previewMinHeight(window->logicalDpiY()));
-        EXPECT_EQ(inClient(preview).bottom() + 1, bottom);
+    for (const Drag kind : { Drag::Steady, Drag::Quick }) {
+        for (const Case& c : cases) {
+            drag(down, Qt::LeftButton, QPoint(splitterX(), pxY(c.pointer)), kind);
+            if (c.expected > 0)
+                EXPECT_NEAR(splitterY(), pxY(c.expected), 1) << c.pointer;
+            else
+                EXPECT_EQ(preview->height(), previewMinHeight(window->logicalDpiY()));
+            EXPECT_EQ(inClient(preview).bottom() + 1, bottom);
+        }
     }
 }
 

@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
-#include "app/appstate.h"
 #include "show/showwindow.h"
 #include "support/testsupport.h"
 
@@ -31,15 +31,16 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The main window on an application folder holding `pictures` plain JPEGs,
-// listed and with the first one selected.
+// The main window on an application folder holding `pictures` plain JPEGs
+// and, if asked, one file that cannot be read; listed, with the first
+// picture (or the unreadable file) selected and read.
 struct MainWindowRig {
     testsupport::AppFolderFixture app;
     AppState state;
     std::unique_ptr<MainWindow> main;
     bool listed = false;
 
-    explicit MainWindowRig(int pictures)
+    explicit MainWindowRig(int pictures, bool unreadableSelected = false)
     {
         app.write(QStringLiteral("config.cfg"), "ShowDelay=1000\r\n"); // nothing moves on by itself
         for (int i = 0; i < pictures; ++i) {
@@ -47,6 +48,9 @@ struct MainWindowRig {
             image.fill(QColor::fromHsv(i * 100, 200, 200));
             image.save(app.file(QStringLiteral("p%1.jpg").arg(i)), "JPEG");
         }
+        if (unreadableSelected)
+            app.write(QStringLiteral("broken.jpg"), QByteArray(600, 'x'));
+        const int listedCount = pictures + (unreadableSelected ? 1 : 0);
         state.appFolder = app.path();
         state.treeStartFolder = app.path().chopped(1);
         main = std::make_unique<MainWindow>(state);
@@ -57,10 +61,16 @@ struct MainWindowRig {
         listed = totals
             && QTest::qWaitFor(
                 [&] {
-                    return !totals->text().isEmpty() && main->pictureCount() == pictures
-                        && main->selectedIndex() == (pictures ? 1 : 0);
+                    return !totals->text().isEmpty() && main->pictureCount() == listedCount
+                        && main->selectedIndex() == (listedCount ? 1 : 0);
                 },
                 5000);
+        if (unreadableSelected) {
+            for (int i = 1; i <= listedCount; ++i)
+                if (main->pictureTag(i).endsWith(QLatin1String("broken.jpg")))
+                    main->selectPicture(i);
+        }
+        listed = listed && QTest::qWaitFor([&] { return !main->previewPending(); }, 5000);
     }
     ~MainWindowRig()
     {
@@ -72,26 +82,33 @@ struct MainWindowRig {
 
 } // namespace
 
-TEST(ShowEntry, TheMainWindowsWaysIntoTheShow)
+TEST(ShowEntry, EveryWayInKeepsToOneRule)
 {
+    // The show starts on a filled list whose selected picture could be read;
+    // on an empty list or an unreadable selection no way in starts it.
     enum class Entry { Enter, OtherKey, DoubleClick, MenuStart, PictureButton };
     struct Case {
         Entry entry;
         int pictures;
+        bool unreadableSelected;
         bool starts;
     };
     const Case cases[] = {
-        { Entry::Enter, 3, true },
-        { Entry::Enter, 0, false },
-        { Entry::OtherKey, 3, false },
-        { Entry::DoubleClick, 3, true },
-        { Entry::DoubleClick, 0, false },
-        { Entry::MenuStart, 3, true },
-        { Entry::PictureButton, 3, true },
+        { Entry::Enter, 3, false, true },
+        { Entry::Enter, 0, false, false },
+        { Entry::Enter, 3, true, false },
+        { Entry::OtherKey, 3, false, false },
+        { Entry::DoubleClick, 3, false, true },
+        { Entry::DoubleClick, 0, false, false },
+        { Entry::DoubleClick, 3, true, false },
+        { Entry::MenuStart, 3, false, true },
+        { Entry::MenuStart, 3, true, false },
+        { Entry::PictureButton, 3, false, true },
+        { Entry::PictureButton, 3, true, false },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(int(c.entry) * 10 + c.pictures);
-        MainWindowRig w(c.pictures);
+        SCOPED_TRACE(int(c.entry) * 100 + c.pictures * 10 + int(c.unreadableSelected));
+        MainWindowRig w(c.pictures, c.unreadableSelected);
         ASSERT_TRUE(w.listed);
         switch (c.entry) {
         case Entry::Enter:
@@ -104,7 +121,7 @@ TEST(ShowEntry, TheMainWindowsWaysIntoTheShow)
             w.main->pictureViewDoubleClicked();
             break;
         case Entry::MenuStart:
-            w.main->startShow();
+            w.main->findChild<QAction*>(QStringLiteral("startShowAction"))->trigger();
             break;
         case Entry::PictureButton:
             w.main->startShowIfAnyPicture();
@@ -112,6 +129,22 @@ TEST(ShowEntry, TheMainWindowsWaysIntoTheShow)
         }
         EXPECT_EQ(runningShow() != nullptr, c.starts);
         EXPECT_EQ(w.main->isVisible(), !c.starts);
+    }
+}
+
+TEST(ShowEntry, AShowAskedForWhileThePictureIsReadStartsOnceItIsRead)
+{
+    for (const bool readable : { true, false }) {
+        SCOPED_TRACE(readable);
+        MainWindowRig w(2, !readable);
+        ASSERT_TRUE(w.listed);
+        // Select the other picture and ask at once, before it has been read.
+        const int other = readable ? 2 : w.main->selectedIndex();
+        w.main->selectPicture(other);
+        w.main->pictureViewKeyTyped(13);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runningShow() != nullptr, readable);
     }
 }
 

@@ -1,13 +1,22 @@
-#include "app/mainwindow.h"
 #include "app/appstate.h"
+#include "app/foldertree.h"
+#include "app/mainwindow.h"
+#include "app/startup.h"
+#include "support/fakeprompts.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeView>
@@ -111,4 +120,119 @@ TEST(Startup, NoSettingsFileIsWrittenByStartingAndClosing)
         window.close();
     }
     EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
+}
+
+TEST(Startup, TheRestoredWindowIsASensibleSizeWhollyInsideTheAvailableArea)
+{
+    const QSize least(560, 420);
+    struct Case {
+        QRect available;
+        QRect restored; // the client area
+    };
+    const Case cases[] = {
+        { QRect(0, 0, 1920, 1080), QRect(240, 40 + 111, 1440, 810) },
+        { QRect(0, 27, 1920, 1053), QRect(240, 27 + 40 + 107, 1440, 790) }, // a panel on top
+        { QRect(1920, 0, 1280, 1024), QRect(1920 + 160, 40 + 104, 960, 768) }, // the second screen
+        { QRect(0, 0, 600, 460), QRect(20, 40, 560, 412) }, // hardly more than the least size
+    };
+    for (const Case& c : cases) {
+        const QRect r = Startup::restoredGeometry(c.available, least);
+        EXPECT_EQ(r, c.restored) << c.available.width();
+        // With room for a title bar above and borders around.
+        EXPECT_TRUE(c.available.contains(r.adjusted(-8, -40, 8, 8))) << c.available.width();
+    }
+}
+
+TEST(Startup, TheNamedPathIsTheFirstArgumentThatIsNoOption)
+{
+    const struct {
+        QStringList arguments;
+        QString named;
+    } cases[] = {
+        { { "vantora" }, {} },
+        { { "vantora", "/home/ann/Pictures" }, "/home/ann/Pictures" },
+        { { "vantora", "-platform", "xcb" }, "xcb" }, // Qt takes its own options before we see them
+        { { "vantora", "--", "-odd name.jpg" }, "-odd name.jpg" },
+        { { "vantora", "a.jpg", "b.jpg" }, "a.jpg" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Startup::namedPath(c.arguments), c.named) << c.arguments.join(' ').toStdString();
+}
+
+TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)
+{
+    testsupport::AppFolderFixture app;
+    testsupport::FakePrompts prompts;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("holiday")));
+    for (const char* name : { "holiday/a.jpg", "holiday/b.jpg", "holiday/c.jpg", "top.jpg" }) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(app.file(QString::fromLatin1(name)), "JPEG"));
+    }
+    const QString holiday = app.file(QStringLiteral("holiday"));
+    struct Case {
+        QString named;
+        QString folder; // listed afterwards
+        QString selected; // file name of the selected picture; empty: the first listed
+        bool told; // a message that nothing is there
+    };
+    const Case cases[] = {
+        { holiday, holiday + '/', {}, false },
+        { holiday + QStringLiteral("/c.jpg"), holiday + '/', "c.jpg", false },
+        { holiday + QStringLiteral("/b.jpg"), holiday + '/', "b.jpg", false }, // its folder is listed already
+        { app.file(QStringLiteral("nothing-here.jpg")), holiday + '/', "b.jpg", true }, // nothing changes
+        { app.file(QStringLiteral("top.jpg")), app.path(), "top.jpg", false },
+    };
+    AppState state;
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
+    MainWindow window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().start(state.treeStartFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        prompts.messages.clear();
+        EXPECT_EQ(window.openPath(c.named), !c.told);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.previewPending(); }, 5000));
+        EXPECT_EQ(state.currentFolder, c.folder);
+        if (c.selected.isEmpty())
+            EXPECT_EQ(window.selectedIndex(), 1);
+        else
+            EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), c.selected);
+        ASSERT_EQ(prompts.messages.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_TRUE(prompts.messages[0].text.contains(c.named));
+        }
+    }
+}
+
+TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
+{
+    testsupport::AppFolderFixture app;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("dropped")));
+    for (const char* name : { "dropped/x.jpg", "dropped/y.jpg" }) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        ASSERT_TRUE(image.save(app.file(QString::fromLatin1(name)), "JPEG"));
+    }
+    AppState state;
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
+    MainWindow window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().start(state.treeStartFolder);
+
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(app.file(QStringLiteral("dropped/y.jpg"))) });
+    const QPoint at = window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(state.currentFolder, app.file(QStringLiteral("dropped/")));
+    EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
 }

@@ -123,9 +123,7 @@ TEST(EffectsDialog, NoneThenOkIsRefusedAndCancelKeepsTheChoice)
     EXPECT_EQ(rig.settings.DisableEffects, ",9,");
     EXPECT_FALSE(QFileInfo::exists(rig.app.file(QStringLiteral("config.cfg"))));
 
-    // Esc does nothing; Cancel closes and changes nothing.
-    QTest::keyClick(rig.dialog.get(), Qt::Key_Escape);
-    EXPECT_TRUE(rig.dialog->isVisible());
+    // Cancel closes and changes nothing (Esc does the same: test_dialogwindows).
     rig.click("cancelButton");
     EXPECT_FALSE(rig.dialog->isVisible());
     EXPECT_EQ(rig.dialog->result(), QDialog::Rejected);

@@ -9,6 +9,7 @@ app_pid=""
 e2e_cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -30,6 +31,7 @@ fail() {
     [ -f "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/vantora-e2e-failure.png" &&
         echo "last screenshot: ${TMPDIR:-/tmp}/vantora-e2e-failure.png"
     [ -f "$work/app.log" ] && sed 's/^/program: /' "$work/app.log"
+    [ -f "$work/screen.txt" ] && grep -v '^ *cell ' "$work/screen.txt" | sed 's/^/read: /'
     exit 1
 }
 
@@ -53,4 +55,29 @@ e2e_start_x() {
     export DISPLAY=":$(head -n1 "$work/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
+}
+
+# A private session bus with the accessibility bus switched on, so that the
+# program talks to screen readers (AT-SPI) and atspi_read.py can read it.
+# Skips the test when the packages for it are missing.
+bus_pid=""
+e2e_start_accessibility() {
+    e2e_require dbus-daemon dbus-send
+    if ! /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+        echo "SKIP: python3-gi with gir1.2-atspi-2.0 is not installed"
+        exit 77
+    fi
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus_pid" ||
+        fail "no session bus"
+    bus_pid=$(cat "$work/bus_pid")
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+        >/dev/null 2>&1 || fail "the accessibility bus (at-spi2-core) did not start"
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# What a screen reader reads of the program now (see atspi_read.py).
+e2e_read_screen() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_read.py" "$1" 2>/dev/null
 }

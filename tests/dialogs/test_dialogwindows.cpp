@@ -1,0 +1,72 @@
+// What every dialog window shares: Esc as its Cancel or Close button, and
+// no maximise box for a window of fixed size.
+#include "dialogs/aboutdialog.h"
+#include "dialogs/effectsdialog.h"
+#include "dialogs/helpwindow.h"
+#include "dialogs/optionsdialog.h"
+#include "settings/settings.h"
+#include "support/fakeprompts.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using testsupport::AppFolderFixture;
+using testsupport::FakePrompts;
+
+TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
+{
+    AppFolderFixture app;
+    for (const char* name : { "demo1.jpg", "demo2.jpg" }) {
+        QImage demo(64, 48, QImage::Format_RGB32);
+        demo.fill(Qt::darkCyan);
+        ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("preview")));
+        ASSERT_TRUE(demo.save(app.file(QStringLiteral("preview/") + QString::fromLatin1(name)), "JPG"));
+    }
+    FakePrompts prompts;
+    SlideShowSettings settings;
+    settings.DisableEffects = QStringLiteral(",9,");
+
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> make;
+        bool dialog; // a DialogBase, with its result
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        { "Options", [&] { return new OptionsDialog(settings, app.path(), app.path()); }, true,
+            QDialog::Rejected },
+        { "Transition Effects", [&] { return new EffectsDialog(settings, app.path()); }, true,
+            QDialog::Rejected },
+        { "About", [] { return new AboutDialog; }, true, QDialog::Accepted },
+        { "Help", [] { return new HelpWindow; }, false, QDialog::Rejected },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        std::unique_ptr<QWidget> window(c.make());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        if (c.dialog) {
+            EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+            EXPECT_EQ(window->minimumSize(), window->maximumSize()); // fixed: the manager offers no maximise
+        }
+        // Esc where the focus is, as the user types it.
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window.get();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        if (c.dialog) {
+            EXPECT_EQ(static_cast<QDialog*>(window.get())->result(), c.result);
+        }
+    }
+    // Cancel changed nothing and wrote nothing.
+    EXPECT_EQ(settings.DisableEffects, QStringLiteral(",9,"));
+    EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
+    EXPECT_TRUE(prompts.messages.empty());
+}
