@@ -45,7 +45,10 @@ def walk(obj, depth):
         read_table(obj, depth + 1)
         return
     for index in range(obj.get_child_count()):
-        child = obj.get_child_at_index(index)
+        try:
+            child = obj.get_child_at_index(index)
+        except Exception:
+            continue  # gone while we read: the window is still changing
         if child:
             walk(child, depth + 1)
 

@@ -38,7 +38,8 @@ reads() { screen_text && grep -Eq -- "$1" "$work/screen.txt"; }
 start() {
     (cd "$app" && exec ./vantora "$@") >"$work/app.log" 2>&1 &
     app_pid=$!
-    wait_for 20 reads 'status bar' || fail "the main window was not read"
+    # Generous: on a loaded machine the accessibility bus answers slowly.
+    wait_for 45 reads 'status bar' || fail "the main window was not read"
 }
 stop() {
     kill "$app_pid" 2>/dev/null
