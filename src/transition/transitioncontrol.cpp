@@ -2,9 +2,9 @@
 
 #include "base/colorref.h"
 
-#include "transition/effects.h"
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
+#include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
 
@@ -50,7 +50,9 @@ struct TransitionControl::Private {
     bool finalShown = true;
     bool frameStale = true; // the frame must be composed again before it shows
     bool startWanted = false; // StartTransition came while the picture decoded
-    bool targetFailed = false; // the loaded picture's body did not decode
+    bool targetFailed = false; // the loaded picture could not be read
+    bool skipWanted = false; // a completion without a course is due
+    QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
 
     QSize deviceSize() const
@@ -129,6 +131,28 @@ struct TransitionControl::Private {
     {
         frameTimer.stop();
         phaseTimer.stop();
+        skipWanted = false;
+    }
+
+    // A picture that cannot be read never stands on screen: the scene stays
+    // as it is and the completion comes at once, from the event loop like
+    // any other.
+    void completeAtOnce()
+    {
+        stopTimers();
+        pacing.stop();
+        startWanted = false;
+        skipWanted = true;
+        phaseTimer.start(0);
+    }
+
+    void onPhaseTimer()
+    {
+        if (std::exchange(skipWanted, false)) {
+            emit q->TransitionCompleted();
+            return;
+        }
+        advance(true);
     }
 
     void renderFrame()
@@ -196,14 +220,13 @@ struct TransitionControl::Private {
     void onLoaded(bool ok)
     {
         targetFailed = !ok;
+        loadError = ok ? QString() : loader.errorString();
         if (!startWanted)
             return;
-        // A picture whose body would not decode keeps the old scene: the
-        // course and standing time still run, so a show moves on after it.
         if (ok)
             begin(&loader.picture());
         else
-            begin(nullptr);
+            completeAtOnce();
     }
 };
 
@@ -220,7 +243,7 @@ TransitionControl::TransitionControl(QWidget* parent)
     d->phaseTimer.setSingleShot(true);
     d->phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
-    connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->advance(true); });
+    connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
     connect(&d->loader, &PictureLoader::finished, this, [this](bool ok) { d->onLoaded(ok); });
 }
 
@@ -239,25 +262,30 @@ void TransitionControl::StartTransition()
         return;
     }
     if (d->targetFailed)
-        d->begin(nullptr);
+        d->completeAtOnce();
     else
         d->begin(&d->loader.picture());
 }
 
 void TransitionControl::StopTransition()
 {
-    d->stopTimers();
+    d->stopTimers(); // a completion due at once is dropped too
     d->pacing.stop();
     d->startWanted = false;
 }
 
 bool TransitionControl::LoadImageFile(const QString& path)
 {
-    if (!d->loader.load(d->request(path)))
-        return false;
-    d->targetFailed = false;
+    const bool loads = d->loader.load(d->request(path));
+    d->targetFailed = !loads;
+    d->loadError.clear();
+    if (!loads) {
+        // Nothing of an earlier request may come in in its place.
+        d->loadError = d->loader.errorString();
+        d->loader.clear();
+    }
     d->startWanted = false;
-    return true;
+    return loads;
 }
 
 void TransitionControl::PrefetchImageFile(const QString& path)
@@ -284,7 +312,10 @@ bool TransitionControl::LoadBackgroundFile(const QString& path)
     return true;
 }
 
-int TransitionControl::BackImageStyle() const { return d->backImageStyle; }
+int TransitionControl::BackImageStyle() const
+{
+    return d->backImageStyle;
+}
 void TransitionControl::setBackImageStyle(int style)
 {
     if (style == d->backImageStyle)
@@ -294,25 +325,64 @@ void TransitionControl::setBackImageStyle(int style)
     d->backdropChanged();
 }
 
-bool TransitionControl::CenterImage() const { return d->placement.center; }
-void TransitionControl::setCenterImage(bool on) { d->placement.center = on; }
+bool TransitionControl::CenterImage() const
+{
+    return d->placement.center;
+}
+void TransitionControl::setCenterImage(bool on)
+{
+    d->placement.center = on;
+}
 
-int TransitionControl::TransitionStep() const { return d->pacing.step(); }
-void TransitionControl::setTransitionStep(int step) { d->pacing.setStep(step); }
+int TransitionControl::TransitionStep() const
+{
+    return d->pacing.step();
+}
+void TransitionControl::setTransitionStep(int step)
+{
+    d->pacing.setStep(step);
+}
 
-int TransitionControl::TransitionDelay() const { return d->pacing.delay(); }
-void TransitionControl::setTransitionDelay(int delay) { d->pacing.setDelay(delay); }
+int TransitionControl::TransitionDelay() const
+{
+    return d->pacing.delay();
+}
+void TransitionControl::setTransitionDelay(int delay)
+{
+    d->pacing.setDelay(delay);
+}
 
-bool TransitionControl::StretchImage() const { return d->placement.stretch; }
-void TransitionControl::setStretchImage(bool on) { d->placement.stretch = on; }
+bool TransitionControl::StretchImage() const
+{
+    return d->placement.stretch;
+}
+void TransitionControl::setStretchImage(bool on)
+{
+    d->placement.stretch = on;
+}
 
-bool TransitionControl::KeepAspect() const { return d->placement.keepAspect; }
-void TransitionControl::setKeepAspect(bool on) { d->placement.keepAspect = on; }
+bool TransitionControl::KeepAspect() const
+{
+    return d->placement.keepAspect;
+}
+void TransitionControl::setKeepAspect(bool on)
+{
+    d->placement.keepAspect = on;
+}
 
-int TransitionControl::EffectNumber() const { return d->effectNumber; }
-void TransitionControl::setEffectNumber(int number) { d->effectNumber = number; }
+int TransitionControl::EffectNumber() const
+{
+    return d->effectNumber;
+}
+void TransitionControl::setEffectNumber(int number)
+{
+    d->effectNumber = number;
+}
 
-QColor TransitionControl::BackColor() const { return d->backColor; }
+QColor TransitionControl::BackColor() const
+{
+    return d->backColor;
+}
 void TransitionControl::setBackColor(const QColor& color)
 {
     if (color == d->backColor)
@@ -332,9 +402,26 @@ const QImage& TransitionControl::frame() const
     return d->frame;
 }
 
-bool TransitionControl::isPrefetchReady() const { return d->loader.prefetchReady(); }
-bool TransitionControl::isDecoding() const { return d->loader.pending(); }
-int TransitionControl::decodesStarted() const { return d->loader.decodesStarted(); }
+bool TransitionControl::isPrefetchReady() const
+{
+    return d->loader.prefetchReady();
+}
+bool TransitionControl::isDecoding() const
+{
+    return d->loader.pending();
+}
+bool TransitionControl::imageLoadFailed() const
+{
+    return d->targetFailed;
+}
+QString TransitionControl::imageLoadError() const
+{
+    return d->loadError;
+}
+int TransitionControl::decodesStarted() const
+{
+    return d->loader.decodesStarted();
+}
 
 void TransitionControl::paintEvent(QPaintEvent*)
 {
