@@ -1,9 +1,11 @@
 #include "transition/transitioncontrol.h"
 
 #include "base/colorref.h"
+#include "base/pathcodec.h"
 
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
+#include "transition/backgroundloader.h"
 #include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +39,7 @@ struct TransitionControl::Private {
     QColor backColor = Qt::black;
 
     QString backgroundPath;
-    QImage background; // only the part that shows, at the size it is drawn
-    bool backgroundDirty = false;
+    BackgroundLoader backgroundLoader;
     QImage backdrop;
     bool backdropDirty = true;
 
@@ -74,19 +77,21 @@ struct TransitionControl::Private {
 
     PictureLoader::Request request(const QString& path) const { return { path, area(), placement }; }
 
+    BackgroundLoader::Wish backgroundWish() const
+    {
+        return { backgroundPath, deviceSize().expandedTo(QSize(1, 1)), backImageStyle };
+    }
+
     void ensureBackdrop()
     {
         const QSize size = deviceSize().expandedTo(QSize(1, 1));
-        if (backgroundDirty || (!backgroundPath.isEmpty() && backdrop.size() != size)) {
-            backgroundDirty = false;
-            background = QImage();
-            if (!backgroundPath.isEmpty())
-                background = PictureDecoder::decodeBackground(backgroundPath, size, backImageStyle).image;
-            backdropDirty = true;
-        }
+        // The background picture comes in later when it is not decoded for
+        // this size and style yet; the colour alone stands until then.
+        const BackgroundLoader::Wish wish = backgroundWish();
+        backgroundLoader.want(wish);
         if (!backdropDirty && backdrop.size() == size)
             return;
-        Scene::composeBackdrop(backdrop, size, backColor, background, backImageStyle);
+        Scene::composeBackdrop(backdrop, size, backColor, backgroundLoader.picture(wish), backImageStyle);
         backdropDirty = false;
     }
 
@@ -121,6 +126,7 @@ struct TransitionControl::Private {
     void backdropChanged()
     {
         backdropDirty = true;
+        backgroundLoader.want(backgroundWish());
         if (screenIsBackdrop && pacing.phase() == TransitionPacing::Phase::Idle) {
             frameStale = true;
             q->update();
@@ -217,6 +223,20 @@ struct TransitionControl::Private {
             emit q->TransitionCompleted();
     }
 
+    void onBackgroundChanged()
+    {
+        // Dropped because it cannot be read: the plain colour stays.
+        if (backgroundLoader.wanted().path.isEmpty())
+            backgroundPath.clear();
+        backdropDirty = true;
+        // A picture standing on screen gets its background too; a course
+        // running carries on with the scenes it has.
+        if (pacing.phase() != TransitionPacing::Phase::Course) {
+            frameStale = true;
+            q->update();
+        }
+    }
+
     void onLoaded(bool ok)
     {
         targetFailed = !ok;
@@ -245,6 +265,7 @@ TransitionControl::TransitionControl(QWidget* parent)
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
     connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
     connect(&d->loader, &PictureLoader::finished, this, [this](bool ok) { d->onLoaded(ok); });
+    connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
 }
 
 TransitionControl::~TransitionControl()
@@ -295,19 +316,14 @@ void TransitionControl::PrefetchImageFile(const QString& path)
 
 bool TransitionControl::LoadBackgroundFile(const QString& path)
 {
-    if (path.isEmpty()) {
-        d->backgroundPath.clear();
-        d->background = QImage();
-        d->backdropChanged();
-        return true;
+    if (!path.isEmpty()) {
+        // Only whether there is a file at all is known here; one that cannot
+        // be decoded leaves the plain colour when its decode is done.
+        struct stat st;
+        if (::stat(PathCodec::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
     }
-    const QSize size = d->deviceSize().expandedTo(QSize(1, 1));
-    PictureDecoder::Decoded decoded = PictureDecoder::decodeBackground(path, size, d->backImageStyle);
-    if (decoded.image.isNull())
-        return false;
     d->backgroundPath = path;
-    d->background = std::move(decoded.image);
-    d->backgroundDirty = false;
     d->backdropChanged();
     return true;
 }
@@ -321,7 +337,6 @@ void TransitionControl::setBackImageStyle(int style)
     if (style == d->backImageStyle)
         return;
     d->backImageStyle = style;
-    d->backgroundDirty = !d->backgroundPath.isEmpty();
     d->backdropChanged();
 }
 

@@ -341,6 +341,8 @@ TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
     control.setBackImageStyle(3);
     ASSERT_TRUE(
         control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Red)))));
+    // Decoded off the UI thread: the colour stands until it comes in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return near(at(55, 55), Red); }, 5000));
     for (const QPoint p : { QPoint(0, 0), QPoint(55, 55), QPoint(99, 99) })
         EXPECT_TRUE(near(at(p.x(), p.y()), Red)) << p.x();
     EXPECT_TRUE(control.LoadBackgroundFile(QString()));
