@@ -1,7 +1,6 @@
 #include "picture/placement.h"
 
-namespace Scene
-{
+namespace Scene {
 
 QRect pictureRect(QSize picture, QSize area, const Placement& placement)
 {
