@@ -75,6 +75,7 @@ bool PictureFile::judge()
             return false;
         }
         m_info.progressive = shape.progressive;
+        m_coefficientBytes = shape.coefficientBytes;
         // Qt's reader gives no reason for a frame past its own bound
         // (65500); the walk has its size already.
         if (area(shape.frame) > MaxPixels) {
@@ -121,7 +122,7 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
     const QSize working((region.width() + shrink - 1) / shrink, (region.height() + shrink - 1) / shrink);
     qint64 bytes = area(working) * BytesPerPixel + (working != target ? handedBack : 0);
     if (m_info.progressive)
-        bytes += area(m_storedSize) * CoefficientBytesPerPixel;
+        bytes += m_coefficientBytes;
     return bytes;
 }
 

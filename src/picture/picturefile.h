@@ -21,9 +21,8 @@ public:
     // fail at once, not when memory runs out. A baseline JPEG decodes at a
     // fraction of its size, so this bound is all it needs.
     static constexpr qint64 MaxPixels = 256LL * 1024 * 1024;
-    // A progressive JPEG keeps the coefficients of its whole frame, about
-    // three bytes a pixel, whatever size it is decoded at.
-    static constexpr int CoefficientBytesPerPixel = 3;
+    // A progressive JPEG keeps the coefficients of its whole frame,
+    // whatever size it is decoded at (see JpegCheck::Shape).
     static constexpr int BytesPerPixel = 4;
 
     struct Inspection {
@@ -74,5 +73,6 @@ private:
     QImageReader m_reader;
     Inspection m_info;
     QSize m_storedSize;
+    qint64 m_coefficientBytes = 0;
     bool m_transposed = false;
 };

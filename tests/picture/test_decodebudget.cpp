@@ -108,7 +108,8 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         qint64 bytesNeeded;
     };
     const Case cases[] = {
-        // Whole-frame coefficients, whatever size it is decoded at.
+        // Whole-frame coefficients, whatever size it is decoded at: two bytes
+        // each, 4:2:0 sampled, so three bytes a pixel.
         { "progressive", claimingSize(progressiveJpeg(64, 48), 4800, 4800), { 100, 100 },
             4800LL * 4800 * 3 + 600 * 600 * 4 + 100 * 100 * 4 },
         // Shrunk by 8 while it is read, then scaled.
