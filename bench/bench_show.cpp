@@ -454,6 +454,9 @@ void BM_HostileShow(benchmark::State& state)
                 mixed << bad[i];
         }
     }
+    // The first window of the process pays for fonts, styles and its
+    // surface; neither measured show should.
+    runShow(normal.mid(0, 2));
     for (auto _ : state) {
         const ShowRun floor = runShow(normal + normal);
         const ShowRun run = runShow(mixed);
