@@ -213,6 +213,9 @@ struct TransitionControl::Private {
             Scene::copyInto(frame, to);
             frame.setDevicePixelRatio(q->devicePixelRatioF());
             finalShown = true;
+            // A background picture that came in during the course joins the
+            // scene now.
+            frameStale = backdropDirty;
             q->update();
         }
         if (phase == TransitionPacing::Phase::Standing || !fromTimer) {

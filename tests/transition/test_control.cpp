@@ -349,6 +349,17 @@ TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
     EXPECT_EQ(at(55, 55), qRgb(0x40, 0x80, 0xFF));
 }
 
+TEST_F(ControlTest, ABackgroundPictureThatComesInLaterJoinsTheSceneOnScreen)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    control.setBackImageStyle(3);
+    ASSERT_TRUE(
+        control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Blue)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return near(at(5, 5), Blue); }, 5000));
+    EXPECT_TRUE(near(at(50, 50), Red));
+}
+
 TEST_F(ControlTest, ClicksRaiseTheirEvents)
 {
     QSignalSpy left(&control, &TransitionControl::LeftClick);
