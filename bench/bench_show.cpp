@@ -1,7 +1,10 @@
 #include "settings/settings.h"
 #include "show/playback.h"
+#include "show/showhost.h"
+#include "show/showwindow.h"
 #include "transition/transitioncontrol.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,12 +12,15 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -68,6 +74,7 @@ public:
     {
     }
     bool LoadImageFile(const QString& path) override { return m_control.LoadImageFile(path); }
+    bool imageLoadFailed() const override { return m_control.imageLoadFailed(); }
     void PrefetchImageFile(const QString& path) override { m_control.PrefetchImageFile(path); }
     void setEffectNumber(int number) override { m_control.setEffectNumber(number); }
     void StartTransition() override { m_control.StartTransition(); }
@@ -222,5 +229,252 @@ void BM_ShowChangeFloor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowChangeFloor)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// The hostile files a show may meet, written once into /tmp beside the
+// soak pictures they are mixed with.
+namespace hostile
+{
+
+QByteArray progressiveClaiming(int w, int h)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const qsizetype sof = bytes.indexOf("\xff\xc2");
+    if (sof > 0) {
+        bytes[sof + 5] = char(h >> 8);
+        bytes[sof + 6] = char(h & 0xff);
+        bytes[sof + 7] = char(w >> 8);
+        bytes[sof + 8] = char(w & 0xff);
+    }
+    return bytes;
+}
+
+QByteArray gifClaiming(int w, int h)
+{
+    QByteArray gif("GIF89a");
+    auto little16 = [&gif](int v) { gif += char(v & 0xff), gif += char((v >> 8) & 0xff); };
+    little16(w);
+    little16(h);
+    gif += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff\x2c\x00\x00\x00\x00", 14);
+    little16(w);
+    little16(h);
+    gif += QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7);
+    return gif;
+}
+
+QByteArray pngClaiming(int w, int h)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const qsizetype ihdr = bytes.indexOf("IHDR");
+    for (int i = 0; i < 4; ++i) {
+        bytes[ihdr + 4 + i] = char(w >> (24 - 8 * i));
+        bytes[ihdr + 8 + i] = char(h >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffff;
+    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
+        crc ^= uchar(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+QByteArray withCommentFlood(const QByteArray& jpeg, int count)
+{
+    QByteArray comments;
+    comments.reserve(qsizetype(count) * 4);
+    for (int i = 0; i < count; ++i)
+        comments += QByteArray("\xff\xfe\x00\x02", 4);
+    return jpeg.left(2) + comments + jpeg.mid(2);
+}
+
+// EXIF whose IFD links lead back to the first IFD, turned a quarter.
+QByteArray withExifLoop(const QByteArray& jpeg)
+{
+    const QByteArray payload = QByteArray("Exif\0\0II*\0\x08\0\0\0\x02\0"
+                                          "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                                          "\x69\x87\x04\0\x01\0\0\0\x08\0\0\0"
+                                          "\x08\0\0\0",
+        6 + 8 + 2 + 12 + 12 + 4);
+    const int length = int(payload.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload
+        + jpeg.mid(2);
+}
+
+QStringList fixtures(const QStringList& normal)
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/vantora-hostile");
+    QDir().mkpath(folder);
+    QFile source(normal.value(0));
+    source.open(QIODevice::ReadOnly);
+    const QByteArray camera = source.readAll();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {
+        { "flood.jpg", withCommentFlood(camera, 100000) },
+        { "progressive-20000.jpg", progressiveClaiming(20000, 20000) },
+        // Just within the budget: its whole-frame coefficients are taken.
+        { "progressive-6000.jpg", progressiveClaiming(6000, 6000) },
+        { "gif-16000.jpg", gifClaiming(16000, 16000) },
+        { "png-16000.jpg", pngClaiming(16000, 16000) },
+        { "truncated.jpg", camera.left(camera.size() / 2) },
+        { "empty.jpg", QByteArray() },
+        { "exif-loop.jpg", withExifLoop(camera) },
+    };
+    QStringList paths;
+    for (const auto& f : files) {
+        const QString path = folder + u'/' + QLatin1String(f.name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(f.bytes);
+        paths << path;
+    }
+    const QString fifo = folder + QStringLiteral("/fifo.jpg");
+    if (!QFile::exists(fifo))
+        ::mkfifo(QFile::encodeName(fifo).constData(), 0644);
+    paths << fifo;
+    return paths;
+}
+
+} // namespace hostile
+
+class ListHost : public ShowHost
+{
+public:
+    explicit ListHost(QStringList pictures)
+        : m_pictures(std::move(pictures))
+    {
+    }
+    int pictureCount() const override { return int(m_pictures.size()); }
+    int selectedIndex() const override { return 1; }
+    QString pictureTag(int index) const override { return m_pictures.value(index - 1); }
+    QWidget* window() const override { return nullptr; }
+    void selectPicture(int) override { }
+    void openEffectsDialog(QWidget*) override { }
+    void openOptionsDialog(QWidget*) override { }
+
+private:
+    QStringList m_pictures;
+};
+
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+struct ShowRun {
+    double longestHoldMs = 0;
+    double peakRssMb = 0;
+    int changes = 0;
+    double seconds = 0;
+    bool ended = false;
+};
+
+// The real show window over `pictures` at Delay 0 without Repeat, until it
+// closes at the end of the list; a timer that should fire every 2 ms
+// notes the longest time the event loop did not run.
+ShowRun runShow(const QStringList& pictures)
+{
+    SlideShowSettings settings;
+    settings.ShowDelay = 0;
+    settings.ShowStep = 25; // four ticks a transition
+    settings.Repeat = false;
+    settings.DisableEffects = QStringLiteral(",");
+    ShowRun run;
+    resetPeakResident();
+    QPointer<ShowWindow> show
+        = new ShowWindow(settings, std::make_unique<ListHost>(pictures), [] { return 0.25; });
+    auto* control = show->findChild<TransitionControl*>(QStringLiteral("transitionControl"));
+    QObject::connect(control, &TransitionControl::TransitionCompleted, [&run] { ++run.changes; });
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setTimerType(Qt::PreciseTimer);
+    beat.setInterval(2);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    beat.start();
+    show->startShow();
+    while (show && clock.elapsed() < 5 * 60 * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    run.ended = !show;
+    delete show;
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.longestHoldMs = double(longest) / 1e6;
+    run.peakRssMb = peakResidentMb();
+    return run;
+}
+
+// A show over camera pictures mixed with hostile files, against the same
+// show over the camera pictures alone: no file may hold the window longer
+// than the pictures themselves do, nor take memory past the decode budget.
+void BM_HostileShow(benchmark::State& state)
+{
+    const QStringList normal = soakPictures().mid(0, 12);
+    const QStringList bad = hostile::fixtures(normal);
+    QStringList mixed;
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype i = 0; i < std::max(normal.size(), bad.size()); ++i) {
+            if (i < normal.size())
+                mixed << normal[i];
+            if (i < bad.size())
+                mixed << bad[i];
+        }
+    }
+    // The first window of the process pays for fonts, styles and its
+    // surface; neither measured show should.
+    runShow(normal.mid(0, 2));
+    for (auto _ : state) {
+        const ShowRun floor = runShow(normal + normal);
+        const ShowRun run = runShow(mixed);
+        if (!floor.ended || !run.ended) {
+            state.SkipWithError("a show did not end");
+            break;
+        }
+        state.counters["longest_ui_hold_ms"] = run.longestHoldMs;
+        state.counters["peak_rss_mb"] = run.peakRssMb;
+        state.counters["completions"] = run.changes;
+        state.counters["seconds"] = run.seconds;
+        state.counters["floor_longest_ui_hold_ms"] = floor.longestHoldMs;
+        state.counters["floor_peak_rss_mb"] = floor.peakRssMb;
+        state.counters["floor_seconds"] = floor.seconds;
+        state.counters["hold_ratio"] = run.longestHoldMs / std::max(floor.longestHoldMs, 1e-3);
+        state.counters["rss_ratio"] = run.peakRssMb / std::max(floor.peakRssMb, 1e-3);
+    }
+}
+BENCHMARK(BM_HostileShow)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace JpegCheck
@@ -84,6 +85,39 @@ bool isFrameHeader(int code)
     return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
 
+qint64 roundUp(qint64 value, qint64 multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// Reads the components of a frame header (after the size) and works out the
+// coefficients' memory as the decoder lays them out; the bytes read.
+int readComponents(ByteStream& in, Shape& shape)
+{
+    const int count = in.get();
+    if (count < 1 || count > 4)
+        return -1;
+    int sampling[4][2] = {};
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < count; ++i) {
+        const int id = in.get(), hv = in.get(), table = in.get();
+        if (id < 0 || hv < 0 || table < 0)
+            return -1;
+        sampling[i][0] = std::max(1, hv >> 4);
+        sampling[i][1] = std::max(1, hv & 15);
+        maxH = std::max(maxH, sampling[i][0]);
+        maxV = std::max(maxV, sampling[i][1]);
+    }
+    const qint64 width = shape.frame.width(), height = shape.frame.height();
+    for (int i = 0; i < count; ++i) {
+        const auto [h, v] = sampling[i];
+        const qint64 blocksWide = roundUp((width * h + maxH * 8 - 1) / (maxH * 8), h);
+        const qint64 blocksHigh = roundUp((height * v + maxV * 8 - 1) / (maxV * 8), v);
+        shape.coefficientBytes += blocksWide * blocksHigh * 64 * 2;
+    }
+    return 1 + 3 * count;
+}
+
 bool walk(ByteStream& in, Shape& shape)
 {
     int segmentsBeforeFrame = 0;
@@ -126,7 +160,12 @@ bool walk(ByteStream& in, Shape& shape)
             if (height < 0 || width < 0)
                 return false;
             shape.frame = QSize(width, height);
-            read = 7;
+            const int components = readComponents(in, shape);
+            if (components < 0)
+                return false;
+            read = 7 + components;
+            if (length < read)
+                return false;
         }
         if (!in.skip(length - read))
             return false;

@@ -28,6 +28,10 @@ struct Shape {
     bool segmentFlood = false;
     // The size the frame header gives, as stored; empty before the frame.
     QSize frame;
+    // The memory the decoder's coefficients of the whole frame take (two
+    // bytes each, every component at its own sampling, padded to whole
+    // MCUs): what a progressive picture holds however small it is shown.
+    qint64 coefficientBytes = 0;
 };
 Shape inspect(QIODevice& device);
 

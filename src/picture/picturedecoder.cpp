@@ -7,10 +7,11 @@ namespace PictureDecoder
 namespace
 {
 
-Decoded read(PictureFile& file, QSize scaledSize, const QRect& clip = {})
+Decoded read(
+    PictureFile& file, QSize scaledSize, const DecodeBudget::Abandoned& abandoned, const QRect& clip = {})
 {
     Decoded result;
-    result.image = file.read(scaledSize, clip);
+    result.image = file.read(scaledSize, clip, abandoned);
     if (result.image.isNull()) {
         result.error = file.errorString();
         return result;
@@ -21,7 +22,7 @@ Decoded read(PictureFile& file, QSize scaledSize, const QRect& clip = {})
 
 // Decodes at `shown` (upright) when that is smaller than the picture;
 // a picture shown larger than it is gets scaled when drawn.
-Decoded readShrunk(PictureFile& file, QSize shown)
+Decoded readShrunk(PictureFile& file, QSize shown, const DecodeBudget::Abandoned& abandoned)
 {
     const QSize full = file.size();
     QSize scaled;
@@ -31,12 +32,12 @@ Decoded readShrunk(PictureFile& file, QSize shown)
         if (file.isTransposed())
             scaled.transpose();
     }
-    return read(file, scaled);
+    return read(file, scaled, abandoned);
 }
 
 } // namespace
 
-Decoded decodeToFit(const QString& path, QSize bounds)
+Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned)
 {
     PictureFile file(path);
     if (!file.ok())
@@ -46,10 +47,11 @@ Decoded decodeToFit(const QString& path, QSize bounds)
     if (bounds.isValid() && !bounds.isEmpty()
         && (full.width() > bounds.width() || full.height() > bounds.height()))
         shown = full.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    return readShrunk(file, shown);
+    return readShrunk(file, shown, abandoned);
 }
 
-Decoded decode(const QString& path, QSize area, const Scene::Placement& placement)
+Decoded decode(const QString& path, QSize area, const Scene::Placement& placement,
+    const DecodeBudget::Abandoned& abandoned)
 {
     PictureFile file(path);
     if (!file.ok())
@@ -58,11 +60,11 @@ Decoded decode(const QString& path, QSize area, const Scene::Placement& placemen
     // Shrink while decoding only when smaller both ways: a stretched picture
     // keeps its detail in the direction it grows.
     if (shown.isEmpty() || shown.width() >= file.size().width() || shown.height() >= file.size().height())
-        return read(file, {});
-    return readShrunk(file, shown);
+        return read(file, {}, abandoned);
+    return readShrunk(file, shown, abandoned);
 }
 
-Decoded decodeBackground(const QString& path, QSize area, int style)
+Decoded decodeBackground(const QString& path, QSize area, int style, const DecodeBudget::Abandoned& abandoned)
 {
     PictureFile file(path);
     if (!file.ok())
@@ -75,13 +77,13 @@ Decoded decodeBackground(const QString& path, QSize area, int style)
         // Clip and scale apply before the orientation; the cut is small
         // anyway, so read the whole picture scaled and cut it afterwards.
         const QSize whole = cut.source.size() == full ? cut.drawn : full;
-        Decoded result = read(file, whole.width() < full.width() ? whole.transposed() : QSize());
+        Decoded result = read(file, whole.width() < full.width() ? whole.transposed() : QSize(), abandoned);
         if (!result.image.isNull() && result.image.size() != cut.drawn)
             result.image = result.image.copy(Scene::backgroundCut(result.image.size(), area, style).source);
         return result;
     }
     const QRect clip = cut.source != QRect(QPoint(0, 0), full) ? cut.source : QRect();
-    return read(file, cut.drawn != cut.source.size() ? cut.drawn : QSize(), clip);
+    return read(file, cut.drawn != cut.source.size() ? cut.drawn : QSize(), abandoned, clip);
 }
 
 } // namespace PictureDecoder

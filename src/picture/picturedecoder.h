@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/decodebudget.h"
 #include "picture/placement.h"
 
 #include <QImage>
@@ -19,16 +20,21 @@ struct Decoded {
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 
+// Each decode waits for its share of DecodeBudget and gives up while
+// waiting when `abandoned` is set.
+
 // Decodes the picture no larger than `bounds` (aspect kept, never
 // enlarged); an invalid `bounds` asks for its full size.
-Decoded decodeToFit(const QString& path, QSize bounds);
+Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned = {});
 
 // Decodes the picture at the size it takes in `area` (never larger than the
 // picture itself).
-Decoded decode(const QString& path, QSize area, const Scene::Placement& placement);
+Decoded decode(const QString& path, QSize area, const Scene::Placement& placement,
+    const DecodeBudget::Abandoned& abandoned = {});
 
 // Decodes only the part of a background picture that shows in `area` with
 // `style`, at the size it is drawn (see Scene::backgroundCut).
-Decoded decodeBackground(const QString& path, QSize area, int style);
+Decoded decodeBackground(
+    const QString& path, QSize area, int style, const DecodeBudget::Abandoned& abandoned = {});
 
 } // namespace PictureDecoder

@@ -75,6 +75,7 @@ bool PictureFile::judge()
             return false;
         }
         m_info.progressive = shape.progressive;
+        m_coefficientBytes = shape.coefficientBytes;
         // Qt's reader gives no reason for a frame past its own bound
         // (65500); the walk has its size already.
         if (area(shape.frame) > MaxPixels) {
@@ -95,24 +96,23 @@ bool PictureFile::judge()
     m_transposed = m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
 
-    const qint64 pixels = area(m_storedSize);
-    const bool tooMany = pixels > MaxPixels
-        || (m_info.progressive && pixels * CoefficientBytesPerPixel > CoefficientBudget)
-        || (m_info.format != "jpeg" && pixels * BytesPerPixel > AllocationLimit);
-    if (tooMany) {
+    // The least this picture can cost, decoded as small as it goes.
+    if (area(m_storedSize) > MaxPixels || decodeBytes(QSize(1, 1)) > DecodeBudget::Bytes) {
         m_info.error = tooLarge();
         return false;
     }
     return true;
 }
 
-qint64 PictureFile::workingBytes(QSize scaledSize, const QRect& clip) const
+qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
 {
-    // Only the JPEG decoder shrinks while it reads; others read all of it.
-    if (m_info.format != "jpeg")
-        return area(m_storedSize) * BytesPerPixel;
     const QSize region = clip.isNull() ? m_storedSize : clip.size();
     const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region;
+    const qint64 handedBack = area(target) * BytesPerPixel;
+    // Only the JPEG decoder shrinks while it reads; others read all of it
+    // and scale afterwards.
+    if (m_info.format != "jpeg")
+        return area(m_storedSize) * BytesPerPixel + (target != m_storedSize ? handedBack : 0);
     // It shrinks by up to 8 on the way in and scales the rest afterwards;
     // count on no more than the power of two that still covers the target.
     int shrink = 1;
@@ -120,7 +120,10 @@ qint64 PictureFile::workingBytes(QSize scaledSize, const QRect& clip) const
         && region.height() / (shrink * 2) >= target.height())
         shrink *= 2;
     const QSize working((region.width() + shrink - 1) / shrink, (region.height() + shrink - 1) / shrink);
-    return area(working) * BytesPerPixel;
+    qint64 bytes = area(working) * BytesPerPixel + (working != target ? handedBack : 0);
+    if (m_info.progressive)
+        bytes += m_coefficientBytes;
+    return bytes;
 }
 
 QString PictureFile::readerError(const QString& fallback) const
@@ -140,12 +143,18 @@ QString PictureFile::tooLarge() const
         .arg(m_info.size.height());
 }
 
-QImage PictureFile::read(QSize scaledSize, const QRect& clip)
+QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned)
 {
     if (!ok())
         return {};
-    if (workingBytes(scaledSize, clip) > AllocationLimit) {
+    const qint64 bytes = decodeBytes(scaledSize, clip);
+    if (bytes > DecodeBudget::Bytes) {
         m_info.error = tooLarge();
+        return {};
+    }
+    const DecodeBudget::Share share = DecodeBudget::take(bytes, abandoned);
+    if (!share.granted()) {
+        m_info.error = QStringLiteral("Cancelled");
         return {};
     }
     if (!clip.isNull())

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include "picture/decodebudget.h"
+
 // A picture file opened for decoding and judged from its header before a
 // single pixel is decoded. The preview and the show both read through here,
 // so a file gets the same verdict wherever it is shown. Safe to use on a
@@ -19,15 +21,8 @@ public:
     // fail at once, not when memory runs out. A baseline JPEG decodes at a
     // fraction of its size, so this bound is all it needs.
     static constexpr qint64 MaxPixels = 256LL * 1024 * 1024;
-    // A progressive JPEG keeps the coefficients of its whole frame, about
-    // three bytes a pixel, whatever size it is decoded at.
-    static constexpr qint64 CoefficientBudget = 300LL * 1024 * 1024;
-    static constexpr int CoefficientBytesPerPixel = 3;
-    // The largest picture buffer one reader may make: the whole picture for
-    // formats that decode whole before they shrink, the decoder's scaled
-    // working size for JPEG. Equal to Qt's default limit, which is
-    // process-wide and therefore never changed here.
-    static constexpr qint64 AllocationLimit = 128LL * 1024 * 1024;
+    // A progressive JPEG keeps the coefficients of its whole frame,
+    // whatever size it is decoded at (see JpegCheck::Shape).
     static constexpr int BytesPerPixel = 4;
 
     struct Inspection {
@@ -38,7 +33,8 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
-    // Opens and judges the file: quick enough for the UI thread.
+    // Opens and judges the file. It reads the header and walks every
+    // marker, so it belongs on a worker thread.
     static Inspection inspect(const QString& path);
 
     explicit PictureFile(const QString& path);
@@ -53,16 +49,23 @@ public:
     // The stored picture is turned a quarter to be shown: its axes swap.
     bool isTransposed() const { return m_transposed; }
 
+    // The memory decoding `clip` at `scaledSize` (as for read()) takes, from
+    // the header alone: the whole frame's coefficients of a progressive
+    // JPEG, the whole picture of formats that decode whole, the scaled
+    // working size of a baseline JPEG, and the picture handed back.
+    qint64 decodeBytes(QSize scaledSize = {}, const QRect& clip = {}) const;
+
     // Decodes the part `clip` of the stored picture (all of it when null)
     // at `scaledSize` (as stored; its own size when invalid), turned upright.
-    // Refused before decoding when the reader would need more than
-    // AllocationLimit. A null image on failure, with errorString() set.
-    QImage read(QSize scaledSize = {}, const QRect& clip = {});
+    // Refused before decoding when it would take more than DecodeBudget
+    // allows; waits for its share of the budget first, and gives up when
+    // `abandoned` is set meanwhile. A null image on failure, with
+    // errorString() set.
+    QImage read(QSize scaledSize = {}, const QRect& clip = {}, const DecodeBudget::Abandoned& abandoned = {});
 
 private:
     bool open(const QString& path);
     bool judge();
-    qint64 workingBytes(QSize scaledSize, const QRect& clip) const;
     QString tooLarge() const;
     QString readerError(const QString& fallback) const;
 
@@ -70,5 +73,6 @@ private:
     QImageReader m_reader;
     Inspection m_info;
     QSize m_storedSize;
+    qint64 m_coefficientBytes = 0;
     bool m_transposed = false;
 };

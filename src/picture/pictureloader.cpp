@@ -1,7 +1,5 @@
 #include "picture/pictureloader.h"
 
-#include "picture/picturefile.h"
-
 #include <QtConcurrent/QtConcurrentRun>
 
 bool PictureLoader::Request::operator==(const Request& other) const
@@ -13,37 +11,34 @@ bool PictureLoader::Request::operator==(const Request& other) const
 PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent)
 {
-    // One decode for the picture coming in and one for the prefetch.
-    m_pool.setMaxThreadCount(2);
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &PictureLoader::onPendingFinished);
 }
 
 PictureLoader::~PictureLoader()
 {
-    cancel(m_prefetch);
-    cancel(m_pending);
-    m_pool.waitForDone();
+    abandon(m_prefetch);
+    abandon(m_pending);
 }
 
 std::unique_ptr<PictureLoader::Job> PictureLoader::startJob(const Request& request)
 {
     auto job = std::make_unique<Job>();
     job->request = request;
-    job->cancelled = std::make_shared<std::atomic<bool>>(false);
-    // The task holds copies only, so it may outlive this loader's interest.
-    job->future = QtConcurrent::run(&m_pool, [request, cancelled = job->cancelled] {
-        if (cancelled->load())
+    job->abandoned = std::make_shared<std::atomic<bool>>(false);
+    // The task holds copies only, so it may outlive this loader.
+    job->future = QtConcurrent::run(&DecodeBudget::threads(), [request, abandoned = job->abandoned] {
+        if (abandoned->load())
             return PictureDecoder::Decoded { {}, {}, QStringLiteral("Cancelled") };
-        return PictureDecoder::decode(request.path, request.area, request.placement);
+        return PictureDecoder::decode(request.path, request.area, request.placement, abandoned);
     });
     ++m_decodesStarted;
     return job;
 }
 
-void PictureLoader::cancel(std::unique_ptr<Job>& job)
+void PictureLoader::abandon(std::unique_ptr<Job>& job)
 {
     if (job)
-        job->cancelled->store(true);
+        job->abandoned->store(true);
     job.reset();
 }
 
@@ -53,7 +48,7 @@ void PictureLoader::prefetch(const Request& request)
         return;
     if (m_pending && m_pending->request == request)
         return;
-    cancel(m_prefetch);
+    abandon(m_prefetch);
     if (!request.path.isEmpty())
         m_prefetch = startJob(request);
 }
@@ -82,20 +77,13 @@ bool PictureLoader::load(const Request& request)
             m_error = decoded.error;
             return false;
         }
-        cancel(m_pending);
+        abandon(m_pending);
         m_watcher.setFuture(QFuture<PictureDecoder::Decoded>());
         m_picture = std::move(decoded.image);
         m_error.clear();
         return true;
     }
 
-    // Not decoded yet: the header says at once whether it will load.
-    const PictureFile::Inspection header = PictureFile::inspect(request.path);
-    if (!header.ok()) {
-        cancel(job);
-        m_error = header.error;
-        return false;
-    }
     adopt(job ? std::move(job) : startJob(request));
     return true;
 }
@@ -103,7 +91,7 @@ bool PictureLoader::load(const Request& request)
 void PictureLoader::adopt(std::unique_ptr<Job> job)
 {
     if (m_pending != job)
-        cancel(m_pending);
+        abandon(m_pending);
     m_picture = QImage();
     m_error.clear();
     m_pending = std::move(job);
@@ -112,7 +100,7 @@ void PictureLoader::adopt(std::unique_ptr<Job> job)
 
 void PictureLoader::clear()
 {
-    cancel(m_pending);
+    abandon(m_pending);
     m_watcher.setFuture(QFuture<PictureDecoder::Decoded>());
     m_picture = QImage();
     m_error.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/decodebudget.h"
 #include "picture/picturedecoder.h"
 #include "picture/placement.h"
 
@@ -7,15 +8,16 @@
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
-#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
 
 // Brings pictures in off the UI thread: one picture loaded (ready or on its
 // way) and one prefetched, nothing more, so memory stays bounded whatever
-// the pictures are.
-class PictureLoader : public QObject {
+// the pictures are. The UI thread never opens a file here: whether a
+// picture loads is known when its decode is done.
+class PictureLoader : public QObject
+{
     Q_OBJECT
 public:
     struct Request {
@@ -26,14 +28,16 @@ public:
     };
 
     explicit PictureLoader(QObject* parent = nullptr);
+    // Returns at once: a decode still running is abandoned, not waited for.
     ~PictureLoader() override;
 
     // Starts decoding the picture that will be loaded next.
     void prefetch(const Request& request);
     bool prefetchReady() const;
 
-    // Tells at once whether the picture loads. True: the picture is ready
-    // (picture()) or on its way (pending(); finished() follows). False: the
+    // Asks for the picture; never reads the file here. True: the picture is
+    // ready (picture()) or on its way (pending(); finished() follows). False:
+    // its prefetch has already failed (errorString() says why), and the
     // previous picture stays, ready or pending as it was.
     bool load(const Request& request);
     void clear();
@@ -45,21 +49,20 @@ public:
     int decodesStarted() const { return m_decodesStarted; }
 
 signals:
-    // A pending load is done; ok is false when the body did not decode.
+    // A pending load is done; ok is false when the picture did not decode.
     void finished(bool ok);
 
 private:
     struct Job {
         Request request;
         QFuture<PictureDecoder::Decoded> future;
-        std::shared_ptr<std::atomic<bool>> cancelled;
+        std::shared_ptr<std::atomic<bool>> abandoned;
     };
     std::unique_ptr<Job> startJob(const Request& request);
-    static void cancel(std::unique_ptr<Job>& job);
+    static void abandon(std::unique_ptr<Job>& job);
     void adopt(std::unique_ptr<Job> job);
     void onPendingFinished();
 
-    QThreadPool m_pool;
     std::unique_ptr<Job> m_prefetch;
     std::unique_ptr<Job> m_pending;
     QFutureWatcher<PictureDecoder::Decoded> m_watcher;

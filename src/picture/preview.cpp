@@ -23,9 +23,9 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
     return { (vw - pw) / 2, (vh - ph) / 2, pw, ph };
 }
 
-PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize)
+PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned)
 {
-    return { PictureDecoder::decodeToFit(tag, maxSize) };
+    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned) };
 }
 
 } // namespace Preview

@@ -23,6 +23,7 @@ struct PreviewPicture : PictureDecoder::Decoded {
 
 // Loads the file `tag` (a PathCodec path) for the preview, decoded scaled
 // so that no more than `maxSize` is ever held; the same rules as the show.
-PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize);
+PreviewPicture loadPreviewPicture(
+    const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned = {});
 
 } // namespace Preview

@@ -1,36 +1,54 @@
 #include "picture/previewloader.h"
 
+#include "picture/decodebudget.h"
+
 #include <QtConcurrent>
 
-PreviewLoader::PreviewLoader(QObject* parent) : QObject(parent)
+PreviewLoader::PreviewLoader(QObject* parent)
+    : QObject(parent)
 {
-    // One decode at a time: a camera picture already keeps a core busy.
-    m_pool.setMaxThreadCount(1);
 }
 
 PreviewLoader::~PreviewLoader()
 {
     cancel();
-    m_pool.waitForDone();
 }
 
 void PreviewLoader::load(const QString& tag, QSize maxSize)
 {
     cancel();
-    const quint64 ticket = m_ticket;
     m_pending = true;
-    QtConcurrent::run(&m_pool, [tag, maxSize] { return Preview::loadPreviewPicture(tag, maxSize); })
-        .then(this, [this, ticket, tag](const Preview::PreviewPicture& picture) {
-            if (ticket != m_ticket)
-                return;
+    m_waiting = std::make_unique<Request>(Request { tag, maxSize });
+    if (!m_running)
+        startWaiting();
+}
+
+void PreviewLoader::startWaiting()
+{
+    const Request request = *std::exchange(m_waiting, nullptr);
+    const quint64 ticket = m_ticket;
+    m_abandoned = std::make_shared<std::atomic<bool>>(false);
+    m_running = true;
+    // The task holds copies only; once this loader is gone, the
+    // continuation is dropped with it.
+    QtConcurrent::run(&DecodeBudget::threads(), [request, abandoned = m_abandoned] {
+        return Preview::loadPreviewPicture(request.tag, request.maxSize, abandoned);
+    }).then(this, [this, ticket, tag = request.tag](const Preview::PreviewPicture& picture) {
+        m_running = false;
+        if (ticket == m_ticket) {
             m_pending = false;
             emit loaded(tag, picture);
-        });
+        }
+        if (m_waiting)
+            startWaiting();
+    });
 }
 
 void PreviewLoader::cancel()
 {
     ++m_ticket;
     m_pending = false;
-    m_pool.clear(); // a request not started yet is not worth decoding
+    m_waiting.reset(); // a request not started yet is not worth decoding
+    if (m_abandoned)
+        m_abandoned->store(true);
 }

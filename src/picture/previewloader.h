@@ -3,15 +3,20 @@
 #include "picture/preview.h"
 
 #include <QObject>
-#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 // Reads the selected picture for the preview off the UI thread. Only the
 // latest request counts: one that has not started yet is dropped when a new
-// one comes, and the result of a superseded one is never reported.
-class PreviewLoader : public QObject {
+// one comes, and the result of a superseded one is never reported. One
+// decode runs at a time: a camera picture already keeps a core busy.
+class PreviewLoader : public QObject
+{
     Q_OBJECT
 public:
     explicit PreviewLoader(QObject* parent = nullptr);
+    // Returns at once: a decode still running is abandoned, not waited for.
     ~PreviewLoader() override;
 
     void load(const QString& tag, QSize maxSize);
@@ -23,7 +28,15 @@ signals:
     void loaded(const QString& tag, const Preview::PreviewPicture& picture);
 
 private:
-    QThreadPool m_pool;
+    void startWaiting();
+
+    struct Request {
+        QString tag;
+        QSize maxSize;
+    };
+    std::unique_ptr<Request> m_waiting; // the latest request, not started yet
+    std::shared_ptr<std::atomic<bool>> m_abandoned; // of the decode running
     quint64 m_ticket = 0;
+    bool m_running = false;
     bool m_pending = false;
 };

@@ -61,7 +61,8 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     stepEffect();
 
     // A first picture that cannot be read is skipped like any step that
-    // fails: the control still runs, and its completion moves the show on.
+    // fails: the control completes at once, and that moves the show on.
+    m_failuresInRow = 0;
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
     m_control.setEffectNumber(m_currentEffect);
     m_playing = true;
@@ -102,9 +103,11 @@ bool Playback::advance()
     if (!m_playing)
         return true;
     // A picture that fails is skipped for the following one, with the same
-    // end and wrap rules; a whole round of failures ends the show rather
-    // than trying forever.
-    for (int attempt = 0; attempt < m_pictureCount; ++attempt) {
+    // end and wrap rules, whether its failure was known at once or only
+    // when it was to come in; a whole round of failures ends the show
+    // rather than trying forever.
+    m_failuresInRow = m_control.imageLoadFailed() ? m_failuresInRow + 1 : 0;
+    while (m_failuresInRow < m_pictureCount) {
         if (m_currentIndex >= m_pictureCount && !m_settings.Repeat)
             return false;
         m_currentIndex = wrapped(m_currentIndex + 1);
@@ -112,6 +115,7 @@ bool Playback::advance()
             startAndHint(+1);
             return true;
         }
+        ++m_failuresInRow;
     }
     return false;
 }
@@ -119,6 +123,7 @@ bool Playback::advance()
 void Playback::start()
 {
     m_playing = true;
+    m_failuresInRow = 0;
     startAndHint(+1);
 }
 

@@ -14,8 +14,11 @@ class PlaybackControl
 {
 public:
     virtual ~PlaybackControl() = default;
-    // False when the picture cannot be loaded; the empty path clears.
+    // False when the picture is known at once not to load; the empty path
+    // clears. Most failures are known later: the transition to such a
+    // picture completes at once, and imageLoadFailed() tells it apart.
     virtual bool LoadImageFile(const QString& path) = 0;
+    virtual bool imageLoadFailed() const = 0;
     virtual void PrefetchImageFile(const QString& path) = 0;
     virtual void setEffectNumber(int number) = 0;
     virtual void StartTransition() = 0;
@@ -46,8 +49,10 @@ public:
     // picture. False when there is nothing to show.
     bool begin(int pictureCount, int selectedIndex);
 
-    // The next-picture step. Returns false when the show is over and the
-    // window has to close.
+    // The next-picture step, on each completed transition. A picture that
+    // could not be read is skipped at once; when a whole round of pictures
+    // in a row could not be read, the show is over as at the end of the
+    // list. Returns false when the show is over and the window has to close.
     bool advance();
 
     void advanceEffect();
@@ -87,5 +92,6 @@ private:
     int m_pictureCount = 0;
     int m_currentIndex = 0;
     int m_currentEffect = 1;
+    int m_failuresInRow = 0; // pictures skipped since one was shown
     bool m_playing = false;
 };

@@ -29,6 +29,7 @@ public:
     {
     }
     bool LoadImageFile(const QString& path) override { return m_control->LoadImageFile(path); }
+    bool imageLoadFailed() const override { return m_control->imageLoadFailed(); }
     void PrefetchImageFile(const QString& path) override { m_control->PrefetchImageFile(path); }
     void setEffectNumber(int number) override { m_control->setEffectNumber(number); }
     void StartTransition() override { m_control->StartTransition(); }

@@ -1,10 +1,12 @@
 #include "transition/transitioncontrol.h"
 
 #include "base/colorref.h"
+#include "base/pathcodec.h"
 
-#include "transition/effects.h"
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
+#include "transition/backgroundloader.h"
+#include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
 
@@ -12,6 +14,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +39,7 @@ struct TransitionControl::Private {
     QColor backColor = Qt::black;
 
     QString backgroundPath;
-    QImage background; // only the part that shows, at the size it is drawn
-    bool backgroundDirty = false;
+    BackgroundLoader backgroundLoader;
     QImage backdrop;
     bool backdropDirty = true;
 
@@ -50,7 +53,9 @@ struct TransitionControl::Private {
     bool finalShown = true;
     bool frameStale = true; // the frame must be composed again before it shows
     bool startWanted = false; // StartTransition came while the picture decoded
-    bool targetFailed = false; // the loaded picture's body did not decode
+    bool targetFailed = false; // the loaded picture could not be read
+    bool skipWanted = false; // a completion without a course is due
+    QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
 
     QSize deviceSize() const
@@ -72,19 +77,21 @@ struct TransitionControl::Private {
 
     PictureLoader::Request request(const QString& path) const { return { path, area(), placement }; }
 
+    BackgroundLoader::Wish backgroundWish() const
+    {
+        return { backgroundPath, deviceSize().expandedTo(QSize(1, 1)), backImageStyle };
+    }
+
     void ensureBackdrop()
     {
         const QSize size = deviceSize().expandedTo(QSize(1, 1));
-        if (backgroundDirty || (!backgroundPath.isEmpty() && backdrop.size() != size)) {
-            backgroundDirty = false;
-            background = QImage();
-            if (!backgroundPath.isEmpty())
-                background = PictureDecoder::decodeBackground(backgroundPath, size, backImageStyle).image;
-            backdropDirty = true;
-        }
+        // The background picture comes in later when it is not decoded for
+        // this size and style yet; the colour alone stands until then.
+        const BackgroundLoader::Wish wish = backgroundWish();
+        backgroundLoader.want(wish);
         if (!backdropDirty && backdrop.size() == size)
             return;
-        Scene::composeBackdrop(backdrop, size, backColor, background, backImageStyle);
+        Scene::composeBackdrop(backdrop, size, backColor, backgroundLoader.picture(wish), backImageStyle);
         backdropDirty = false;
     }
 
@@ -119,6 +126,7 @@ struct TransitionControl::Private {
     void backdropChanged()
     {
         backdropDirty = true;
+        backgroundLoader.want(backgroundWish());
         if (screenIsBackdrop && pacing.phase() == TransitionPacing::Phase::Idle) {
             frameStale = true;
             q->update();
@@ -129,6 +137,28 @@ struct TransitionControl::Private {
     {
         frameTimer.stop();
         phaseTimer.stop();
+        skipWanted = false;
+    }
+
+    // A picture that cannot be read never stands on screen: the scene stays
+    // as it is and the completion comes at once, from the event loop like
+    // any other.
+    void completeAtOnce()
+    {
+        stopTimers();
+        pacing.stop();
+        startWanted = false;
+        skipWanted = true;
+        phaseTimer.start(0);
+    }
+
+    void onPhaseTimer()
+    {
+        if (std::exchange(skipWanted, false)) {
+            emit q->TransitionCompleted();
+            return;
+        }
+        advance(true);
     }
 
     void renderFrame()
@@ -183,6 +213,9 @@ struct TransitionControl::Private {
             Scene::copyInto(frame, to);
             frame.setDevicePixelRatio(q->devicePixelRatioF());
             finalShown = true;
+            // A background picture that came in during the course joins the
+            // scene now.
+            frameStale = backdropDirty;
             q->update();
         }
         if (phase == TransitionPacing::Phase::Standing || !fromTimer) {
@@ -193,17 +226,30 @@ struct TransitionControl::Private {
             emit q->TransitionCompleted();
     }
 
+    void onBackgroundChanged()
+    {
+        // Dropped because it cannot be read: the plain colour stays.
+        if (backgroundLoader.wanted().path.isEmpty())
+            backgroundPath.clear();
+        backdropDirty = true;
+        // A picture standing on screen gets its background too; a course
+        // running carries on with the scenes it has.
+        if (pacing.phase() != TransitionPacing::Phase::Course) {
+            frameStale = true;
+            q->update();
+        }
+    }
+
     void onLoaded(bool ok)
     {
         targetFailed = !ok;
+        loadError = ok ? QString() : loader.errorString();
         if (!startWanted)
             return;
-        // A picture whose body would not decode keeps the old scene: the
-        // course and standing time still run, so a show moves on after it.
         if (ok)
             begin(&loader.picture());
         else
-            begin(nullptr);
+            completeAtOnce();
     }
 };
 
@@ -220,8 +266,9 @@ TransitionControl::TransitionControl(QWidget* parent)
     d->phaseTimer.setSingleShot(true);
     d->phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
-    connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->advance(true); });
+    connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
     connect(&d->loader, &PictureLoader::finished, this, [this](bool ok) { d->onLoaded(ok); });
+    connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
 }
 
 TransitionControl::~TransitionControl()
@@ -239,25 +286,30 @@ void TransitionControl::StartTransition()
         return;
     }
     if (d->targetFailed)
-        d->begin(nullptr);
+        d->completeAtOnce();
     else
         d->begin(&d->loader.picture());
 }
 
 void TransitionControl::StopTransition()
 {
-    d->stopTimers();
+    d->stopTimers(); // a completion due at once is dropped too
     d->pacing.stop();
     d->startWanted = false;
 }
 
 bool TransitionControl::LoadImageFile(const QString& path)
 {
-    if (!d->loader.load(d->request(path)))
-        return false;
-    d->targetFailed = false;
+    const bool loads = d->loader.load(d->request(path));
+    d->targetFailed = !loads;
+    d->loadError.clear();
+    if (!loads) {
+        // Nothing of an earlier request may come in in its place.
+        d->loadError = d->loader.errorString();
+        d->loader.clear();
+    }
     d->startWanted = false;
-    return true;
+    return loads;
 }
 
 void TransitionControl::PrefetchImageFile(const QString& path)
@@ -267,52 +319,88 @@ void TransitionControl::PrefetchImageFile(const QString& path)
 
 bool TransitionControl::LoadBackgroundFile(const QString& path)
 {
-    if (path.isEmpty()) {
-        d->backgroundPath.clear();
-        d->background = QImage();
-        d->backdropChanged();
-        return true;
+    if (!path.isEmpty()) {
+        // Only whether there is a file at all is known here; one that cannot
+        // be decoded leaves the plain colour when its decode is done.
+        struct stat st;
+        if (::stat(PathCodec::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
     }
-    const QSize size = d->deviceSize().expandedTo(QSize(1, 1));
-    PictureDecoder::Decoded decoded = PictureDecoder::decodeBackground(path, size, d->backImageStyle);
-    if (decoded.image.isNull())
-        return false;
     d->backgroundPath = path;
-    d->background = std::move(decoded.image);
-    d->backgroundDirty = false;
     d->backdropChanged();
     return true;
 }
 
-int TransitionControl::BackImageStyle() const { return d->backImageStyle; }
+int TransitionControl::BackImageStyle() const
+{
+    return d->backImageStyle;
+}
 void TransitionControl::setBackImageStyle(int style)
 {
     if (style == d->backImageStyle)
         return;
     d->backImageStyle = style;
-    d->backgroundDirty = !d->backgroundPath.isEmpty();
     d->backdropChanged();
 }
 
-bool TransitionControl::CenterImage() const { return d->placement.center; }
-void TransitionControl::setCenterImage(bool on) { d->placement.center = on; }
+bool TransitionControl::CenterImage() const
+{
+    return d->placement.center;
+}
+void TransitionControl::setCenterImage(bool on)
+{
+    d->placement.center = on;
+}
 
-int TransitionControl::TransitionStep() const { return d->pacing.step(); }
-void TransitionControl::setTransitionStep(int step) { d->pacing.setStep(step); }
+int TransitionControl::TransitionStep() const
+{
+    return d->pacing.step();
+}
+void TransitionControl::setTransitionStep(int step)
+{
+    d->pacing.setStep(step);
+}
 
-int TransitionControl::TransitionDelay() const { return d->pacing.delay(); }
-void TransitionControl::setTransitionDelay(int delay) { d->pacing.setDelay(delay); }
+int TransitionControl::TransitionDelay() const
+{
+    return d->pacing.delay();
+}
+void TransitionControl::setTransitionDelay(int delay)
+{
+    d->pacing.setDelay(delay);
+}
 
-bool TransitionControl::StretchImage() const { return d->placement.stretch; }
-void TransitionControl::setStretchImage(bool on) { d->placement.stretch = on; }
+bool TransitionControl::StretchImage() const
+{
+    return d->placement.stretch;
+}
+void TransitionControl::setStretchImage(bool on)
+{
+    d->placement.stretch = on;
+}
 
-bool TransitionControl::KeepAspect() const { return d->placement.keepAspect; }
-void TransitionControl::setKeepAspect(bool on) { d->placement.keepAspect = on; }
+bool TransitionControl::KeepAspect() const
+{
+    return d->placement.keepAspect;
+}
+void TransitionControl::setKeepAspect(bool on)
+{
+    d->placement.keepAspect = on;
+}
 
-int TransitionControl::EffectNumber() const { return d->effectNumber; }
-void TransitionControl::setEffectNumber(int number) { d->effectNumber = number; }
+int TransitionControl::EffectNumber() const
+{
+    return d->effectNumber;
+}
+void TransitionControl::setEffectNumber(int number)
+{
+    d->effectNumber = number;
+}
 
-QColor TransitionControl::BackColor() const { return d->backColor; }
+QColor TransitionControl::BackColor() const
+{
+    return d->backColor;
+}
 void TransitionControl::setBackColor(const QColor& color)
 {
     if (color == d->backColor)
@@ -332,9 +420,26 @@ const QImage& TransitionControl::frame() const
     return d->frame;
 }
 
-bool TransitionControl::isPrefetchReady() const { return d->loader.prefetchReady(); }
-bool TransitionControl::isDecoding() const { return d->loader.pending(); }
-int TransitionControl::decodesStarted() const { return d->loader.decodesStarted(); }
+bool TransitionControl::isPrefetchReady() const
+{
+    return d->loader.prefetchReady();
+}
+bool TransitionControl::isDecoding() const
+{
+    return d->loader.pending();
+}
+bool TransitionControl::imageLoadFailed() const
+{
+    return d->targetFailed;
+}
+QString TransitionControl::imageLoadError() const
+{
+    return d->loadError;
+}
+int TransitionControl::decodesStarted() const
+{
+    return d->loader.decodesStarted();
+}
 
 void TransitionControl::paintEvent(QPaintEvent*)
 {

@@ -12,7 +12,8 @@
 // follow the display; progress comes from a monotonic clock. TransitionDelay
 // d (0..1000) is how long the finished picture stands, in tenths of a second;
 // TransitionCompleted is raised when it has stood that long.
-class TransitionControl : public QWidget {
+class TransitionControl : public QWidget
+{
     Q_OBJECT
 public:
     explicit TransitionControl(QWidget* parent = nullptr);
@@ -24,15 +25,18 @@ public:
     // Freezes the control; no TransitionCompleted until StartTransition.
     void StopTransition();
 
-    // The picture to bring in next. The empty path clears it. An unloadable
-    // file returns false and leaves the previous picture in place.
+    // The picture to bring in next. The empty path clears it. The file is
+    // read off the UI thread, so whether it loads is mostly known later: a
+    // picture that cannot be read leaves the scene on screen as it is, and
+    // the transition to it completes at once, with imageLoadFailed() true.
+    // Returns false only when that is known already (its prefetch failed).
     bool LoadImageFile(const QString& path);
     // Hints the picture that will be loaded next, so it is decoded in time.
     void PrefetchImageFile(const QString& path);
     // The picture behind the slides; false when it cannot be loaded.
     bool LoadBackgroundFile(const QString& path);
 
-    int BackImageStyle() const;       // 0 centred, 1 as 0, 2 stretched, 3 tiled
+    int BackImageStyle() const; // 0 centred, 1 as 0, 2 stretched, 3 tiled
     void setBackImageStyle(int style);
     bool CenterImage() const;
     void setCenterImage(bool on);
@@ -44,7 +48,7 @@ public:
     void setStretchImage(bool on);
     bool KeepAspect() const;
     void setKeepAspect(bool on);
-    int EffectNumber() const;         // 1..127
+    int EffectNumber() const; // 1..127
     void setEffectNumber(int number);
     QColor BackColor() const;
     void setBackColor(const QColor& color);
@@ -57,6 +61,10 @@ public:
     bool isPrefetchReady() const;
     // Whether the loaded picture is still being decoded.
     bool isDecoding() const;
+    // Whether the loaded picture turned out unreadable; why, in
+    // imageLoadError().
+    bool imageLoadFailed() const;
+    QString imageLoadError() const;
     // How many decodes were started, counting prefetches.
     int decodesStarted() const;
 

@@ -65,6 +65,48 @@ QByteArray pngClaiming(int w, int h)
     return bytes;
 }
 
+namespace
+{
+
+void appendLittle16(QByteArray& bytes, int value)
+{
+    bytes += char(value & 0xff);
+    bytes += char((value >> 8) & 0xff);
+}
+
+} // namespace
+
+QByteArray gifClaiming(int w, int h)
+{
+    QByteArray gif("GIF89a");
+    appendLittle16(gif, w);
+    appendLittle16(gif, h);
+    gif += QByteArray("\x80\x00\x00", 3); // a two-colour table follows
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += QByteArray("\x2c\x00\x00\x00\x00", 5); // the picture, at 0,0
+    appendLittle16(gif, w);
+    appendLittle16(gif, h);
+    gif += QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7); // one pixel's data, the end
+    return gif;
+}
+
+QByteArray withExifLoop(const QByteArray& jpeg, int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x02\0", 2); // two entries
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // orientation, SHORT, 1
+    tiff += char(orientation & 0xff);
+    tiff += QByteArray(3, '\0');
+    tiff += QByteArray("\x69\x87\x04\0\x01\0\0\0\x08\0\0\0", 12); // EXIF IFD at 8: itself
+    tiff += QByteArray("\x08\0\0\0", 4); // the next IFD at 8: itself again
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    return jpeg.left(2) + app1 + payload + jpeg.mid(2);
+}
+
 QByteArray claimingSize(QByteArray bytes, int w, int h)
 {
     qsizetype sof = bytes.indexOf("\xff\xc0");

@@ -15,6 +15,11 @@ QByteArray jpeg(int w, int h, int quality = 90);
 QByteArray progressiveJpeg(int w, int h);
 // A small PNG whose header claims w x h (checksum made right again).
 QByteArray pngClaiming(int w, int h);
+// A tiny GIF whose screen and picture claim w x h.
+QByteArray gifClaiming(int w, int h);
+// EXIF in which both the next-IFD link and the EXIF sub-IFD pointer lead
+// back to the first IFD, which holds `orientation`.
+QByteArray withExifLoop(const QByteArray& jpeg, int orientation);
 // Overwrites the size in the frame header (baseline or progressive).
 QByteArray claimingSize(QByteArray jpeg, int w, int h);
 // `count` empty comment segments right after the start marker.

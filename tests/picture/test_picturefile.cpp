@@ -64,7 +64,23 @@ protected:
                 write("progressive-giant.jpg", claimingSize(progressiveJpeg(64, 48), 12000, 9000)),
                 tooLarge(12000, 9000), {} },
             { "big png", write("big.png", pngClaiming(8000, 5000)), tooLarge(8000, 5000), {} },
+            { "png named jpg claiming 16000 x 16000", write("png-giant.jpg", pngClaiming(16000, 16000)),
+                tooLarge(16000, 16000), {} },
+            { "gif named jpg", write("gif.jpg", gifClaiming(30, 20)), {}, { 30, 20 } },
+            { "gif named jpg claiming 16000 x 16000", write("gif-giant.jpg", gifClaiming(16000, 16000)),
+                tooLarge(16000, 16000), {} },
+            { "progressive claiming 20000 x 20000",
+                write("progressive-20000.jpg", claimingSize(progressiveJpeg(64, 48), 20000, 20000)),
+                tooLarge(20000, 20000), {} },
             { "marker flood", write("flood.jpg", withCommentFlood(good, 100000)), Flood, {} },
+            { "exif loop 1", write("loop1.jpg", withExifLoop(jpeg(40, 20), 1)), {}, { 40, 20 } },
+            { "exif loop 2", write("loop2.jpg", withExifLoop(jpeg(40, 20), 2)), {}, { 40, 20 } },
+            { "exif loop 3", write("loop3.jpg", withExifLoop(jpeg(40, 20), 3)), {}, { 40, 20 } },
+            { "exif loop 4", write("loop4.jpg", withExifLoop(jpeg(40, 20), 4)), {}, { 40, 20 } },
+            { "exif loop 5", write("loop5.jpg", withExifLoop(jpeg(40, 20), 5)), {}, { 20, 40 } },
+            { "exif loop 6", write("loop6.jpg", withExifLoop(jpeg(40, 20), 6)), {}, { 20, 40 } },
+            { "exif loop 7", write("loop7.jpg", withExifLoop(jpeg(40, 20), 7)), {}, { 20, 40 } },
+            { "exif loop 8", write("loop8.jpg", withExifLoop(jpeg(40, 20), 8)), {}, { 20, 40 } },
         };
     }
 };
@@ -79,6 +95,8 @@ TEST_F(PicturePipeline, JudgesEachFileFromItsHeader)
         EXPECT_EQ(inspection.error, c.error);
         if (c.error.isEmpty()) {
             EXPECT_EQ(inspection.size, c.size);
+            // Even decoded whole, at its own size, it fits in the budget.
+            EXPECT_LE(PictureFile(c.path).decodeBytes(), DecodeBudget::Bytes);
         }
     }
     const PictureFile::Inspection missing = PictureFile::inspect(m_dir.filePath("missing.jpg"));

@@ -9,17 +9,22 @@
 namespace
 {
 
-// Records what the show asks of the control; paths in `broken` fail to load.
+// Records what the show asks of the control; paths in `broken` fail to
+// load, at once or, with `failLater`, when their transition was to run.
 struct FakeControl : PlaybackControl {
     QStringList calls;
     QSet<QString> broken;
+    bool failLater = false;
+    bool failed = false;
     int effect = 0;
 
     bool LoadImageFile(const QString& path) override
     {
         calls << QStringLiteral("load %1").arg(path);
-        return path.isEmpty() || !broken.contains(path);
+        failed = !path.isEmpty() && broken.contains(path);
+        return !failed || failLater;
     }
+    bool imageLoadFailed() const override { return failed; }
     void PrefetchImageFile(const QString& path) override { calls << QStringLiteral("hint %1").arg(path); }
     void setEffectNumber(int number) override
     {
@@ -56,15 +61,17 @@ struct Show {
     }
 
     // Positions shown by the next n completed transitions; 0 marks the end.
+    // A picture failing late completes at once and is not shown.
     std::vector<int> run(int n)
     {
         std::vector<int> seen;
-        for (int i = 0; i < n; ++i) {
+        for (int steps = 0; int(seen.size()) < n && steps < 100; ++steps) {
             if (!playback.advance()) {
                 seen.push_back(0);
                 break;
             }
-            seen.push_back(playback.currentIndex());
+            if (!control.failed)
+                seen.push_back(playback.currentIndex());
         }
         return seen;
     }
@@ -293,12 +300,15 @@ TEST(Playback, FailingPicturesAreSkipped)
         { 3, 1, false, { 2, 3 }, { 0 } },
         { 4, 3, true, { 4, 1 }, { 2, 3, 2 } },
     };
-    for (const Case& c : cases) {
-        Show show(1, c.repeat);
-        for (int b : c.broken)
-            show.control.broken.insert(tag(b));
-        ASSERT_TRUE(show.playback.begin(c.count, c.start));
-        EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start;
+    for (bool later : { false, true }) {
+        for (const Case& c : cases) {
+            Show show(1, c.repeat);
+            show.control.failLater = later;
+            for (int b : c.broken)
+                show.control.broken.insert(tag(b));
+            ASSERT_TRUE(show.playback.begin(c.count, c.start));
+            EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << later;
+        }
     }
 }
 
@@ -315,14 +325,36 @@ TEST(Playback, SkippedPictureTakesNoEffect)
 
 TEST(Playback, EveryPictureFailingEndsTheShow)
 {
-    for (bool repeat : { true, false }) {
-        Show show(1, repeat);
+    struct Case {
+        bool repeat, later;
+        int advances; // completions until the show is over
+        int starts; // transitions asked of the control by then
+    };
+    // Failures known at once are skipped within one step; those known late
+    // cost a completion each, but a round of them ends the show all the same.
+    const Case cases[]
+        = { { true, false, 1, 1 }, { false, false, 1, 1 }, { true, true, 3, 3 }, { false, true, 2, 2 } };
+    for (const Case& c : cases) {
+        Show show(1, c.repeat);
+        show.control.failLater = c.later;
         for (int i = 1; i <= 3; ++i)
             show.control.broken.insert(tag(i));
-        // The first picture fails too; the control still runs so the show moves on.
+        // The first picture fails too; its completion moves the show on.
         ASSERT_TRUE(show.playback.begin(3, 2));
-        EXPECT_EQ(show.control.starts(), 1);
-        EXPECT_FALSE(show.playback.advance()) << repeat;
-        EXPECT_EQ(show.control.starts(), 1);
+        int advances = 1;
+        while (show.playback.advance() && advances < 10)
+            ++advances;
+        EXPECT_EQ(advances, c.advances) << c.repeat << c.later;
+        EXPECT_EQ(show.control.starts(), c.starts) << c.repeat << c.later;
     }
+}
+
+TEST(Playback, ShownPictureStartsTheCountOfFailuresAfresh)
+{
+    Show show(1, true);
+    show.control.failLater = true;
+    show.control.broken = { tag(2), tag(3) };
+    ASSERT_TRUE(show.playback.begin(4, 1));
+    // Two failures, a picture shown, two failures: never a whole round.
+    EXPECT_EQ(show.run(3), std::vector<int>({ 4, 1, 4 }));
 }

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -250,6 +252,32 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
         EXPECT_EQ(show->transitionControl()->BackColor(), QColor(0, 0, 255));
         EXPECT_EQ(show->transitionControl()->BackImageStyle(), c.expectedStyle) << c.style;
     }
+}
+
+TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
+{
+    // Pictures stand for 100 s here: only skipping moves the show.
+    const QString broken = QDir(QFileInfo(log.tags[0]).path()).filePath(QStringLiteral("broken.jpg"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const QStringList good = log.tags;
+
+    log.tags = { broken, good[1], broken };
+    QPointer<ShowWindow> show = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().currentIndex() == 2; }, 3000));
+    EXPECT_TRUE(show->playback().isPlaying());
+    QTest::qWait(100);
+    EXPECT_EQ(show->playback().currentIndex(), 2); // a readable picture stands
+    key(show->transitionControl(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(log.selections, std::vector<int>({ 2 }));
+
+    log.tags = { broken, broken, broken };
+    QPointer<ShowWindow> hopeless = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hopeless; }, 3000));
+    EXPECT_TRUE(log.window.isVisible());
 }
 
 TEST_F(ShowWindowTest, EmptyListClosesAtOnce)

@@ -1,10 +1,11 @@
 #include "base/pathcodec.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
-#include "transition/transitioncontrol.h"
 #include "support/jpegfixtures.h"
+#include "transition/transitioncontrol.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +15,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QRgb Red = qRgb(230, 20, 20);
 const QRgb Blue = qRgb(20, 20, 230);
@@ -51,7 +53,8 @@ bool near(QRgb a, QRgb b, int tolerance = 40)
         && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -106,7 +109,7 @@ TEST_F(ControlTest, TheEmptyPathClears)
     EXPECT_EQ(at(50, 50), Back);
 }
 
-TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
+TEST_F(ControlTest, UnreadableFilesCompleteAtOnceAndKeepTheSceneOnScreen)
 {
     const QByteArray good = testsupport::jpegBytes(solid({ 40, 20 }, Red));
     const qsizetype sof = markerEnd(good, 0xc0);
@@ -130,21 +133,36 @@ TEST_F(ControlTest, UnloadableFilesFailAndKeepThePreviousPicture)
         { "claims-zero.jpg", claiming(0, 0) },
         { "soi-only.jpg", QByteArray("\xff\xd8", 2) },
     };
+    QStringList paths;
+    for (const auto& c : cases)
+        paths << write(c.name, c.bytes);
+    paths << dir.filePath("missing.jpg") << dir.path(); // and a folder
+
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", good)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
-    for (const auto& c : cases) {
-        EXPECT_FALSE(control.LoadImageFile(write(c.name, c.bytes))) << c.name;
-        EXPECT_FALSE(control.isDecoding()) << c.name;
-    }
-    EXPECT_FALSE(control.LoadImageFile(dir.filePath("missing.jpg")));
-    EXPECT_FALSE(control.LoadImageFile(dir.path())); // a folder
     ASSERT_TRUE(play());
-    EXPECT_TRUE(near(at(50, 50), Red));
+    // A picture that did load stands for the whole delay; one that did not
+    // completes at once instead.
+    control.setTransitionDelay(1000);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        // Nothing is judged here: the verdict comes from the decode.
+        EXPECT_TRUE(control.LoadImageFile(path));
+        EXPECT_TRUE(control.isDecoding());
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(play());
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(control.imageLoadFailed());
+        EXPECT_FALSE(control.imageLoadError().isEmpty());
+        EXPECT_TRUE(near(at(50, 50), Red));
+    }
 
     // A size within reason over a body far too short: the header passes, the
     // decode ends with what little there is, and the show goes on.
+    control.setTransitionDelay(0);
     EXPECT_TRUE(control.LoadImageFile(write("claims-big.jpg", claiming(20000, 10000))));
     EXPECT_TRUE(play());
+    EXPECT_FALSE(control.imageLoadFailed());
 }
 
 TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
@@ -164,6 +182,7 @@ TEST_F(ControlTest, APictureWhoseBodyFailsKeepsTheOldSceneAndTheShowMovesOn)
         GTEST_SKIP() << "this reader shows a damaged body as grey";
     EXPECT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
+    EXPECT_TRUE(control.imageLoadFailed());
     EXPECT_TRUE(near(at(50, 50), Red));
 }
 
@@ -192,7 +211,10 @@ TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
     ASSERT_TRUE(QFile::remove(first));
     ASSERT_TRUE(QFile::remove(second));
-    EXPECT_FALSE(control.LoadImageFile(first)); // dropped: only the file could answer
+    // Dropped: only the file could answer, and it is gone.
+    EXPECT_TRUE(control.LoadImageFile(first));
+    ASSERT_TRUE(play());
+    EXPECT_TRUE(control.imageLoadFailed());
     EXPECT_TRUE(control.LoadImageFile(second));
     ASSERT_TRUE(play());
     EXPECT_TRUE(near(at(50, 50), Blue));
@@ -201,10 +223,13 @@ TEST_F(ControlTest, OnlyTheLatestPrefetchIsKept)
 TEST_F(ControlTest, APrefetchThatFailedToDecodeFailsTheLoad)
 {
     ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
     const QString path = write("garbage.jpg", QByteArray(300, 'x'));
     control.PrefetchImageFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
     EXPECT_FALSE(control.LoadImageFile(path));
+    EXPECT_TRUE(control.imageLoadFailed());
+    EXPECT_EQ(control.imageLoadError(), QStringLiteral("Not a picture"));
     ASSERT_TRUE(play());
     EXPECT_TRUE(near(at(50, 50), Red));
 }
@@ -226,7 +251,8 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
 {
     // Orientation 6: the stored picture is shown turned a quarter clockwise,
     // so its left (red) half ends up on top.
-    const QString path = write("turned.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 40, 20 })), 6));
+    const QString path = write(
+        "turned.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 40, 20 })), 6));
     EXPECT_EQ(PictureFile::inspect(path).size, QSize(20, 40));
     ASSERT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
@@ -239,7 +265,8 @@ TEST_F(ControlTest, ExifOrientationIsApplied)
 TEST_F(ControlTest, ATurnedPictureIsShrunkAsShown)
 {
     // 400 x 200 stored, 200 x 400 shown: it fits 100 x 100 as 50 x 100.
-    const QString path = write("turned-big.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 400, 200 })), 6));
+    const QString path = write(
+        "turned-big.jpg", testsupport::withExifOrientation(testsupport::jpegBytes(halves({ 400, 200 })), 6));
     EXPECT_EQ(PictureDecoder::decode(path, { 100, 100 }, {}).image.size(), QSize(50, 100));
     ASSERT_TRUE(control.LoadImageFile(path));
     ASSERT_TRUE(play());
@@ -312,11 +339,25 @@ TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
 
     EXPECT_FALSE(control.LoadBackgroundFile(dir.filePath("missing.jpg")));
     control.setBackImageStyle(3);
-    ASSERT_TRUE(control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Red)))));
+    ASSERT_TRUE(
+        control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Red)))));
+    // Decoded off the UI thread: the colour stands until it comes in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return near(at(55, 55), Red); }, 5000));
     for (const QPoint p : { QPoint(0, 0), QPoint(55, 55), QPoint(99, 99) })
         EXPECT_TRUE(near(at(p.x(), p.y()), Red)) << p.x();
     EXPECT_TRUE(control.LoadBackgroundFile(QString()));
     EXPECT_EQ(at(55, 55), qRgb(0x40, 0x80, 0xFF));
+}
+
+TEST_F(ControlTest, ABackgroundPictureThatComesInLaterJoinsTheSceneOnScreen)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)))));
+    ASSERT_TRUE(play());
+    control.setBackImageStyle(3);
+    ASSERT_TRUE(
+        control.LoadBackgroundFile(write("tile.jpg", testsupport::jpegBytes(solid({ 10, 10 }, Blue)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return near(at(5, 5), Blue); }, 5000));
+    EXPECT_TRUE(near(at(50, 50), Red));
 }
 
 TEST_F(ControlTest, ClicksRaiseTheirEvents)
@@ -410,7 +451,9 @@ struct DecodeCase {
     QSize decoded;
 };
 
-class ScaledDecoding : public ::testing::TestWithParam<DecodeCase> { };
+class ScaledDecoding : public ::testing::TestWithParam<DecodeCase>
+{
+};
 
 TEST_P(ScaledDecoding, DecodesAtTheSizeShown)
 {
@@ -422,21 +465,22 @@ TEST_P(ScaledDecoding, DecodesAtTheSizeShown)
     EXPECT_EQ(decoded.image.size(), c.decoded) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScaledDecoding,
+INSTANTIATE_TEST_SUITE_P(Cases, ScaledDecoding,
     ::testing::Values(DecodeCase { "large shrinks", { 600, 400 }, { 150, 150 }, false, { 150, 100 } },
-                      DecodeCase { "small stays", { 60, 40 }, { 150, 150 }, false, { 60, 40 } },
-                      DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
-                      DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
+        DecodeCase { "small stays", { 60, 40 }, { 150, 150 }, false, { 60, 40 } },
+        DecodeCase { "stretch never decodes larger", { 60, 40 }, { 150, 150 }, true, { 60, 40 } },
+        DecodeCase { "shrinks to the height", { 1200, 800 }, { 480, 270 }, false, { 405, 270 } }));
 
 struct BackgroundCase {
     int style;
     QSize decoded;
-    QRgb left;  // at a tenth of the width
+    QRgb left; // at a tenth of the width
     QRgb right; // at nine tenths
 };
 
-class BackgroundDecoding : public ::testing::TestWithParam<BackgroundCase> { };
+class BackgroundDecoding : public ::testing::TestWithParam<BackgroundCase>
+{
+};
 
 TEST_P(BackgroundDecoding, ReadsOnlyThePartThatShows)
 {
@@ -452,9 +496,9 @@ TEST_P(BackgroundDecoding, ReadsOnlyThePartThatShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BackgroundDecoding,
-                         ::testing::Values(BackgroundCase { 0, { 100, 100 }, Red, Blue }, // the middle
-                                           BackgroundCase { 1, { 100, 100 }, Red, Blue },
-                                           BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
-                                           BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
+    ::testing::Values(BackgroundCase { 0, { 100, 100 }, Red, Blue }, // the middle
+        BackgroundCase { 1, { 100, 100 }, Red, Blue },
+        BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
+        BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
 
 } // namespace

@@ -1,0 +1,127 @@
+#include "picture/decodebudget.h"
+#include "picture/picturefile.h"
+#include "picture/pictureloader.h"
+#include "picture/previewloader.h"
+
+#include "picturefixtures.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent/QtConcurrentRun>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace picturefixtures;
+
+namespace
+{
+
+constexpr qint64 ThreeQuarters = DecodeBudget::Bytes / 4 * 3;
+
+auto flag()
+{
+    return std::make_shared<std::atomic<bool>>(false);
+}
+
+} // namespace
+
+TEST(DecodeBudget, SharesThatDoNotFitWaitOrGiveUp)
+{
+    ASSERT_EQ(DecodeBudget::inUse(), 0);
+    EXPECT_FALSE(DecodeBudget::take(DecodeBudget::Bytes + 1).granted());
+    auto first = std::make_unique<DecodeBudget::Share>(DecodeBudget::take(ThreeQuarters));
+    ASSERT_TRUE(first->granted());
+
+    // A second share of the same size waits for the first.
+    auto waiting = QtConcurrent::run([] { return DecodeBudget::take(ThreeQuarters, {}).granted(); });
+    QTest::qWait(100);
+    EXPECT_FALSE(waiting.isFinished());
+    first.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting.isFinished(); }, 2000));
+    EXPECT_TRUE(waiting.result());
+
+    // One that nobody wants any more gives up while it waits.
+    const DecodeBudget::Share held = DecodeBudget::take(ThreeQuarters);
+    const auto abandoned = flag();
+    auto givingUp
+        = QtConcurrent::run([abandoned] { return DecodeBudget::take(ThreeQuarters, abandoned).granted(); });
+    QTest::qWait(50);
+    abandoned->store(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return givingUp.isFinished(); }, 2000));
+    EXPECT_FALSE(givingUp.result());
+    EXPECT_EQ(DecodeBudget::inUse(), ThreeQuarters);
+}
+
+class Abandoning : public PictureFolder
+{
+};
+
+// The loaders' decodes wait for a budget held elsewhere; ending the loaders
+// must not wait for them, and their decodes give up.
+TEST_F(Abandoning, LoadersEndAtOnceWhileTheirDecodesRun)
+{
+    const QString path = write("p.jpg", jpeg(64, 48));
+    auto held = std::make_unique<DecodeBudget::Share>(DecodeBudget::take(DecodeBudget::Bytes));
+    ASSERT_TRUE(held->granted());
+    {
+        auto show = std::make_unique<PictureLoader>();
+        auto preview = std::make_unique<PreviewLoader>();
+        show->prefetch({ path, { 100, 100 }, {} });
+        show->load({ path + "x", { 100, 100 }, {} });
+        preview->load(path, { 100, 100 });
+        QTest::qWait(50);
+        QElapsedTimer clock;
+        clock.start();
+        show.reset();
+        preview.reset();
+        EXPECT_LT(clock.elapsed(), 50);
+    }
+    held.reset();
+    // Every share was given up or handed back.
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodeBudget::inUse() == 0; }, 2000));
+}
+
+// The process ends while a decode is still going on, without waiting for it.
+TEST_F(Abandoning, TheProcessEndsWhileADecodeRuns)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString path = write("p.jpg", jpeg(64, 48));
+    EXPECT_EXIT(
+        {
+            const DecodeBudget::Share held = DecodeBudget::take(DecodeBudget::Bytes);
+            PictureLoader loader;
+            loader.load({ path, { 100, 100 }, {} });
+            QTest::qWait(50);
+            std::exit(loader.pending() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize scaled;
+        qint64 bytesNeeded;
+    };
+    const Case cases[] = {
+        // Whole-frame coefficients, whatever size it is decoded at: two bytes
+        // each, 4:2:0 sampled, so three bytes a pixel.
+        { "progressive", claimingSize(progressiveJpeg(64, 48), 4800, 4800), { 100, 100 },
+            4800LL * 4800 * 3 + 600 * 600 * 4 + 100 * 100 * 4 },
+        // Shrunk by 8 while it is read, then scaled.
+        { "baseline", claimingSize(jpeg(64, 48), 4800, 4800), { 100, 100 }, 600 * 600 * 4 + 100 * 100 * 4 },
+        { "baseline whole", jpeg(64, 48), {}, 64 * 48 * 4 },
+        // Other formats decode whole before they are scaled.
+        { "png", pngClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 4 + 100 * 50 * 4 },
+        { "gif", gifClaiming(3000, 2000), {}, 3000 * 2000 * 4 },
+    };
+    for (const Case& c : cases) {
+        PictureFile file(write(QByteArray(c.name) + ".jpg", c.bytes));
+        ASSERT_TRUE(file.ok()) << c.name;
+        EXPECT_EQ(file.decodeBytes(c.scaled), c.bytesNeeded) << c.name;
+    }
+}
