@@ -194,6 +194,18 @@ struct TransitionControl::Private {
         advance(false);
     }
 
+    // The course's last frame: the new scene, whole.
+    void showFinal()
+    {
+        Scene::copyInto(frame, to);
+        frame.setDevicePixelRatio(q->devicePixelRatioF());
+        finalShown = true;
+        // A background picture that came in during the course joins the
+        // scene now.
+        frameStale = backdropDirty;
+        q->update();
+    }
+
     // One step of the pacing; the completion is only ever raised from a
     // timer, so a handler that starts the next transition never recurses.
     void advance(bool fromTimer)
@@ -209,15 +221,8 @@ struct TransitionControl::Private {
         frameTimer.stop();
         if (phase == TransitionPacing::Phase::Idle || phase == TransitionPacing::Phase::Stopped)
             return;
-        if (!finalShown) {
-            Scene::copyInto(frame, to);
-            frame.setDevicePixelRatio(q->devicePixelRatioF());
-            finalShown = true;
-            // A background picture that came in during the course joins the
-            // scene now.
-            frameStale = backdropDirty;
-            q->update();
-        }
+        if (!finalShown)
+            showFinal();
         if (phase == TransitionPacing::Phase::Standing || !fromTimer) {
             phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
             return;
@@ -293,9 +298,15 @@ void TransitionControl::StartTransition()
 
 void TransitionControl::StopTransition()
 {
+    // A stop never freezes a mix of two pictures: the one coming in is shown
+    // whole and held; a later start goes on from it.
+    const TransitionPacing::Phase phase = d->pacing.phase();
+    const bool underway = phase != TransitionPacing::Phase::Idle && phase != TransitionPacing::Phase::Stopped;
     d->stopTimers(); // a completion due at once is dropped too
     d->pacing.stop();
     d->startWanted = false;
+    if (underway && !d->finalShown)
+        d->showFinal();
 }
 
 bool TransitionControl::LoadImageFile(const QString& path)

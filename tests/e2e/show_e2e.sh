@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays a show in the real program on a private X server and drives it with
-# xdotool: Enter on the list starts it full screen, Ctrl+T stops it, Page Down
+# xdotool: Enter on the list starts it full screen, Ctrl+T stops it while the
+# first picture is still coming in (which must leave that picture whole on
+# screen, not half of it over the backdrop), Page Down
 # steps to the next picture, Ctrl+H opens the toolbar and Esc closes it
 # again, a second Esc brings the main window back with that
 # picture selected and previewed. The pictures are plain colours, so what is
@@ -17,13 +19,14 @@ e2e_require Xvfb xdotool import convert
 e2e_start_x 1024x768
 
 # An application folder holding the program and the pictures: the program
-# lists its own folder at start. A long standing time and cut transitions
-# keep the show still unless the test moves it.
+# lists its own folder at start. A long standing time keeps the show still
+# unless the test moves it; two-second transitions leave time to stop one
+# half-way.
 app="$work/app"
 mkdir -p "$app"
 cp "$program" "$app/vantora"
 cp "$pictures"/*.jpg "$app/"
-printf 'Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\nShowDelay=1000\r\nShowStep=100\r\nStretch=False\r\nProportional=True\r\nShowCenter=True\r\nRepeat=True\r\nDisableEffects=,\r\n' >"$app/config.cfg"
+printf 'Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\nShowDelay=1000\r\nShowStep=1\r\nStretch=False\r\nProportional=True\r\nShowCenter=True\r\nRepeat=True\r\nDisableEffects=,\r\n' >"$app/config.cfg"
 
 (cd "$app" && exec ./vantora) >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -97,16 +100,25 @@ xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
 sleep 0.3
 xdotool key Return
 wait_for 20 show_full_screen || fail "Enter on the list did not show the show full screen"
-wait_for 20 picture_shown || fail "the show shows no picture"
-first=$(colour_at 512 384)
-
+# The 320 x 240 picture, whole, in the middle of the screen.
+whole_picture() {
+    local c
+    c=$(colour_at 512 384) && [ -n "$c" ] && [ "$(count_of "$c")" -ge 74000 ]
+}
+# The first picture starts coming in: some of it shows.
+coming_in() { shot && [ "$(count_of magenta)$(count_of yellow)$(count_of cyan)" != "000" ]; }
+wait_for 20 coming_in || fail "the show shows no picture"
 xdotool windowfocus --sync "$show_id" 2>/dev/null
 xdotool mousemove 512 384
-
 xdotool key ctrl+t
 sleep 0.3
+whole_picture || fail "Ctrl+T during the transition left part of the picture on screen"
+first=$(colour_at 512 384)
+sleep 0.5
+whole_picture || fail "the stopped show did not hold the $first picture"
+
 xdotool key Next
-stepped() { local c; c=$(colour_at 512 384); [ -n "$c" ] && [ "$c" != "$first" ]; }
+stepped() { local c; c=$(colour_at 512 384); [ -n "$c" ] && [ "$c" != "$first" ] && whole_picture; }
 wait_for 20 stepped || fail "Page Down after Ctrl+T did not step from $first"
 shown=$(colour_at 512 384)
 

@@ -307,6 +307,26 @@ TEST_F(ControlTest, StopFreezesUntilStartRunsTheTransitionAgain)
     EXPECT_EQ(completed.count(), 1); // once per transition
 }
 
+TEST_F(ControlTest, AStopMidCourseHoldsTheIncomingPictureWhole)
+{
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 100, 100 }, Red)))));
+    ASSERT_TRUE(play());
+    control.setTransitionStep(1); // two seconds
+    control.setEffectNumber(1); // rolls in from the right: half of each at mid-course
+    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", testsupport::jpegBytes(solid({ 100, 100 }, Blue)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    control.StartTransition();
+    QTest::qWait(600);
+    ASSERT_FALSE(near(at(5, 50), Blue)) << "the course should still be under way";
+    control.StopTransition();
+    for (const QPoint p : { QPoint(5, 50), QPoint(50, 50), QPoint(95, 50) })
+        EXPECT_TRUE(near(at(p.x(), p.y()), Blue)) << p.x();
+    QTest::qWait(150);
+    EXPECT_EQ(completed.count(), 0); // held until started again
+    EXPECT_TRUE(near(at(5, 50), Blue));
+}
+
 TEST_F(ControlTest, CompletionComesAfterTheEventThatStartedIt)
 {
     // With a cut and no standing time the course is over at once; the event
