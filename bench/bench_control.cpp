@@ -10,7 +10,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 // A camera-sized picture with some detail, written once per run.
 const QString& cameraPicture()
@@ -25,7 +26,8 @@ const QString& cameraPicture()
         gradient.setColorAt(1, QColor(230, 180, 60));
         painter.fillRect(image.rect(), gradient);
         for (int i = 0; i < 400; ++i)
-            painter.fillRect((i * 7919) % 5800, (i * 104729) % 3800, 200, 200, QColor::fromHsv(i % 360, 200, 220));
+            painter.fillRect(
+                (i * 7919) % 5800, (i * 104729) % 3800, 200, 200, QColor::fromHsv(i % 360, 200, 220));
         painter.end();
         image.save(file, "JPG", 90);
         return file;
@@ -70,6 +72,10 @@ void BM_PictureChange(benchmark::State& state)
     }
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_PictureChange)->Name("BM_PictureChange/6000x4000")->UseManualTime()->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureChange)
+    ->Name("BM_PictureChange/6000x4000")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

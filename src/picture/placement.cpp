@@ -1,6 +1,7 @@
 #include "picture/placement.h"
 
-namespace Scene {
+namespace Scene
+{
 
 QRect pictureRect(QSize picture, QSize area, const Placement& placement)
 {

@@ -5,7 +5,8 @@
 
 // Where a picture and a background picture sit in an area: what a decoder
 // needs to read no more than is shown, and what a scene draws.
-namespace Scene {
+namespace Scene
+{
 
 // How the background picture sits on the backdrop.
 enum BackStyle { BackCentred = 0, BackAsCentred = 1, BackStretched = 2, BackTiled = 3 };

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Scene {
+namespace Scene
+{
 
 void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style)
 {
@@ -21,36 +22,37 @@ void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage&
         painter.fillRect(QRect(QPoint(0, 0), size), QBrush(tile));
         return;
     }
-    const QRect target(QPoint((size.width() - cut.drawn.width()) / 2, (size.height() - cut.drawn.height()) / 2),
-                       cut.drawn);
+    const QRect target(
+        QPoint((size.width() - cut.drawn.width()) / 2, (size.height() - cut.drawn.height()) / 2), cut.drawn);
     if (cut.drawn != cut.source.size())
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, background, cut.source);
 }
 
-namespace {
+namespace
+{
 
-    // Copies the backdrop everywhere but `hole`, which the picture covers.
-    void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
-    {
-        if (out.size() != backdrop.size() || out.format() != backdrop.format())
-            out = QImage(backdrop.size(), backdrop.format());
-        const int depth = backdrop.depth() / 8;
-        const size_t rowBytes = size_t(backdrop.width()) * depth;
-        for (int y = 0; y < backdrop.height(); ++y) {
-            const uchar* source = backdrop.constScanLine(y);
-            uchar* target = out.scanLine(y);
-            if (y < hole.top() || y > hole.bottom()) {
-                std::memcpy(target, source, rowBytes);
-                continue;
-            }
-            const size_t left = size_t(hole.left()) * depth;
-            const size_t right = size_t(hole.right() + 1) * depth;
-            std::memcpy(target, source, left);
-            std::memcpy(target + right, source + right, rowBytes - right);
+// Copies the backdrop everywhere but `hole`, which the picture covers.
+void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
+{
+    if (out.size() != backdrop.size() || out.format() != backdrop.format())
+        out = QImage(backdrop.size(), backdrop.format());
+    const int depth = backdrop.depth() / 8;
+    const size_t rowBytes = size_t(backdrop.width()) * depth;
+    for (int y = 0; y < backdrop.height(); ++y) {
+        const uchar* source = backdrop.constScanLine(y);
+        uchar* target = out.scanLine(y);
+        if (y < hole.top() || y > hole.bottom()) {
+            std::memcpy(target, source, rowBytes);
+            continue;
         }
-        out.setDevicePixelRatio(backdrop.devicePixelRatio());
+        const size_t left = size_t(hole.left()) * depth;
+        const size_t right = size_t(hole.right() + 1) * depth;
+        std::memcpy(target, source, left);
+        std::memcpy(target + right, source + right, rowBytes - right);
     }
+    out.setDevicePixelRatio(backdrop.devicePixelRatio());
+}
 
 } // namespace
 

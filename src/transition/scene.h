@@ -11,7 +11,8 @@
 // the backdrop (colour and background picture), then the picture placed on
 // it. Both are composed once per picture, at the control's size in device
 // pixels, into buffers the caller keeps and reuses.
-namespace Scene {
+namespace Scene
+{
 
 // Fills `out` (reused when it has the right size) with the colour and the
 // background picture, which has been cut to `backgroundCut` already.

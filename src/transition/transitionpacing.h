@@ -8,7 +8,8 @@
 // the standing time of the finished picture, then the completion event.
 // Everything is read from a monotonic clock (milliseconds), so the course
 // keeps its length however slowly frames are drawn; tests inject the clock.
-class TransitionPacing {
+class TransitionPacing
+{
 public:
     using Clock = std::function<qint64()>;
 
@@ -21,11 +22,11 @@ public:
     static constexpr int MaxDelay = 1000;
 
     enum class Phase {
-        Idle,      // nothing started yet
-        Course,    // the transition is moving
-        Standing,  // the finished picture stands
+        Idle, // nothing started yet
+        Course, // the transition is moving
+        Standing, // the finished picture stands
         Completed, // the standing time has passed
-        Stopped,   // frozen by stop(); nothing more until start()
+        Stopped, // frozen by stop(); nothing more until start()
     };
 
     explicit TransitionPacing(Clock clock = monotonicClock());

@@ -1,6 +1,5 @@
 #include "widgets/prompts.h"
 
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>

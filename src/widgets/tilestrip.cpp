@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-TileStrip::TileStrip(QWidget* parent) : QFrame(parent)
+TileStrip::TileStrip(QWidget* parent)
+    : QFrame(parent)
 {
     setFrameShape(QFrame::Box);
     setFrameShadow(QFrame::Plain);

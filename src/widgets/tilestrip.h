@@ -4,7 +4,8 @@
 #include <QPixmap>
 
 // The top strip of the main window, covered by its tile.
-class TileStrip : public QFrame {
+class TileStrip : public QFrame
+{
     Q_OBJECT
 public:
     explicit TileStrip(QWidget* parent);

@@ -5,7 +5,8 @@
 
 // Places and sizes are designed in twips (1440 to the inch); widgets take
 // pixels. Convert only at the edge, at the screen's logical dpi.
-namespace Twips {
+namespace Twips
+{
 
 constexpr int PerInch = 1440;
 

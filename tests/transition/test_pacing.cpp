@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Phase = TransitionPacing::Phase;
 
@@ -21,7 +22,9 @@ struct CourseCase {
     double courseMs;
 };
 
-class CourseLength : public ::testing::TestWithParam<CourseCase> { };
+class CourseLength : public ::testing::TestWithParam<CourseCase>
+{
+};
 
 TEST_P(CourseLength, StepIsTheShareOfTheCoursePerTwentyMsTick)
 {
@@ -51,10 +54,9 @@ TEST_P(CourseLength, StepIsTheShareOfTheCoursePerTwentyMsTick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CourseLength,
-                         ::testing::Values(CourseCase { 4, 4, 500 }, CourseCase { 1, 1, 2000 },
-                                           CourseCase { 3, 3, 2000.0 / 3 }, CourseCase { 50, 50, 40 },
-                                           CourseCase { 100, 100, 0 }, CourseCase { 0, 1, 2000 },
-                                           CourseCase { -7, 1, 2000 }, CourseCase { 250, 100, 0 }));
+    ::testing::Values(CourseCase { 4, 4, 500 }, CourseCase { 1, 1, 2000 }, CourseCase { 3, 3, 2000.0 / 3 },
+        CourseCase { 50, 50, 40 }, CourseCase { 100, 100, 0 }, CourseCase { 0, 1, 2000 },
+        CourseCase { -7, 1, 2000 }, CourseCase { 250, 100, 0 }));
 
 struct StandCase {
     int delay;
@@ -62,7 +64,9 @@ struct StandCase {
     qint64 standingMs;
 };
 
-class StandingTime : public ::testing::TestWithParam<StandCase> { };
+class StandingTime : public ::testing::TestWithParam<StandCase>
+{
+};
 
 TEST_P(StandingTime, DelayIsTheStandingTimeInTenthsOfASecond)
 {
@@ -92,9 +96,8 @@ TEST_P(StandingTime, DelayIsTheStandingTimeInTenthsOfASecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, StandingTime,
-                         ::testing::Values(StandCase { 25, 25, 2500 }, StandCase { 0, 0, 0 },
-                                           StandCase { 1, 1, 100 }, StandCase { 1000, 1000, 100000 },
-                                           StandCase { 5000, 1000, 100000 }, StandCase { -3, 0, 0 }));
+    ::testing::Values(StandCase { 25, 25, 2500 }, StandCase { 0, 0, 0 }, StandCase { 1, 1, 100 },
+        StandCase { 1000, 1000, 100000 }, StandCase { 5000, 1000, 100000 }, StandCase { -3, 0, 0 }));
 
 TEST(Pacing, NothingHappensBeforeTheFirstStart)
 {

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct PlaceCase {
     const char* name;
@@ -16,7 +17,9 @@ struct PlaceCase {
     QRect expected;
 };
 
-class Placement : public ::testing::TestWithParam<PlaceCase> { };
+class Placement : public ::testing::TestWithParam<PlaceCase>
+{
+};
 
 TEST_P(Placement, PictureRect)
 {
@@ -25,24 +28,26 @@ TEST_P(Placement, PictureRect)
     EXPECT_EQ(rect, c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Placement,
-    ::testing::Values(
-        PlaceCase { "small keeps its size, centred", { 40, 20 }, { 100, 100 }, false, true, true, { 30, 40, 40, 20 } },
+INSTANTIATE_TEST_SUITE_P(Cases, Placement,
+    ::testing::Values(PlaceCase { "small keeps its size, centred", { 40, 20 }, { 100, 100 }, false, true,
+                          true, { 30, 40, 40, 20 } },
         PlaceCase { "small at the top left", { 40, 20 }, { 100, 100 }, false, true, false, { 0, 0, 40, 20 } },
         PlaceCase { "small ignores aspect without stretch", { 40, 20 }, { 100, 100 }, false, false, true,
-                    { 30, 40, 40, 20 } },
-        PlaceCase { "wide shrinks to fit", { 200, 100 }, { 100, 100 }, false, false, true, { 0, 25, 100, 50 } },
-        PlaceCase { "tall shrinks to fit", { 100, 200 }, { 100, 100 }, false, true, true, { 25, 0, 50, 100 } },
+            { 30, 40, 40, 20 } },
+        PlaceCase {
+            "wide shrinks to fit", { 200, 100 }, { 100, 100 }, false, false, true, { 0, 25, 100, 50 } },
+        PlaceCase {
+            "tall shrinks to fit", { 100, 200 }, { 100, 100 }, false, true, true, { 25, 0, 50, 100 } },
         PlaceCase { "camera picture on full HD", { 6000, 4000 }, { 1920, 1080 }, false, true, true,
-                    { 150, 0, 1620, 1080 } },
-        PlaceCase { "stretch keeping aspect", { 40, 20 }, { 100, 100 }, true, true, true, { 0, 25, 100, 50 } },
+            { 150, 0, 1620, 1080 } },
+        PlaceCase {
+            "stretch keeping aspect", { 40, 20 }, { 100, 100 }, true, true, true, { 0, 25, 100, 50 } },
         PlaceCase { "stretch keeping aspect, top left", { 200, 100 }, { 100, 100 }, true, true, false,
-                    { 0, 0, 100, 50 } },
+            { 0, 0, 100, 50 } },
         PlaceCase { "stretch filling", { 40, 20 }, { 100, 100 }, true, false, true, { 0, 0, 100, 100 } },
         PlaceCase { "exact fit", { 100, 100 }, { 100, 100 }, false, true, true, { 0, 0, 100, 100 } },
         PlaceCase { "hair-thin picture stays visible", { 10000, 1 }, { 100, 100 }, false, true, true,
-                    { 0, 49, 100, 1 } },
+            { 0, 49, 100, 1 } },
         PlaceCase { "no picture", { 0, 0 }, { 100, 100 }, false, true, true, {} },
         PlaceCase { "no area", { 40, 20 }, { 0, 0 }, true, true, true, {} }));
 
@@ -55,7 +60,9 @@ struct CutCase {
     QSize drawn;
 };
 
-class BackgroundCut : public ::testing::TestWithParam<CutCase> { };
+class BackgroundCut : public ::testing::TestWithParam<CutCase>
+{
+};
 
 TEST_P(BackgroundCut, OnlyWhatShowsIsRead)
 {
@@ -65,14 +72,13 @@ TEST_P(BackgroundCut, OnlyWhatShowsIsRead)
     EXPECT_EQ(cut.drawn, c.drawn) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackgroundCut,
+INSTANTIATE_TEST_SUITE_P(Cases, BackgroundCut,
     ::testing::Values(CutCase { "centred small", { 4, 2 }, { 10, 6 }, 0, { 0, 0, 4, 2 }, { 4, 2 } },
-                      CutCase { "centred large: the middle", { 20, 20 }, { 10, 6 }, 0, { 5, 7, 10, 6 }, { 10, 6 } },
-                      CutCase { "style 1 as centred", { 20, 20 }, { 10, 6 }, 1, { 5, 7, 10, 6 }, { 10, 6 } },
-                      CutCase { "stretched: all of it", { 20, 20 }, { 10, 6 }, 2, { 0, 0, 20, 20 }, { 10, 6 } },
-                      CutCase { "tiled large: the top left", { 20, 20 }, { 10, 6 }, 3, { 0, 0, 10, 6 }, { 10, 6 } },
-                      CutCase { "tiled small: one tile", { 4, 2 }, { 10, 6 }, 3, { 0, 0, 4, 2 }, { 4, 2 } }));
+        CutCase { "centred large: the middle", { 20, 20 }, { 10, 6 }, 0, { 5, 7, 10, 6 }, { 10, 6 } },
+        CutCase { "style 1 as centred", { 20, 20 }, { 10, 6 }, 1, { 5, 7, 10, 6 }, { 10, 6 } },
+        CutCase { "stretched: all of it", { 20, 20 }, { 10, 6 }, 2, { 0, 0, 20, 20 }, { 10, 6 } },
+        CutCase { "tiled large: the top left", { 20, 20 }, { 10, 6 }, 3, { 0, 0, 10, 6 }, { 10, 6 } },
+        CutCase { "tiled small: one tile", { 4, 2 }, { 10, 6 }, 3, { 0, 0, 4, 2 }, { 4, 2 } }));
 
 // A picture whose every pixel differs, so a misplaced pixel shows.
 QImage numbered(QSize size)
