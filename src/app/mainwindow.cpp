@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "app/foldertree.h"
+#include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
             main->folderTree().closeTree();
         Prompts::exitAtOnce();
     };
+    m_watch = new FolderWatch(this);
+    connect(m_watch, &FolderWatch::folderChanged, this, &MainWindow::followFolderChanges);
     resize(px(8940), pxY(5820) + menuBar()->sizeHint().height());
     setAcceptDrops(true); // a folder or picture dropped here opens
 }
@@ -81,6 +84,11 @@ void MainWindow::createActions()
     optionsAction = make("optionsAction", "&Options", &MainWindow::openOptionsDialog);
     helpContentsAction = make("helpContentsAction", "&Contents", &MainWindow::openHelpContents);
     aboutAction = make("aboutAction", "&About", &MainWindow::openAbout);
+    // F5 works anywhere in the window; it has no menu entry.
+    refreshAction = make("refreshAction", "&Refresh", &MainWindow::refresh);
+    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    refreshAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(refreshAction);
 }
 
 void MainWindow::createMenus()
@@ -154,9 +162,11 @@ void MainWindow::startShowIfAnyPicture()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     ++m_listing; // a scan that is letting events through stops at its next batch
+    m_watch->stop();
+    saveRemembered();
     m_folderTree->closeTree();
     event->accept();
-    // Nothing is saved at shutdown: the dialogs save what they change.
+    // config.cfg is not written at shutdown: the dialogs save what they change.
     // Without a running event loop (a window driven by a test) there is no
     // program to end, and telling Qt to quit would only cut short the next
     // modal loop.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/listsort.h"
+#include "catalogue/scandisk.h"
 
 #include <QIcon>
 #include <QImage>
@@ -12,6 +13,8 @@
 #include <cstdint>
 
 struct AppState;
+struct Preferences;
+class FolderWatch;
 class PaneSplitter;
 class PictureButton;
 class PictureListModel;
@@ -57,8 +60,21 @@ public:
     void previewSelection();
     // Draws the picture held for the preview to fit the pane.
     void drawPreview();
-    // Header click on column 1 to 3, through the list's sort state.
+    // Header click on column 1 to 3, through the list's sort state. The
+    // sort it makes sticks: every folder listed after it comes in that order.
     void sortByColumn(int column);
+    // F5: the listed folder is compared with the disk at once and the list
+    // follows (a folder not yet listed is listed).
+    void refresh();
+
+    // Takes back what the user left last time (mainwindow_remember.cpp):
+    // the window's size, place and state, the splitters, the sticky sort;
+    // from then on closing the window saves them, with the listed folder.
+    // Returns false when there was no window geometry to restore.
+    bool restoreRemembered(const Preferences& preferences);
+    // `preferences` with what this window would remember now.
+    void fillRemembered(Preferences& preferences) const;
+    FolderWatch& folderWatch() { return *m_watch; }
 
     FolderTree& folderTree() { return *m_folderTree; }
     QWidget* treeHost() const;
@@ -121,6 +137,10 @@ private:
     void resetTreeIfPreviewSqueezed(int newHeight);
     void paneResized(QObject* pane, QResizeEvent* event);
     void setStatus(int panel, const QString& text);
+    void showSortIndicator();
+    void clearPreview();
+    void followFolderChanges(const ScanDisk::FolderChanges& changes);
+    void saveRemembered() const;
 
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
@@ -144,6 +164,7 @@ private:
     QAction* optionsAction = nullptr;
     QAction* helpContentsAction = nullptr;
     QAction* aboutAction = nullptr;
+    QAction* refreshAction = nullptr;
     QMenu* mainMenu = nullptr;
     QMenu* optionsMenu = nullptr;
     QMenu* helpMenu = nullptr;
@@ -155,7 +176,11 @@ private:
     QSize m_heldPictureSize;
     PictureListModel* m_list = nullptr;
     PreviewLoader* m_preview = nullptr;
-    ListSort::SortState m_sort;
+    ListSort::SortState m_sort; // once the user has sorted, it sticks across listings
+    FolderWatch* m_watch = nullptr; // follows the listed folder on disk
+    QByteArray m_rememberedSplitters; // put back when the panes are first placed
+    bool m_remembering = false; // closing saves the window's state
+    bool m_followingChanges = false; // the list is changing under the selection
     FolderTree* m_folderTree = nullptr;
     bool m_panesPlaced = false; // the designed sizes are set once, when first shown
     bool m_activated = false; // the start folder has been selected

@@ -133,13 +133,6 @@ void MainWindow::createPanes(QWidget* client)
     previewSplitter->installEventFilter(this);
 }
 
-void MainWindow::placePanes()
-{
-    // Every run starts from the designed sizes.
-    listSplitter->setSizes({ px(TreeWidth), std::max(1, listSplitter->width() - px(TreeWidth)) });
-    previewSplitter->setSizes({ pxY(TreeHeight), std::max(1, previewSplitter->height() - pxY(TreeHeight)) });
-}
-
 void MainWindow::resetTreeIfPreviewSqueezed(int newHeight)
 {
     // A splitter dragged low leaves too little room once the window

@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "catalogue/currentfolder.h"
+#include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
 #include "picture/preview.h"
@@ -113,6 +114,8 @@ void MainWindow::setupColumns()
     // the header's own measure with the arrow shown leaves room for both.
     QHeaderView* header = pictureView->header();
     const bool arrowShown = header->isSortIndicatorShown();
+    const int arrowSection = header->sortIndicatorSection();
+    const Qt::SortOrder arrowOrder = header->sortIndicatorOrder();
     header->setSortIndicatorShown(true);
     for (int column = 0; column < 3; ++column) {
         header->setSortIndicator(column, Qt::AscendingOrder);
@@ -120,7 +123,7 @@ void MainWindow::setupColumns()
             = std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest[column]) + padding);
         pictureView->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
     }
-    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicator(arrowSection, arrowOrder); // a sort restored before showing keeps its arrow
     header->setSortIndicatorShown(arrowShown);
 }
 
@@ -181,7 +184,7 @@ void MainWindow::selectPicture(int index)
 
 void MainWindow::onCurrentRowChanged(const QModelIndex& current)
 {
-    if (!current.isValid() || m_scanning)
+    if (!current.isValid() || m_scanning || m_followingChanges)
         return;
     // Remember a change made by the mouse, so that the click that ends it
     // does not load the picture a second time.
@@ -199,8 +202,7 @@ void MainWindow::listFolder()
     const std::uint64_t listing = ++m_listing;
     m_preview->cancel(); // a picture of the old listing is no longer wanted
     setCursor(Qt::WaitCursor);
-    m_sort.listingReplaced();
-    pictureView->header()->setSortIndicatorShown(false);
+    m_watch->stop(); // watched again once listed
     pictureView->hide();
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
@@ -221,17 +223,15 @@ void MainWindow::listFolder()
         return; // the newer listing has done everything below
     m_state.currentFolder = folder;
     m_scanning = false;
+    // The sort the user chose last goes on with every folder.
+    m_sort.resort(*m_list);
+    showSortIndicator();
 
     pictureView->show();
     unsetCursor();
     setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
-    setStatus(1, QString());
-    setStatus(2, QString());
-    previewPane->clear();
-    previewPane->setAccessibleDescription(QString());
-    m_heldPicture = QImage();
-    m_heldPictureSize = QSize();
-    startShowAction->setEnabled(false);
+    clearPreview();
+    m_watch->watch(m_state.currentFolder, ScanDisk::PictureTypes::JpegOnly, m_list->items());
     const int named = listedRowOf(m_pictureToSelect);
     m_pictureToSelect.clear();
     if (m_list->count() > 0)
@@ -320,9 +320,28 @@ void MainWindow::sortByColumn(int column)
     pictureView->setUpdatesEnabled(true);
     if (!sorted)
         return;
-    QHeaderView* header = pictureView->header();
-    header->setSortIndicator(column - 1, m_sort.listOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    header->setSortIndicatorShown(true);
+    showSortIndicator();
     if (pictureView->currentIndex().isValid())
         pictureView->scrollTo(pictureView->currentIndex());
+}
+
+void MainWindow::showSortIndicator()
+{
+    QHeaderView* header = pictureView->header();
+    if (m_sort.sorted)
+        header->setSortIndicator(
+            m_sort.sortKey, m_sort.listOrder == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(m_sort.sorted);
+}
+
+void MainWindow::clearPreview()
+{
+    setStatus(1, QString());
+    setStatus(2, QString());
+    previewPane->clear();
+    previewPane->setAccessibleDescription(QString());
+    m_heldPicture = QImage();
+    m_heldPictureSize = QSize();
+    startShowAction->setEnabled(false);
+    m_showWhenRead = false;
 }

@@ -5,13 +5,19 @@
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
+#include "base/pathcodec.h"
 #include "base/version.h"
+#include "settings/preferences.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 #include <algorithm>
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace Startup
 {
@@ -23,7 +29,25 @@ namespace
 constexpr int FrameTop = 40;
 constexpr int FrameSide = 8;
 
+// stat() on the exact bytes: a name that is not UTF-8 is found too.
+bool statPath(const QString& path, struct stat& info)
+{
+    return !path.isEmpty() && ::stat(PathCodec::encode(path).constData(), &info) == 0;
+}
+
 } // namespace
+
+QString startFolder(const QString& named, const QString& lastFolder, const QString& programFolder)
+{
+    struct stat info;
+    if (statPath(named, info)) {
+        const QString absolute = QDir(named).absolutePath();
+        return QDir::cleanPath(S_ISDIR(info.st_mode) ? absolute : QFileInfo(absolute).absolutePath());
+    }
+    if (statPath(lastFolder, info) && S_ISDIR(info.st_mode))
+        return QDir::cleanPath(lastFolder);
+    return programFolder;
+}
 
 QRect restoredGeometry(const QRect& available, const QSize& least)
 {
@@ -63,17 +87,21 @@ int run(int argc, char** argv)
     AppState state;
     const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
     state.appFolder = folders.appFolder;
-    state.treeStartFolder = folders.treeStartFolder;
+    const Preferences preferences = Preferences::load();
+    const QString named = namedPath(QCoreApplication::arguments());
+    state.treeStartFolder = startFolder(named, preferences.lastFolder, folders.treeStartFolder);
 
     MainWindow main(state);
-    // Maximised, and a sensible window inside the screen when un-maximised.
+    // A sensible window inside the screen when un-maximised, and maximised,
+    // unless the user left it otherwise last time.
     if (const QScreen* screen = main.screen())
         main.setGeometry(restoredGeometry(screen->availableGeometry(), main.minimumSizeHint()));
-    main.showMaximized();
-    // The folder or picture the user named (command line, "Open with"), else
-    // the program's folder; a name with nothing behind it is told and the
-    // start goes on as usual.
-    const QString named = namedPath(QCoreApplication::arguments());
+    if (main.restoreRemembered(preferences))
+        main.show();
+    else
+        main.showMaximized();
+    // The folder or picture the user named (command line, "Open with"); a
+    // name with nothing behind it is told and the start goes on as usual.
     if (!named.isEmpty())
         main.openPath(named);
     main.folderTree().start(state.treeStartFolder);

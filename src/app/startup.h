@@ -22,4 +22,9 @@ QRect restoredGeometry(const QRect& available, const QSize& least);
 // not an option), or nothing.
 QString namedPath(const QStringList& arguments);
 
+// The folder the tree opens on: that of the path named on the command line
+// when there is something behind it, else the folder listed last time when
+// it is still there, else `programFolder`. Paths are PathCodec text.
+QString startFolder(const QString& named, const QString& lastFolder, const QString& programFolder);
+
 } // namespace Startup

@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
     }
 }
 
-TEST_F(MainWindowTest, SortDirectionsOutliveAFolderChangeAndOneItemChangesNothing)
+TEST_F(MainWindowTest, TheChosenSortSticksAcrossListingsAndOneItemChangesNothing)
 {
     put(QStringLiteral("one/x.jpg"), QByteArray(5, 'x'));
     put(QStringLiteral("three/b.jpg"), QByteArray(9, 'x'));
@@ -295,8 +295,14 @@ TEST_F(MainWindowTest, SortDirectionsOutliveAFolderChangeAndOneItemChangesNothin
     clickHeader(2);
     EXPECT_EQ(names(), QStringList({ "b.jpg", "a.jpg", "c.jpg" }));
 
+    listFolder(app.path() + QStringLiteral("one"));
+    EXPECT_TRUE(list->header()->isSortIndicatorShown()); // the sort goes on in the next folder
+
     listFolder(app.path() + QStringLiteral("three"));
-    EXPECT_FALSE(list->header()->isSortIndicatorShown()); // a new listing is in folder order
+    EXPECT_EQ(names(), QStringList({ "b.jpg", "a.jpg", "c.jpg" })); // listed in that order
+    EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
+    EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("three/b.jpg")));
     clickHeader(2);
     EXPECT_EQ(names(), QStringList({ "c.jpg", "a.jpg", "b.jpg" }));
 }
