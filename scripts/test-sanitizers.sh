@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in a
 # build folder of their own (build-sanitize/) and runs them: any memory
-# error, leak or undefined behaviour fails the run.
+# error, leak or undefined behaviour fails the run. scripts/test.sh runs it
+# after the normal suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -16,4 +17,6 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
-ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+# The end-to-end tests drive the real program under X with fixed time
+# limits; they run in the normal build (scripts/test.sh), not here.
+ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" --label-exclude e2e

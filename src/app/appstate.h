@@ -7,9 +7,9 @@
 // Everything the windows share for the whole run. One instance lives in
 // main() and is handed to each window that needs it.
 struct AppState {
-    QString appFolder;        // the program's folder, ending in "/"
+    QString appFolder; // the program's folder, ending in "/"
     QString treeStartFolder; // the folder the tree opens on
     SlideShowSettings settings;
-    QString browsePath;       // the path the folder tree hands to the scan
-    QString currentFolder;    // the listed folder, ending in "/" after a scan
+    QString browsePath; // the path the folder tree hands to the scan
+    QString currentFolder; // the listed folder, ending in "/" after a scan
 };

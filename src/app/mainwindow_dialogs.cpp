@@ -1,11 +1,11 @@
 // The main window's commands that open the dialogs and the help.
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
 #include "dialogs/aboutdialog.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/helpwindow.h"
 #include "dialogs/optionsdialog.h"
-#include "app/appstate.h"
 #include "widgets/skin.h"
 
 void MainWindow::openEffectsDialog()

@@ -2,7 +2,8 @@
 
 #include <malloc.h>
 
-namespace MemoryPolicy {
+namespace MemoryPolicy
+{
 
 void keepFreedBuffers()
 {

@@ -5,7 +5,8 @@
 // afresh and costs tens of milliseconds of page faults at first touch; a
 // show that changes pictures every frame cannot afford that. Called once at
 // start-up: freed buffers stay with the process and are reused.
-namespace MemoryPolicy {
+namespace MemoryPolicy
+{
 
 void keepFreedBuffers();
 

@@ -1,6 +1,6 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "dialogs/helpwindow.h"
-#include "app/appstate.h"
 #include "support/testsupport.h"
 
 #include <QDir>

@@ -3,6 +3,9 @@
 # which the script sets when it starts the program (killed at exit).
 
 work=$(mktemp -d)
+# A preferences folder of the test's own: what the user's Vantora.conf
+# remembers (last folder, window place) must not steer the test.
+export XDG_CONFIG_HOME="$work/config"
 x_pid=""
 app_pid=""
 
