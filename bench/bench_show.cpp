@@ -2,6 +2,7 @@
 #include "show/playback.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
+#include "support/hostilefixtures.h"
 #include "transition/transitioncontrol.h"
 
 #include <QBuffer>
@@ -255,66 +256,6 @@ QByteArray progressiveClaiming(int w, int h)
     return bytes;
 }
 
-QByteArray gifClaiming(int w, int h)
-{
-    QByteArray gif("GIF89a");
-    auto little16 = [&gif](int v) { gif += char(v & 0xff), gif += char((v >> 8) & 0xff); };
-    little16(w);
-    little16(h);
-    gif += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff\x2c\x00\x00\x00\x00", 14);
-    little16(w);
-    little16(h);
-    gif += QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7);
-    return gif;
-}
-
-QByteArray pngClaiming(int w, int h)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const qsizetype ihdr = bytes.indexOf("IHDR");
-    for (int i = 0; i < 4; ++i) {
-        bytes[ihdr + 4 + i] = char(w >> (24 - 8 * i));
-        bytes[ihdr + 8 + i] = char(h >> (24 - 8 * i));
-    }
-    quint32 crc = 0xffffffff;
-    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
-        crc ^= uchar(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
-    }
-    crc = ~crc;
-    for (int i = 0; i < 4; ++i)
-        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
-    return bytes;
-}
-
-QByteArray withCommentFlood(const QByteArray& jpeg, int count)
-{
-    QByteArray comments;
-    comments.reserve(qsizetype(count) * 4);
-    for (int i = 0; i < count; ++i)
-        comments += QByteArray("\xff\xfe\x00\x02", 4);
-    return jpeg.left(2) + comments + jpeg.mid(2);
-}
-
-// EXIF whose IFD links lead back to the first IFD, turned a quarter.
-QByteArray withExifLoop(const QByteArray& jpeg)
-{
-    const QByteArray payload = QByteArray("Exif\0\0II*\0\x08\0\0\0\x02\0"
-                                          "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
-                                          "\x69\x87\x04\0\x01\0\0\0\x08\0\0\0"
-                                          "\x08\0\0\0",
-        6 + 8 + 2 + 12 + 12 + 4);
-    const int length = int(payload.size()) + 2;
-    return jpeg.left(2) + QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload
-        + jpeg.mid(2);
-}
-
 QStringList fixtures(const QStringList& normal)
 {
     const QString folder = QDir::tempPath() + QStringLiteral("/vantora-hostile");
@@ -326,15 +267,15 @@ QStringList fixtures(const QStringList& normal)
         const char* name;
         QByteArray bytes;
     } files[] = {
-        { "flood.jpg", withCommentFlood(camera, 100000) },
+        { "flood.jpg", testsupport::withCommentFlood(camera, 100000) },
         { "progressive-20000.jpg", progressiveClaiming(20000, 20000) },
         // Just within the budget: its whole-frame coefficients are taken.
         { "progressive-6000.jpg", progressiveClaiming(6000, 6000) },
-        { "gif-16000.jpg", gifClaiming(16000, 16000) },
-        { "png-16000.jpg", pngClaiming(16000, 16000) },
+        { "gif-16000.jpg", testsupport::gifClaiming(16000, 16000) },
+        { "png-16000.jpg", testsupport::pngClaiming(16000, 16000) },
         { "truncated.jpg", camera.left(camera.size() / 2) },
         { "empty.jpg", QByteArray() },
-        { "exif-loop.jpg", withExifLoop(camera) },
+        { "exif-loop.jpg", testsupport::withExifLoop(camera, 6) },
     };
     QStringList paths;
     for (const auto& f : files) {

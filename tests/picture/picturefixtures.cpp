@@ -40,73 +40,6 @@ QByteArray progressiveJpeg(int w, int h)
     return bytes;
 }
 
-QByteArray pngClaiming(int w, int h)
-{
-    QImage image(w <= 64 ? w : 8, h <= 64 ? h : 8, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    const qsizetype ihdr = bytes.indexOf("IHDR");
-    for (int i = 0; i < 4; ++i) {
-        bytes[ihdr + 4 + i] = char(w >> (24 - 8 * i));
-        bytes[ihdr + 8 + i] = char(h >> (24 - 8 * i));
-    }
-    quint32 crc = 0xffffffff;
-    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
-        crc ^= uchar(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
-    }
-    crc = ~crc;
-    for (int i = 0; i < 4; ++i)
-        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
-    return bytes;
-}
-
-namespace
-{
-
-void appendLittle16(QByteArray& bytes, int value)
-{
-    bytes += char(value & 0xff);
-    bytes += char((value >> 8) & 0xff);
-}
-
-} // namespace
-
-QByteArray gifClaiming(int w, int h)
-{
-    QByteArray gif("GIF89a");
-    appendLittle16(gif, w);
-    appendLittle16(gif, h);
-    gif += QByteArray("\x80\x00\x00", 3); // a two-colour table follows
-    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
-    gif += QByteArray("\x2c\x00\x00\x00\x00", 5); // the picture, at 0,0
-    appendLittle16(gif, w);
-    appendLittle16(gif, h);
-    gif += QByteArray("\x00\x02\x02\x44\x01\x00\x3b", 7); // one pixel's data, the end
-    return gif;
-}
-
-QByteArray withExifLoop(const QByteArray& jpeg, int orientation)
-{
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x02\0", 2); // two entries
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // orientation, SHORT, 1
-    tiff += char(orientation & 0xff);
-    tiff += QByteArray(3, '\0');
-    tiff += QByteArray("\x69\x87\x04\0\x01\0\0\0\x08\0\0\0", 12); // EXIF IFD at 8: itself
-    tiff += QByteArray("\x08\0\0\0", 4); // the next IFD at 8: itself again
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xff\xe1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    return jpeg.left(2) + app1 + payload + jpeg.mid(2);
-}
-
 QByteArray claimingSize(QByteArray bytes, int w, int h)
 {
     qsizetype sof = bytes.indexOf("\xff\xc0");
@@ -118,15 +51,6 @@ QByteArray claimingSize(QByteArray bytes, int w, int h)
     bytes[sof + 7] = char(w >> 8);
     bytes[sof + 8] = char(w & 0xff);
     return bytes;
-}
-
-QByteArray withCommentFlood(const QByteArray& jpeg, int count)
-{
-    QByteArray comments;
-    comments.reserve(qsizetype(count) * 4);
-    for (int i = 0; i < count; ++i)
-        comments += QByteArray("\xff\xfe\x00\x02", 4);
-    return jpeg.left(2) + comments + jpeg.mid(2);
 }
 
 QString PictureFolder::write(const QByteArray& name, const QByteArray& content)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/hostilefixtures.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -10,20 +12,16 @@
 namespace picturefixtures
 {
 
+using testsupport::gifClaiming;
+using testsupport::pngClaiming;
+using testsupport::withCommentFlood;
+using testsupport::withExifLoop;
+
 // Left half red, right half blue, so that a turn shows.
 QByteArray jpeg(int w, int h, int quality = 90);
 QByteArray progressiveJpeg(int w, int h);
-// A small PNG whose header claims w x h (checksum made right again).
-QByteArray pngClaiming(int w, int h);
-// A tiny GIF whose screen and picture claim w x h.
-QByteArray gifClaiming(int w, int h);
-// EXIF in which both the next-IFD link and the EXIF sub-IFD pointer lead
-// back to the first IFD, which holds `orientation`.
-QByteArray withExifLoop(const QByteArray& jpeg, int orientation);
 // Overwrites the size in the frame header (baseline or progressive).
 QByteArray claimingSize(QByteArray jpeg, int w, int h);
-// `count` empty comment segments right after the start marker.
-QByteArray withCommentFlood(const QByteArray& jpeg, int count);
 
 // A folder of test files, removed afterwards even when a name is not UTF-8.
 class PictureFolder : public ::testing::Test

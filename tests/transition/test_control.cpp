@@ -1,6 +1,7 @@
 #include "base/pathcodec.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
+#include "support/hostilefixtures.h"
 #include "support/jpegfixtures.h"
 #include "transition/transitioncontrol.h"
 
@@ -407,30 +408,6 @@ TEST_F(ControlTest, PropertiesKeepWhatIsGivenWithinRange)
     EXPECT_EQ(fresh.EffectNumber(), 0);
 }
 
-// A PNG claiming another size: IHDR patched, its checksum made right again.
-QByteArray pngClaiming(int width, int height)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    solid({ 8, 8 }, Red).save(&buffer, "PNG");
-    const qsizetype ihdr = bytes.indexOf("IHDR");
-    for (int i = 0; i < 4; ++i) {
-        bytes[ihdr + 4 + i] = char(width >> (24 - 8 * i));
-        bytes[ihdr + 8 + i] = char(height >> (24 - 8 * i));
-    }
-    quint32 crc = 0xffffffff;
-    for (qsizetype i = ihdr; i < ihdr + 17; ++i) {
-        crc ^= uchar(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
-    }
-    crc = ~crc;
-    for (int i = 0; i < 4; ++i)
-        bytes[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
-    return bytes;
-}
-
 TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
 {
     QTemporaryDir dir;
@@ -445,8 +422,8 @@ TEST(PictureHeader, OnlyJpegPicturesMayClaimCameraSizes)
         bool ok;
         QSize size;
     } cases[] = {
-        { "png.jpg", pngClaiming(4000, 3000), true, { 4000, 3000 } },
-        { "big-png.jpg", pngClaiming(10000, 10000), false, {} },
+        { "png.jpg", testsupport::pngClaiming(4000, 3000), true, { 4000, 3000 } },
+        { "big-png.jpg", testsupport::pngClaiming(10000, 10000), false, {} },
         { "big.jpg", bigJpeg, true, { 10000, 10000 } },
     };
     for (const auto& c : cases) {
