@@ -14,6 +14,7 @@ fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORA_SANITIZE=ON -DVANTORA_BUILD_BENCH=OFF \
     "${launcher[@]}"
 cmake --build build-sanitize -j"$(nproc)"
+export VANTORA_SANITIZED=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizer-leaks.supp:print_suppressions=0"
