@@ -386,13 +386,17 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     listFolder(app.path());
     const int row = rowOf(QStringLiteral("a.jpg"));
     const QPoint at = list->visualRect(window->pictureList().index(row, 0)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    // Clicks apart by more than the double-click interval: two quick clicks
+    // at one place (this test's, or one left by an earlier test) would be a
+    // double click, which means something else.
+    const int apart = QApplication::doubleClickInterval() + 50;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at, apart);
     settle();
     ASSERT_EQ(window->selectedIndex(), row + 1);
     EXPECT_EQ(window->heldPictureSize(), QSize(64, 48));
 
     put(QStringLiteral("a.jpg"), jpeg(32, 20, 1000)); // changed on disk since it was listed
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at, apart);
     settle();
     EXPECT_EQ(window->heldPictureSize(), QSize(32, 20));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
