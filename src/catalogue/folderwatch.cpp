@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -22,6 +24,8 @@ FolderWatch::FolderWatch(QObject* parent)
     m_quiet.setSingleShot(true);
     m_quiet.setInterval(200);
     connect(&m_quiet, &QTimer::timeout, this, &FolderWatch::startCheck);
+    m_fileWatchTimer.setInterval(0);
+    connect(&m_fileWatchTimer, &QTimer::timeout, this, &FolderWatch::addPendingFileWatches);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::somethingChanged);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FolderWatch::somethingChanged);
 }
@@ -46,6 +50,8 @@ void FolderWatch::stop()
     ++m_generation;
     joinWorker();
     m_quiet.stop();
+    m_fileWatchTimer.stop();
+    m_pendingFileWatches.clear();
     m_burst.invalidate();
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
@@ -77,16 +83,27 @@ void FolderWatch::watch(
 void FolderWatch::watchFiles(const std::vector<QString>& paths)
 {
     // A removed file leaves the watcher by itself.
-    const qsizetype room = m_fileWatchLimit - m_watcher.files().size();
-    if (room <= 0 || paths.empty())
-        return;
-    QStringList more;
+    const qsizetype room = m_fileWatchLimit - m_watcher.files().size() - m_pendingFileWatches.size();
     for (const QString& path : paths) {
-        if (more.size() == room)
+        if (m_pendingFileWatches.size() >= room)
             break;
-        more.append(path);
+        m_pendingFileWatches.append(path);
     }
-    m_watcher.addPaths(more);
+    addPendingFileWatches(); // the first batch at once: a small folder is watched whole now
+}
+
+void FolderWatch::addPendingFileWatches()
+{
+    constexpr qsizetype Batch = 64;
+    const qsizetype count = std::min(Batch, m_pendingFileWatches.size());
+    if (count > 0) {
+        m_watcher.addPaths(m_pendingFileWatches.first(count));
+        m_pendingFileWatches.remove(0, count);
+    }
+    if (m_pendingFileWatches.isEmpty())
+        m_fileWatchTimer.stop();
+    else if (!m_fileWatchTimer.isActive())
+        m_fileWatchTimer.start();
 }
 
 void FolderWatch::somethingChanged()

@@ -61,9 +61,14 @@ private:
     void checkDone(quint64 generation, const ScanDisk::FolderChanges& changes, const Listing& now);
     void joinWorker();
     void watchFiles(const std::vector<QString>& paths);
+    void addPendingFileWatches();
 
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
+    // Each file watch is a system call: a large listing has them added a
+    // batch per event-loop turn, so that listing never waits for them all.
+    QStringList m_pendingFileWatches;
+    QTimer m_fileWatchTimer;
     QElapsedTimer m_burst; // since the first unreported change
     int m_longestWait = 1000;
     int m_fileWatchLimit = 1024;
