@@ -59,6 +59,7 @@ void FolderWatch::stop()
         m_watcher.removePaths(m_watcher.files());
     m_folder.clear();
     m_listing.clear();
+    m_listed.reset();
     m_changedWhileChecking = false;
 }
 
@@ -70,11 +71,15 @@ void FolderWatch::watch(
         return;
     m_folder = folder;
     m_types = types;
-    m_listing.reserve(qsizetype(listed.size()));
+    // The table the checks compare with is built by the first check, off
+    // this thread: a big folder's listing must not wait for it.
+    m_listed = std::make_shared<std::vector<Listed>>();
+    m_listed->reserve(listed.size());
     std::vector<QString> paths;
     for (const PictureItem& item : listed) {
-        m_listing.insert(item.path, { item.bytes, item.modified });
-        paths.push_back(item.path);
+        m_listed->push_back({ item.path, { item.bytes, item.modified } });
+        if (paths.size() < std::size_t(m_fileWatchLimit))
+            paths.push_back(item.path);
     }
     m_watcher.addPath(folder);
     watchFiles(paths);
@@ -146,7 +151,13 @@ void FolderWatch::startCheck()
     const quint64 generation = m_generation;
     // The thread works on copies; the listing is shared, not copied, until
     // one side changes it.
-    m_worker = std::thread([this, generation, folder = m_folder, types = m_types, before = m_listing] {
+    m_worker = std::thread([this, generation, folder = m_folder, types = m_types, before = m_listing,
+                               listed = m_listed]() mutable {
+        if (listed) {
+            before.reserve(qsizetype(listed->size()));
+            for (const Listed& item : *listed)
+                before.insert(item.path, item.stamp);
+        }
         ScanDisk::FolderChanges changes;
         Listing now;
         now.reserve(before.size());
@@ -187,6 +198,7 @@ void FolderWatch::checkDone(quint64 generation, const ScanDisk::FolderChanges& c
         return;
     joinWorker();
     m_listing = now;
+    m_listed.reset();
     // A folder that went away and came back is watched again.
     if (!m_watcher.directories().contains(m_folder))
         m_watcher.addPath(m_folder);

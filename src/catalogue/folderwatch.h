@@ -55,6 +55,10 @@ private:
         TextFormats::LocalTime modified;
     };
     using Listing = QHash<QString, Stamp>;
+    struct Listed {
+        QString path;
+        Stamp stamp;
+    };
 
     void somethingChanged();
     void startCheck();
@@ -75,6 +79,8 @@ private:
     QString m_folder;
     ScanDisk::PictureTypes m_types = ScanDisk::PictureTypes::JpegOnly;
     Listing m_listing;
+    // The model's items as listed, until the first check makes m_listing of them.
+    std::shared_ptr<std::vector<Listed>> m_listed;
     quint64 m_generation = 0; // a newer watch() makes older checks void
     std::thread m_worker;
     std::atomic<bool> m_cancel { false };
