@@ -2,6 +2,7 @@
 
 #include "app/appfolder.h"
 #include "app/appstate.h"
+#include "app/exitdeadline.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
@@ -105,7 +106,10 @@ int run(int argc, char** argv)
     if (!named.isEmpty())
         main.openPath(named);
     main.folderTree().start(state.treeStartFolder);
-    return app.exec();
+    const int exitCode = app.exec();
+    // The user asked to end: the teardown that follows gets a second.
+    ExitDeadline::arm(1000, exitCode);
+    return exitCode;
 }
 
 } // namespace Startup
