@@ -36,15 +36,16 @@ const QString& cameraPicture()
 }
 
 // From LoadImageFile plus StartTransition of a prefetched camera picture to
-// the first frame of its transition, as a ratio to BM_FrameCopy/1920/1080 (StartTransition draws it before it
-// returns). The prefetch itself is not timed: the show does it while the
-// picture before stands.
+// the first frame of its transition painted, as a ratio to
+// BM_FrameCopy/1920/1080. The prefetch itself is not timed: the show does it
+// while the picture before stands.
 void BM_PictureChange(benchmark::State& state)
 {
     const QString& path = cameraPicture();
     TransitionControl control;
     control.resize(1920, 1080);
     control.setEffectNumber(1);
+    control.show();
     // A running show: a picture is on screen already.
     control.LoadImageFile(path);
     control.StartTransition();
@@ -62,12 +63,13 @@ void BM_PictureChange(benchmark::State& state)
         const bool loaded = control.LoadImageFile(path);
         control.StartTransition();
         const bool drawn = !control.isDecoding();
+        control.repaint();
         const auto end = std::chrono::steady_clock::now();
         if (!loaded || !drawn) {
             state.SkipWithError("the prefetched picture was not used");
             break;
         }
-        frames += control.frame().isNull() ? 0 : 1;
+        frames = control.framesDrawnInPlace();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.counters["frames"] = frames;
