@@ -12,9 +12,10 @@ namespace AheadHints
 
 // Memory for the pictures the show holds at once: the one on screen, the
 // next and the one after, each decoded at most at the screen's size in
-// 32-bit pixels. Three pictures of a 3840 x 2160 screen fit; of larger
-// screens only two do, and the show hints one picture ahead there.
-constexpr qint64 HeldPictureBytes = 100LL * 1024 * 1024;
+// 32-bit pixels. Three pictures of screens up to 2560 x 1600 fit; a
+// 3840 x 2160 screen holds the one on screen and the next (66 MB), which
+// keeps a 4K show with its three full-screen frames within 250 MB.
+constexpr qint64 HeldPictureBytes = 64LL * 1024 * 1024;
 
 // The most bytes a picture decoded for `screen` takes.
 qint64 pictureBytes(QSize screen);

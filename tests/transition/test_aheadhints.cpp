@@ -14,9 +14,9 @@ TEST(AheadHints, TwoAheadOnlyWhenDecodesOutlastTheStandingTimeAndThreePicturesFi
     } cases[] = {
         { { 1920, 1080 }, false, 1 },
         { { 1920, 1080 }, true, 2 },
+        { { 2560, 1600 }, true, 2 },
         { { 3840, 2160 }, false, 1 },
-        { { 3840, 2160 }, true, 2 },
-        { { 5120, 2880 }, true, 1 }, // three such pictures are past the budget
+        { { 3840, 2160 }, true, 1 }, // three such pictures are past the budget
         { { 7680, 4320 }, true, 1 },
     };
     for (const auto& c : cases) {
