@@ -234,8 +234,8 @@ struct TransitionControl::Private {
         if (transform.type() > QTransform::TxTranslate)
             return QImage();
         const QPoint at(qRound(transform.dx()), qRound(transform.dy()));
-        if (at != QPointF(transform.dx(), transform.dy()).toPoint()
-            || !store->rect().contains(QRect(at, from.size())))
+        const bool whole = at.x() == transform.dx() && at.y() == transform.dy();
+        if (!whole || !store->rect().contains(QRect(at, from.size())))
             return QImage();
         // Opaque frames are the same bytes in either format.
         uchar* bits = store->bits() + qsizetype(at.y()) * store->bytesPerLine() + qsizetype(at.x()) * 4;
