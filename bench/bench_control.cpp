@@ -1,6 +1,8 @@
 #include "transition/transitioncontrol.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -8,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -36,15 +40,16 @@ const QString& cameraPicture()
 }
 
 // From LoadImageFile plus StartTransition of a prefetched camera picture to
-// the first frame of its transition, as a ratio to BM_FrameCopy/1920/1080 (StartTransition draws it before it
-// returns). The prefetch itself is not timed: the show does it while the
-// picture before stands.
+// the first frame of its transition painted, as a ratio to
+// BM_FrameCopy/1920/1080. The prefetch itself is not timed: the show does it
+// while the picture before stands.
 void BM_PictureChange(benchmark::State& state)
 {
     const QString& path = cameraPicture();
     TransitionControl control;
     control.resize(1920, 1080);
     control.setEffectNumber(1);
+    control.show();
     // A running show: a picture is on screen already.
     control.LoadImageFile(path);
     control.StartTransition();
@@ -62,12 +67,13 @@ void BM_PictureChange(benchmark::State& state)
         const bool loaded = control.LoadImageFile(path);
         control.StartTransition();
         const bool drawn = !control.isDecoding();
+        control.repaint();
         const auto end = std::chrono::steady_clock::now();
         if (!loaded || !drawn) {
             state.SkipWithError("the prefetched picture was not used");
             break;
         }
-        frames += control.frame().isNull() ? 0 : 1;
+        frames = control.framesDrawnInPlace();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
     state.counters["frames"] = frames;
@@ -77,5 +83,74 @@ BENCHMARK(BM_PictureChange)
     ->UseManualTime()
     ->Iterations(30)
     ->Unit(benchmark::kMicrosecond);
+
+// A two-second course of a blend on a shown 1920 x 1080 control: the gaps
+// between its paints (the display's refresh on the grid, 16.7 ms at the
+// offscreen screen's 60 Hz) and what each paint costs the UI thread, drawn
+// straight into the backing store. paint_ms is against BM_Effect of the same
+// effect, the frame's own cost, plus nothing: no copy.
+void BM_CoursePacing(benchmark::State& state)
+{
+    const QString& path = cameraPicture();
+    TransitionControl control;
+    control.resize(1920, 1080);
+    control.setTransitionStep(1); // two seconds
+    control.setTransitionDelay(0);
+    control.setEffectNumber(int(state.range(0)));
+    control.show();
+    control.LoadImageFile(path);
+    control.StartTransition();
+    while (control.isDecoding())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    struct PaintClock : QObject {
+        QElapsedTimer clock;
+        qint64 began = 0;
+        std::vector<qint64> starts, costs;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                began = clock.nsecsElapsed();
+                starts.push_back(began);
+                watched->event(event); // timed here, once
+                costs.push_back(clock.nsecsElapsed() - began);
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+    } paints;
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (auto _ : state) {
+        control.StopTransition();
+        control.LoadImageFile(path);
+        paints.starts.clear();
+        paints.costs.clear();
+        control.installEventFilter(&paints);
+        paints.clock.start();
+        bool done = false;
+        QObject::connect(&control, &TransitionControl::TransitionCompleted, &control, [&] { done = true; });
+        control.StartTransition();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QObject::disconnect(&control, &TransitionControl::TransitionCompleted, &control, nullptr);
+        control.removeEventFilter(&paints);
+    }
+    std::vector<double> gaps, costs;
+    for (size_t i = 1; i < paints.starts.size(); ++i)
+        gaps.push_back(double(paints.starts[i] - paints.starts[i - 1]) / 1e6);
+    for (const qint64 c : paints.costs)
+        costs.push_back(double(c) / 1e6);
+    state.counters["median_gap_ms"] = median(gaps);
+    state.counters["frames_per_s"] = double(paints.starts.size()) / 2.0;
+    state.counters["paint_ms"] = median(costs);
+    state.counters["frames_in_place"] = control.framesDrawnInPlace();
+    state.counters["frames_copied"] = control.framesCopied();
+}
+BENCHMARK(BM_CoursePacing)->Arg(118)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,25 +32,32 @@ namespace
 constexpr int PictureCount = 50;
 const QSize PictureSize(3000, 2000);
 const QSize ScreenSize(1920, 1080);
+// The 4K soak: fewer pictures, each the size of a 24 MP camera's.
+constexpr int BigPictureCount = 12;
+const QSize BigPictureSize(6000, 4000);
+const QSize BigScreenSize(3840, 2160);
 
-// Fifty camera-like pictures, written once into /tmp and kept for later runs.
-QStringList soakPictures()
+// Camera-like pictures, written once into /tmp and kept for later runs.
+QStringList soakPictures(int count = PictureCount, QSize size = PictureSize)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/vantora-soak-3000x2000");
+    const QString folder
+        = QDir::tempPath() + QStringLiteral("/vantora-soak-%1x%2").arg(size.width()).arg(size.height());
     QDir().mkpath(folder);
     QStringList paths;
-    for (int i = 0; i < PictureCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString path = folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
         if (!QFile::exists(path)) {
-            QImage image(PictureSize, QImage::Format_RGB32);
+            QImage image(size, QImage::Format_RGB32);
             QPainter painter(&image);
-            QLinearGradient gradient(0, 0, PictureSize.width(), PictureSize.height());
+            QLinearGradient gradient(0, 0, size.width(), size.height());
             gradient.setColorAt(0, QColor::fromHsv((i * 37) % 360, 160, 120));
             gradient.setColorAt(1, QColor::fromHsv((i * 37 + 180) % 360, 120, 230));
             painter.fillRect(image.rect(), gradient);
+            const int w = size.width() - 100, h = size.height() - 100;
             for (int r = 0; r < 300; ++r)
-                painter.fillRect((r * 7919 + i * 131) % 2900, (r * 104729 + i * 17) % 1900, 60 + r % 90,
-                    40 + r % 70, QColor::fromHsv((r * 13 + i) % 360, 200, 210));
+                painter.fillRect((r * 7919 + i * 131) % w, (r * 104729 + i * 17) % h,
+                    (60 + r % 90) * size.width() / 3000, (40 + r % 70) * size.height() / 2000,
+                    QColor::fromHsv((r * 13 + i) % 360, 200, 210));
             painter.end();
             image.save(path + QStringLiteral(".part"), "JPG", 88);
             QFile::rename(path + QStringLiteral(".part"), path);
@@ -67,6 +76,24 @@ double residentMb()
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
+double peakResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 class ControlDriver : public PlaybackControl
 {
 public:
@@ -77,6 +104,7 @@ public:
     bool LoadImageFile(const QString& path) override { return m_control.LoadImageFile(path); }
     bool imageLoadFailed() const override { return m_control.imageLoadFailed(); }
     void PrefetchImageFile(const QString& path) override { m_control.PrefetchImageFile(path); }
+    void PrefetchLaterImageFile(const QString& path) override { m_control.PrefetchLaterImageFile(path); }
     void setEffectNumber(int number) override { m_control.setEffectNumber(number); }
     void StartTransition() override { m_control.StartTransition(); }
     void StopTransition() override { m_control.StopTransition(); }
@@ -128,10 +156,10 @@ protected:
 // and the given Delay runs them: a cut, the standing time, the next picture,
 // each hinted to the control while the one before is brought in. With
 // Delay 0 the hint has only the cut's one tick to be decoded in.
-void soak(benchmark::State& state, int delay)
+void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
+    const QStringList& pictures = soakPictures())
 {
     const int changes = int(state.range(0));
-    const QStringList pictures = soakPictures();
     SlideShowSettings settings;
     settings.ShowDelay = delay;
     settings.ShowStep = 100;
@@ -139,8 +167,9 @@ void soak(benchmark::State& state, int delay)
     settings.DisableEffects = QStringLiteral(",");
 
     for (auto _ : state) {
+        resetPeakResident();
         TransitionControl control;
-        control.resize(ScreenSize);
+        control.resize(screen);
         control.setTransitionDelay(settings.ShowDelay);
         control.setTransitionStep(settings.ShowStep);
         control.show();
@@ -185,6 +214,10 @@ void soak(benchmark::State& state, int delay)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
         state.counters["rss_growth_mb"] = residentMb() - rssAfter100;
+        state.counters["peak_rss_mb"] = peakResidentMb();
+        state.counters["frames_in_place"] = control.framesDrawnInPlace();
+        state.counters["frames_copied"] = control.framesCopied();
+        state.counters["pictures_ahead"] = control.picturesAhead();
         state.counters["worst_change_ms"] = double(watch.worstNs) / 1e6;
         state.counters["changes"] = done;
         state.counters["unpainted_changes"] = watch.unpainted;
@@ -200,6 +233,14 @@ void BM_ShowSoak(benchmark::State& state)
     soak(state, 0);
 }
 BENCHMARK(BM_ShowSoak)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same at 3840 x 2160 with 24 MP photos: every frame and picture held
+// counts towards peak_rss_mb.
+void BM_ShowSoak4K(benchmark::State& state)
+{
+    soak(state, 0, BigScreenSize, soakPictures(BigPictureCount, BigPictureSize));
+}
+BENCHMARK(BM_ShowSoak4K)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same with the shortest standing time there is, a tenth of a second:
 // enough for the hinted picture to be decoded before it is asked for.
@@ -313,24 +354,6 @@ private:
     QStringList m_pictures;
 };
 
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct ShowRun {
     double longestHoldMs = 0;
     double peakRssMb = 0;
@@ -417,5 +440,86 @@ void BM_HostileShow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HostileShow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Enter to the first frame: from ShowWindow::startShow() (the main window
+// calls it on Enter) to the first paint of the control that shows the
+// picture, at the screen's size (the benchmarks' offscreen screen is
+// 1920 x 1080). frame_copy_ms is BM_FrameCopy/1920/1080 timed in the same
+// run, start_in_frame_copies the ratio.
+void BM_ShowStart(benchmark::State& state)
+{
+    const QStringList pictures = soakPictures();
+    SlideShowSettings settings; // the defaults, as a new user has them
+    settings.DisableEffects = QStringLiteral(",");
+
+    QImage copyFrom(ScreenSize, QImage::Format_RGB32);
+    QImage copyTo(ScreenSize, QImage::Format_RGB32);
+    copyFrom.fill(Qt::darkCyan);
+    copyTo.fill(0);
+    QElapsedTimer copyClock;
+    copyClock.start();
+    constexpr int Copies = 50;
+    for (int i = 0; i < Copies; ++i) {
+        std::memcpy(copyTo.bits(), copyFrom.constBits(), size_t(copyFrom.sizeInBytes()));
+        benchmark::ClobberMemory();
+    }
+    const double frameCopyMs = double(copyClock.nsecsElapsed()) / 1e6 / Copies;
+
+    auto startOnce = [&](int first) {
+        QStringList order = pictures.mid(first) + pictures.mid(0, first);
+        QPointer<ShowWindow> show
+            = new ShowWindow(settings, std::make_unique<ListHost>(order), [] { return 0.25; });
+        auto* control = show->transitionControl();
+        QElapsedTimer clock;
+        qint64 firstFrameNs = -1;
+        struct PaintWatch : QObject {
+            std::function<void()> painted;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted();
+                return QObject::eventFilter(watched, event);
+            }
+        } watch;
+        watch.painted = [&] {
+            if (firstFrameNs < 0 && !control->isDecoding())
+                firstFrameNs = clock.nsecsElapsed();
+        };
+        control->installEventFilter(&watch);
+        clock.start();
+        show->startShow();
+        while (firstFrameNs < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        control->removeEventFilter(&watch);
+        show->close();
+        while (show)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return double(firstFrameNs) / 1e6;
+    };
+    startOnce(0); // the first window of the process pays for fonts and styles
+    int first = 1;
+    double worst = 0;
+    double total = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        const double ms = startOnce(first++ % int(pictures.size()));
+        if (ms < 0) {
+            state.SkipWithError("no first frame");
+            break;
+        }
+        worst = std::max(worst, ms);
+        total += ms;
+        ++runs;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["frame_copy_ms"] = frameCopyMs;
+    state.counters["start_in_frame_copies"] = runs > 0 ? total / runs / frameCopyMs : 0;
+}
+BENCHMARK(BM_ShowStart)
+    ->Name("BM_ShowStart/1920x1080")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -86,6 +86,10 @@ void Playback::startAndHint(int direction)
     const bool atEnd = direction > 0 && m_currentIndex >= m_pictureCount && !m_settings.Repeat && m_playing;
     if (!atEnd && m_pictureCount > 0)
         m_control.PrefetchImageFile(m_tagAt(wrapped(m_currentIndex + direction)));
+    const bool nextAtEnd
+        = direction > 0 && m_currentIndex + 1 >= m_pictureCount && !m_settings.Repeat && m_playing;
+    if (!atEnd && !nextAtEnd && m_pictureCount > 2)
+        m_control.PrefetchLaterImageFile(m_tagAt(wrapped(wrapped(m_currentIndex + direction) + direction)));
 }
 
 bool Playback::bringIn()

@@ -20,6 +20,8 @@ public:
     virtual bool LoadImageFile(const QString& path) = 0;
     virtual bool imageLoadFailed() const = 0;
     virtual void PrefetchImageFile(const QString& path) = 0;
+    // The picture after that one, for a control that decodes further ahead.
+    virtual void PrefetchLaterImageFile(const QString&) { }
     virtual void setEffectNumber(int number) = 0;
     virtual void StartTransition() = 0;
     virtual void StopTransition() = 0;

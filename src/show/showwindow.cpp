@@ -31,6 +31,7 @@ public:
     bool LoadImageFile(const QString& path) override { return m_control->LoadImageFile(path); }
     bool imageLoadFailed() const override { return m_control->imageLoadFailed(); }
     void PrefetchImageFile(const QString& path) override { m_control->PrefetchImageFile(path); }
+    void PrefetchLaterImageFile(const QString& path) override { m_control->PrefetchLaterImageFile(path); }
     void setEffectNumber(int number) override { m_control->setEffectNumber(number); }
     void StartTransition() override { m_control->StartTransition(); }
     void StopTransition() override { m_control->StopTransition(); }
@@ -120,10 +121,13 @@ bool ShowWindow::startShow()
     }
     applyShowSettings();
 
+    // The first picture's decode starts here, and while it runs the
+    // full-screen buffers are made, before the window appears.
     if (!m_playback->begin(m_host->pictureCount(), m_host->selectedIndex())) {
         close();
         return false;
     }
+    m_transitionControl->prepareBuffers();
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
     showFullScreen();
     raise();

@@ -54,7 +54,48 @@ void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
     out.setDevicePixelRatio(backdrop.devicePixelRatio());
 }
 
+// Fills `out` with `color` everywhere but `hole`.
+void fillAround(QImage& out, QRgb color, const QRect& hole)
+{
+    const int w = out.width();
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (y < hole.top() || y > hole.bottom()) {
+            std::fill_n(row, w, color);
+            continue;
+        }
+        std::fill_n(row, hole.left(), color);
+        std::fill(row + hole.right() + 1, row + w, color);
+    }
+}
+
+void drawPicture(QImage& out, const QRect& rect, const QImage& picture)
+{
+    QPainter painter(&out);
+    if (rect.size() == picture.size()) {
+        painter.drawImage(rect.topLeft(), picture);
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect, picture);
+}
+
 } // namespace
+
+void composeScene(
+    QImage& out, QSize size, const QColor& color, const QImage& picture, const Placement& placement)
+{
+    if (out.size() != size || out.format() != FrameFormat)
+        out = QImage(size, FrameFormat);
+    const QRect rect = pictureRect(picture.size(), size, placement).intersected(out.rect());
+    const bool covers = !rect.isEmpty() && rect.size() == picture.size() && !picture.hasAlphaChannel();
+    if (covers)
+        fillAround(out, color.rgb(), rect);
+    else
+        out.fill(color.rgb());
+    if (!rect.isEmpty())
+        drawPicture(out, pictureRect(picture.size(), size, placement), picture);
+}
 
 void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement)
 {
@@ -70,13 +111,7 @@ void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, co
         copyAround(out, backdrop, rect);
     else
         copyInto(out, backdrop);
-    QPainter painter(&out);
-    if (rect.size() == picture.size()) {
-        painter.drawImage(rect.topLeft(), picture);
-        return;
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect, picture);
+    drawPicture(out, rect, picture);
 }
 
 void copyInto(QImage& target, const QImage& source)

@@ -21,6 +21,11 @@ void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage&
 // Copies the backdrop into `out` and draws the picture on it.
 void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement);
 
+// The same on a plain colour, with no backdrop buffer at all: `out` (reused
+// when it has the size) gets the colour around the picture.
+void composeScene(
+    QImage& out, QSize size, const QColor& color, const QImage& picture, const Placement& placement);
+
 // Copies `source` into `target` pixel for pixel, reusing target's memory
 // when it has the size and format already (no implicit sharing, so a later
 // write does not detach and fault fresh pages in).

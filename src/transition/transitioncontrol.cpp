@@ -5,12 +5,14 @@
 
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
+#include "transition/aheadhints.h"
 #include "transition/backgroundloader.h"
 #include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -29,9 +31,17 @@ struct TransitionControl::Private {
 
     TransitionControl* q;
     TransitionPacing pacing;
-    PictureLoader loader;
-    QTimer frameTimer; // draws the course at the display's pace
+    // Two loaders take turns when decodes run two pictures ahead: `current`
+    // holds the loaded picture, each holds one hinted picture.
+    PictureLoader loaders[2];
+    QString hinted[2]; // the path each loader decodes ahead
+    int current = 0;
+    int nextSlot = 0; // the loader holding the next picture's hint
+    QString laterPath; // the picture after next, as hinted
+    bool decodesOutlast = false; // a hinted picture was not ready in time
+    QTimer frameTimer; // wakes for the next frame the display shows
     QTimer phaseTimer; // wakes up when the standing time is over
+    double frameIntervalMs = TransitionPacing::frameIntervalMs(60);
 
     int backImageStyle = Scene::BackCentred;
     int effectNumber = 1;
@@ -40,23 +50,34 @@ struct TransitionControl::Private {
 
     QString backgroundPath;
     BackgroundLoader backgroundLoader;
+    // The colour and background picture, kept only while there is a
+    // background picture: a plain colour is filled in where it shows.
     QImage backdrop;
+    QSize backdropSize;
     bool backdropDirty = true;
 
-    // Reused full-size buffers: the scene at the start of the course, the
-    // scene it leads to, and the frame on screen.
+    // Reused full-size buffers: the scene at the start of the course and the
+    // scene it leads to, which is also the scene on screen once the course
+    // is over. Frames of a course are drawn straight into the window's
+    // backing store; `scratch` is there only for painting elsewhere.
     QImage from;
     QImage to;
-    QImage frame;
+    QImage scratch;
+    double frameProgress = 0; // the eased progress of the frame to paint
+    int framesInPlace = 0;
+    int framesCopied = 0;
     QImage shownPicture; // the picture of the latest transition's scene
     bool screenIsBackdrop = true; // nothing brought in yet: follow the backdrop
     bool finalShown = true;
-    bool frameStale = true; // the frame must be composed again before it shows
+    bool sceneStale = true; // `to` must be composed again before it shows
     bool startWanted = false; // StartTransition came while the picture decoded
     bool targetFailed = false; // the loaded picture could not be read
     bool skipWanted = false; // a completion without a course is due
     QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
+
+    PictureLoader& loader() { return loaders[current]; }
+    const PictureLoader& loader() const { return loaders[current]; }
 
     QSize deviceSize() const
     {
@@ -82,53 +103,80 @@ struct TransitionControl::Private {
         return { backgroundPath, deviceSize().expandedTo(QSize(1, 1)), backImageStyle };
     }
 
-    void ensureBackdrop()
+    bool courseRunning() const
+    {
+        return !finalShown && pacing.phase() != TransitionPacing::Phase::Idle
+            && pacing.phase() != TransitionPacing::Phase::Stopped;
+    }
+
+    // Composes the backdrop again when it changed; the scene on screen
+    // follows it then.
+    bool ensureBackdrop()
     {
         const QSize size = deviceSize().expandedTo(QSize(1, 1));
         // The background picture comes in later when it is not decoded for
         // this size and style yet; the colour alone stands until then.
         const BackgroundLoader::Wish wish = backgroundWish();
         backgroundLoader.want(wish);
-        if (!backdropDirty && backdrop.size() == size)
-            return;
-        Scene::composeBackdrop(backdrop, size, backColor, backgroundLoader.picture(wish), backImageStyle);
+        if (!backdropDirty && backdropSize == size)
+            return false;
+        const QImage background = backgroundLoader.picture(wish);
+        if (background.isNull())
+            backdrop = QImage();
+        else
+            Scene::composeBackdrop(backdrop, size, backColor, background, backImageStyle);
+        backdropSize = size;
         backdropDirty = false;
+        sceneStale = true;
+        return true;
     }
 
-    void ensureFrame()
+    // The backdrop and `picture` placed on it, into `out`.
+    void composeInto(QImage& out, const QImage& picture)
+    {
+        if (backdrop.isNull())
+            Scene::composeScene(out, backdropSize, backColor, picture, placement);
+        else
+            Scene::composeScene(out, backdrop, picture, placement);
+        out.setDevicePixelRatio(q->devicePixelRatioF());
+    }
+
+    // The scene on screen when no course runs, up to date.
+    const QImage& scene()
     {
         ensureBackdrop();
-        if (!frameStale && frame.size() == backdrop.size())
-            return;
-        frameStale = false;
-        if (screenIsBackdrop)
-            Scene::copyInto(frame, backdrop);
-        else
-            Scene::composeScene(frame, backdrop, shownPicture, placement);
-        frame.setDevicePixelRatio(q->devicePixelRatioF());
+        if (to.size() != backdropSize)
+            sceneStale = true;
+        if (sceneStale) {
+            sceneStale = false;
+            composeInto(to, screenIsBackdrop ? QImage() : shownPicture);
+        }
+        return to;
     }
 
-    // Every full-size buffer exists and has been written once: the first
+    // Both full-size buffers exist and have been written once: the first
     // write to fresh memory faults its pages in, which costs many frames'
     // time and must not fall into a transition.
     void ensureBuffers()
     {
-        ensureFrame();
+        ensureBackdrop();
         for (QImage* buffer : { &from, &to }) {
-            if (buffer->size() != frame.size() || buffer->format() != frame.format()) {
-                *buffer = QImage(frame.size(), frame.format());
+            if (buffer->size() != backdropSize || buffer->format() != Scene::FrameFormat) {
+                *buffer = QImage(backdropSize, Scene::FrameFormat);
                 buffer->fill(0);
+                sceneStale = true;
             }
         }
     }
 
-    // The backdrop changed: the screen follows it until a picture came in.
+    // The backdrop changed: the screen follows it, unless a course runs on
+    // with the scenes it has.
     void backdropChanged()
     {
         backdropDirty = true;
         backgroundLoader.want(backgroundWish());
-        if (screenIsBackdrop && pacing.phase() == TransitionPacing::Phase::Idle) {
-            frameStale = true;
+        if (!courseRunning()) {
+            sceneStale = true;
             q->update();
         }
     }
@@ -161,16 +209,59 @@ struct TransitionControl::Private {
         advance(true);
     }
 
-    void renderFrame()
+    // Draws the course's frame at `frameProgress` into `out`; a number
+    // outside the catalogue has no effect to draw: a cut.
+    void renderFrame(QImage& out) const
     {
         const int number = effectNumber;
-        const double progress = pacing.easedProgress();
-        // A number outside the catalogue has no effect to draw: a cut.
-        if (progress >= 1 || number < 1 || number > Effects::Count || from.size() != to.size())
-            Scene::copyInto(frame, to);
-        else
-            Effects::render(number, from, to, progress, frame);
-        frame.setDevicePixelRatio(q->devicePixelRatioF());
+        const double progress = frameProgress;
+        const bool cut = progress >= 1 || number < 1 || number > Effects::Count || from.size() != to.size();
+        Effects::render(cut ? 1 : number, from, to, cut ? 1.0 : progress, out);
+    }
+
+    // The part of the window's backing store that `painter` paints this
+    // control into, as an image over the same memory; null when the paint
+    // goes elsewhere (a grab, a scaled screen) or cannot take the frame.
+    QImage backingStoreView(QPainter& painter) const
+    {
+        QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return QImage();
+        auto* store = static_cast<QImage*>(device);
+        if (store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied)
+            return QImage();
+        const QTransform transform = painter.deviceTransform();
+        if (transform.type() > QTransform::TxTranslate)
+            return QImage();
+        const QPoint at(qRound(transform.dx()), qRound(transform.dy()));
+        const bool whole = at.x() == transform.dx() && at.y() == transform.dy();
+        if (!whole || !store->rect().contains(QRect(at, from.size())))
+            return QImage();
+        // Opaque frames are the same bytes in either format.
+        uchar* bits = store->bits() + qsizetype(at.y()) * store->bytesPerLine() + qsizetype(at.x()) * 4;
+        return QImage(bits, from.width(), from.height(), store->bytesPerLine(), Scene::FrameFormat);
+    }
+
+    void paint(QPainter& painter)
+    {
+        if (courseRunning() && from.size() == to.size() && !from.isNull()) {
+            QImage view = backingStoreView(painter);
+            if (!view.isNull()) {
+                const uchar* memory = view.constBits();
+                renderFrame(view);
+                if (view.constBits() == memory) {
+                    ++framesInPlace;
+                    return;
+                }
+            }
+            renderFrame(scratch);
+            scratch.setDevicePixelRatio(q->devicePixelRatioF());
+            painter.drawImage(QPointF(0, 0), scratch);
+            ++framesCopied;
+            return;
+        }
+        scratch = QImage(); // only a course drawn elsewhere needs it
+        painter.drawImage(QPointF(0, 0), scene());
     }
 
     // Starts the course from the scene on screen to `picture`'s scene (a null
@@ -178,17 +269,28 @@ struct TransitionControl::Private {
     // picture at all, to the scene on screen itself.
     void begin(const QImage* picture)
     {
+        const bool midCourse = courseRunning();
         stopTimers();
         startWanted = false;
+        if (midCourse) {
+            // The mix on screen is where the new course starts.
+            QImage mix;
+            renderFrame(mix);
+            from = std::move(mix);
+        }
         ensureBuffers();
-        std::swap(from, frame); // no copy: the frame buffer is redrawn below
+        if (!midCourse) {
+            scene();
+            std::swap(from, to); // no copy: `to` is composed again below
+        }
         if (picture) {
-            Scene::composeScene(to, backdrop, *picture, placement);
             shownPicture = *picture;
             screenIsBackdrop = false;
+            composeInto(to, shownPicture);
         } else {
             Scene::copyInto(to, from);
         }
+        sceneStale = false;
         finalShown = false;
         pacing.start();
         advance(false);
@@ -197,12 +299,10 @@ struct TransitionControl::Private {
     // The course's last frame: the new scene, whole.
     void showFinal()
     {
-        Scene::copyInto(frame, to);
-        frame.setDevicePixelRatio(q->devicePixelRatioF());
         finalShown = true;
         // A background picture that came in during the course joins the
         // scene now.
-        frameStale = backdropDirty;
+        sceneStale = sceneStale || backdropDirty;
         q->update();
     }
 
@@ -211,19 +311,24 @@ struct TransitionControl::Private {
     void advance(bool fromTimer)
     {
         const TransitionPacing::Phase phase = pacing.phase();
-        if (phase == TransitionPacing::Phase::Course) {
-            renderFrame();
-            q->update();
-            if (!frameTimer.isActive())
-                frameTimer.start();
+        if (phase == TransitionPacing::Phase::Idle || phase == TransitionPacing::Phase::Stopped) {
+            frameTimer.stop();
             return;
         }
-        frameTimer.stop();
-        if (phase == TransitionPacing::Phase::Idle || phase == TransitionPacing::Phase::Stopped)
-            return;
-        if (!finalShown)
+        if (!finalShown) {
+            // The frame drawn now is seen at the display's next refresh.
+            const double now = pacing.nowMs();
+            const double shown = TransitionPacing::nextPresentationMs(now, pacing.startMs(), frameIntervalMs);
+            if (pacing.phaseAt(shown) == TransitionPacing::Phase::Course) {
+                frameProgress = TransitionPacing::ease(pacing.progressAt(shown));
+                q->update();
+                frameTimer.start(TransitionPacing::msUntil(shown, now));
+                return;
+            }
             showFinal();
-        if (phase == TransitionPacing::Phase::Standing || !fromTimer) {
+        }
+        frameTimer.stop();
+        if (phase != TransitionPacing::Phase::Completed || !fromTimer) {
             phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
             return;
         }
@@ -239,22 +344,41 @@ struct TransitionControl::Private {
         backdropDirty = true;
         // A picture standing on screen gets its background too; a course
         // running carries on with the scenes it has.
-        if (pacing.phase() != TransitionPacing::Phase::Course) {
-            frameStale = true;
+        if (!courseRunning()) {
+            sceneStale = true;
             q->update();
         }
     }
 
-    void onLoaded(bool ok)
+    void onLoaded(int slot, bool ok)
     {
+        if (slot != current)
+            return;
         targetFailed = !ok;
-        loadError = ok ? QString() : loader.errorString();
+        loadError = ok ? QString() : loader().errorString();
         if (!startWanted)
             return;
         if (ok)
-            begin(&loader.picture());
+            begin(&loader().picture());
         else
             completeAtOnce();
+    }
+
+    // With nothing standing (a cut at Delay 0) every decode outlasts it.
+    int picturesAhead() const
+    {
+        const bool noTime = pacing.courseMs() + double(pacing.standingMs()) <= 0;
+        return AheadHints::picturesAhead(decodesOutlast || noTime, area());
+    }
+
+    // Decodes the picture after next when the show needs it that far ahead.
+    void hintLater()
+    {
+        const int slot = 1 - nextSlot;
+        if (laterPath.isEmpty() || picturesAhead() < 2 || hinted[slot] == laterPath)
+            return;
+        loaders[slot].prefetch(request(laterPath));
+        hinted[slot] = laterPath;
     }
 };
 
@@ -264,15 +388,17 @@ TransitionControl::TransitionControl(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(QStringLiteral("Slide show picture"));
+    d->frameTimer.setSingleShot(true);
     d->frameTimer.setTimerType(Qt::PreciseTimer);
-    const QScreen* screen = this->screen();
-    const qreal refresh = screen && screen->refreshRate() > 1 ? screen->refreshRate() : 60.0;
-    d->frameTimer.setInterval(std::max(1, int(std::floor(1000.0 / refresh))));
+    if (const QScreen* screen = this->screen())
+        d->frameIntervalMs = TransitionPacing::frameIntervalMs(screen->refreshRate());
     d->phaseTimer.setSingleShot(true);
     d->phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
     connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
-    connect(&d->loader, &PictureLoader::finished, this, [this](bool ok) { d->onLoaded(ok); });
+    for (int slot = 0; slot < 2; ++slot)
+        connect(&d->loaders[slot], &PictureLoader::finished, this,
+            [this, slot](bool ok) { d->onLoaded(slot, ok); });
     connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
 }
 
@@ -283,7 +409,7 @@ TransitionControl::~TransitionControl()
 
 void TransitionControl::StartTransition()
 {
-    if (d->loader.pending()) {
+    if (d->loader().pending()) {
         // The decode is on its way; the course starts once it is done.
         d->stopTimers();
         d->pacing.stop();
@@ -293,7 +419,7 @@ void TransitionControl::StartTransition()
     if (d->targetFailed)
         d->completeAtOnce();
     else
-        d->begin(&d->loader.picture());
+        d->begin(&d->loader().picture());
 }
 
 void TransitionControl::StopTransition()
@@ -311,13 +437,27 @@ void TransitionControl::StopTransition()
 
 bool TransitionControl::LoadImageFile(const QString& path)
 {
-    const bool loads = d->loader.load(d->request(path));
+    const int other = 1 - d->current;
+    if (!path.isEmpty() && d->hinted[other] == path && d->hinted[d->current] != path) {
+        // Decoded two ahead: that loader takes the turn. The picture on
+        // screen stays in the scene; the old loader keeps only its hint.
+        d->loader().clear();
+        d->current = other;
+    }
+    if (d->hinted[d->current] == path) {
+        d->hinted[d->current].clear();
+        // A hinted picture still decoding when it is wanted: decodes outlast
+        // the time a picture stands, so the show hints further ahead.
+        if (!path.isEmpty() && !d->loaders[d->current].prefetchReady())
+            d->decodesOutlast = true;
+    }
+    const bool loads = d->loader().load(d->request(path));
     d->targetFailed = !loads;
     d->loadError.clear();
     if (!loads) {
         // Nothing of an earlier request may come in in its place.
-        d->loadError = d->loader.errorString();
-        d->loader.clear();
+        d->loadError = d->loader().errorString();
+        d->loader().clear();
     }
     d->startWanted = false;
     return loads;
@@ -325,7 +465,27 @@ bool TransitionControl::LoadImageFile(const QString& path)
 
 void TransitionControl::PrefetchImageFile(const QString& path)
 {
-    d->loader.prefetch(d->request(path));
+    // Already decoding as the picture after next: it stays where it is.
+    for (int slot = 0; slot < 2; ++slot) {
+        if (!path.isEmpty() && d->hinted[slot] == path) {
+            d->nextSlot = slot;
+            return;
+        }
+    }
+    d->nextSlot = d->current;
+    d->loader().prefetch(d->request(path));
+    d->hinted[d->current] = path;
+}
+
+void TransitionControl::PrefetchLaterImageFile(const QString& path)
+{
+    d->laterPath = path;
+    d->hintLater();
+}
+
+void TransitionControl::prepareBuffers()
+{
+    d->ensureBuffers();
 }
 
 bool TransitionControl::LoadBackgroundFile(const QString& path)
@@ -425,19 +585,24 @@ void TransitionControl::setBackColorValue(qint32 bgr)
     setBackColor(QColor::fromRgb(ColorRef::toRgb(bgr)));
 }
 
-const QImage& TransitionControl::frame() const
+QImage TransitionControl::frame() const
 {
-    d->ensureFrame();
-    return d->frame;
+    QImage out;
+    if (d->courseRunning() && d->from.size() == d->to.size() && !d->from.isNull())
+        d->renderFrame(out);
+    else
+        Scene::copyInto(out, d->scene());
+    out.setDevicePixelRatio(devicePixelRatioF());
+    return out;
 }
 
 bool TransitionControl::isPrefetchReady() const
 {
-    return d->loader.prefetchReady();
+    return d->loaders[d->nextSlot].prefetchReady();
 }
 bool TransitionControl::isDecoding() const
 {
-    return d->loader.pending();
+    return d->loader().pending();
 }
 bool TransitionControl::imageLoadFailed() const
 {
@@ -449,26 +614,40 @@ QString TransitionControl::imageLoadError() const
 }
 int TransitionControl::decodesStarted() const
 {
-    return d->loader.decodesStarted();
+    return d->loaders[0].decodesStarted() + d->loaders[1].decodesStarted();
+}
+int TransitionControl::picturesAhead() const
+{
+    return d->picturesAhead();
+}
+int TransitionControl::framesDrawnInPlace() const
+{
+    return d->framesInPlace;
+}
+int TransitionControl::framesCopied() const
+{
+    return d->framesCopied;
 }
 
 void TransitionControl::paintEvent(QPaintEvent*)
 {
-    d->ensureFrame();
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), d->frame);
+    d->paint(painter);
 }
 
 void TransitionControl::resizeEvent(QResizeEvent*)
 {
     // Scenes are composed at the new size; a running course carries on to
     // the same picture.
+    const bool running = d->courseRunning();
     d->backdropDirty = true;
+    d->sceneStale = true;
     d->ensureBuffers();
-    if (!d->screenIsBackdrop) {
-        Scene::composeScene(d->to, d->backdrop, d->shownPicture, d->placement);
+    if (running) {
+        d->composeInto(d->to, d->screenIsBackdrop ? QImage() : d->shownPicture);
         Scene::copyInto(d->from, d->to);
     }
+    d->sceneStale = !running;
 }
 
 void TransitionControl::mousePressEvent(QMouseEvent* event)

@@ -9,7 +9,8 @@
 //
 // Pacing: TransitionStep s (1..100) is the share of the course covered per
 // 20 ms tick, so a transition lasts 100/s ticks (4: half a second). Frames
-// follow the display; progress comes from a monotonic clock. TransitionDelay
+// follow the display's refresh; each frame's progress is that of the moment
+// it will be shown, from a monotonic clock. TransitionDelay
 // d (0..1000) is how long the finished picture stands, in tenths of a second;
 // TransitionCompleted is raised when it has stood that long.
 class TransitionControl : public QWidget
@@ -33,6 +34,14 @@ public:
     bool LoadImageFile(const QString& path);
     // Hints the picture that will be loaded next, so it is decoded in time.
     void PrefetchImageFile(const QString& path);
+    // Hints the picture after that one. It is decoded ahead only when
+    // decodes outlast the time a picture stands, within
+    // AheadHints::HeldPictureBytes.
+    void PrefetchLaterImageFile(const QString& path);
+    // Makes the full-size buffers for the control's size now (the first
+    // write to fresh memory is slow), so the first frame of a show that is
+    // about to appear does not pay for them.
+    void prepareBuffers();
     // The picture behind the slides; false when it cannot be loaded.
     bool LoadBackgroundFile(const QString& path);
 
@@ -55,8 +64,8 @@ public:
     // A Windows colour value as the settings store it: 0x00BBGGRR.
     void setBackColorValue(qint32 bgr);
 
-    // The frame on screen, in device pixels.
-    const QImage& frame() const;
+    // A copy of the frame on screen, in device pixels.
+    QImage frame() const;
     // Whether the hinted picture has been decoded already.
     bool isPrefetchReady() const;
     // Whether the loaded picture is still being decoded.
@@ -67,6 +76,12 @@ public:
     QString imageLoadError() const;
     // How many decodes were started, counting prefetches.
     int decodesStarted() const;
+    // How many pictures are being decoded ahead of the one on screen (1 or 2).
+    int picturesAhead() const;
+    // Frames drawn straight into the window's backing store, and frames
+    // that had to be drawn elsewhere and copied there.
+    int framesDrawnInPlace() const;
+    int framesCopied() const;
 
 signals:
     void TransitionCompleted();

@@ -51,28 +51,27 @@ void TransitionPacing::stop()
         m_stopped = true;
 }
 
-TransitionPacing::Phase TransitionPacing::phase() const
+TransitionPacing::Phase TransitionPacing::phaseAt(double ms) const
 {
     if (!m_started)
         return Phase::Idle;
     if (m_stopped)
         return Phase::Stopped;
-    const qint64 elapsed = m_clock() - m_startMs;
+    const double elapsed = ms - double(m_startMs);
     if (elapsed < m_courseMs)
         return Phase::Course;
-    if (elapsed < m_courseMs + m_standingMs)
+    if (elapsed < m_courseMs + double(m_standingMs))
         return Phase::Standing;
     return Phase::Completed;
 }
 
-double TransitionPacing::progress() const
+double TransitionPacing::progressAt(double ms) const
 {
     if (!m_started)
         return 0;
     if (m_courseMs <= 0)
         return 1;
-    const double elapsed = double(m_clock() - m_startMs);
-    return std::clamp(elapsed / m_courseMs, 0.0, 1.0);
+    return std::clamp((ms - double(m_startMs)) / m_courseMs, 0.0, 1.0);
 }
 
 qint64 TransitionPacing::msUntilNextPhase() const
@@ -98,4 +97,30 @@ double TransitionPacing::ease(double t)
 {
     t = std::clamp(t, 0.0, 1.0);
     return t * t * (3 - 2 * t);
+}
+
+double TransitionPacing::frameIntervalMs(double refreshHz)
+{
+    // An unknown rate (offscreen, or a screen that reports none) counts as
+    // the common 60 Hz.
+    if (!(refreshHz > 1) || refreshHz > 1000)
+        refreshHz = 60;
+    return 1000.0 / refreshHz;
+}
+
+double TransitionPacing::nextPresentationMs(double nowMs, double originMs, double intervalMs)
+{
+    if (!(intervalMs > 0))
+        return nowMs;
+    double frames = std::max(1.0, std::floor((nowMs - originMs) / intervalMs) + 1);
+    // A division that lands a hair below a grid point must not give `nowMs`
+    // itself back: a timer would then wake at once, again and again.
+    while (originMs + frames * intervalMs <= nowMs + 1e-6)
+        ++frames;
+    return originMs + frames * intervalMs;
+}
+
+int TransitionPacing::msUntil(double deadlineMs, double nowMs)
+{
+    return int(std::clamp(std::ceil(deadlineMs - nowMs), 0.0, 1e9));
 }

@@ -47,11 +47,19 @@ public:
     void start();
     void stop();
 
-    Phase phase() const;
+    Phase phase() const { return phaseAt(double(m_clock())); }
     // Share of the course done, 0..1, linear in time.
-    double progress() const;
+    double progress() const { return progressAt(double(m_clock())); }
     // The same, eased in and out so the motion starts and lands softly.
     double easedProgress() const { return ease(progress()); }
+
+    // The same at another moment of the clock: a frame drawn now is seen
+    // when the display next shows a frame, and its progress belongs there.
+    Phase phaseAt(double ms) const;
+    double progressAt(double ms) const;
+    double nowMs() const { return double(m_clock()); }
+    // When the latest start() was, by the clock.
+    double startMs() const { return double(m_startMs); }
     // Milliseconds until the phase changes next (0 when due, -1 when nothing
     // is pending), so a caller can sleep instead of polling.
     qint64 msUntilNextPhase() const;
@@ -60,6 +68,17 @@ public:
 
     static double ease(double t);
     static Clock monotonicClock();
+
+    // Frames follow the display: one frame per refresh, on a grid of exact
+    // (fractional) intervals from the start of the course, so a 60 Hz
+    // display gets 60 frames a second, never 62.5.
+    static double frameIntervalMs(double refreshHz);
+    // The first point of the grid (origin + k * interval, k >= 1) after
+    // `nowMs`: when a frame drawn now will be shown.
+    static double nextPresentationMs(double nowMs, double originMs, double intervalMs);
+    // Whole milliseconds a timer waits for `deadlineMs`, rounded up, so it
+    // never wakes before it.
+    static int msUntil(double deadlineMs, double nowMs);
 
 private:
     Clock m_clock;

@@ -190,9 +190,10 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     EXPECT_TRUE(w.main->isVisible());
     EXPECT_EQ(w.main->selectedIndex(), 2);
 
-    // A new show starts afresh, without the toolbar.
+    // A new show starts afresh, without the toolbar, once the picture the
+    // old one handed back has been read for the preview.
     w.main->pictureViewKeyTyped(13);
-    ASSERT_NE(runningShow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return runningShow() != nullptr; }, 5000));
     EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
     EXPECT_FALSE(runningShow()->toolbarShown());
 }

@@ -26,6 +26,8 @@ struct FakeControl : PlaybackControl {
     }
     bool imageLoadFailed() const override { return failed; }
     void PrefetchImageFile(const QString& path) override { calls << QStringLiteral("hint %1").arg(path); }
+    QStringList laterHints; // kept apart: most tests follow the calls above
+    void PrefetchLaterImageFile(const QString& path) override { laterHints << path; }
     void setEffectNumber(int number) override
     {
         effect = number;
@@ -209,6 +211,40 @@ TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
     ASSERT_TRUE(show.playback.advance());
     // The last picture: nothing comes after it without Repeat, so no hint.
     EXPECT_EQ(show.control.calls, QStringList({ "load ", "load /p/3.jpg", "effect 3", "start" }));
+}
+
+TEST(Playback, ThePictureAfterNextIsHintedToo)
+{
+    struct Case {
+        int count;
+        bool repeat;
+        QStringList later; // at pictures 1, 4 and 5
+    };
+    const Case cases[] = {
+        { 5, false, { tag(3), {}, {} } },
+        { 5, true, { tag(3), tag(1), tag(2) } },
+    };
+    for (const Case& c : cases) {
+        Show show(1, c.repeat);
+        QStringList later;
+        auto hinted = [&] {
+            later << show.control.laterHints.value(0);
+            show.control.laterHints.clear();
+        };
+        ASSERT_TRUE(show.playback.begin(c.count, 1));
+        hinted();
+        show.run(2);
+        show.control.laterHints.clear();
+        show.run(1);
+        hinted();
+        show.run(1);
+        hinted();
+        EXPECT_EQ(later, c.later) << c.repeat;
+    }
+    // Two pictures: the one after next is the one on screen.
+    Show two(1, true);
+    ASSERT_TRUE(two.playback.begin(2, 1));
+    EXPECT_TRUE(two.control.laterHints.isEmpty());
 }
 
 TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)

@@ -351,6 +351,60 @@ TEST_F(ControlTest, TheFirstFrameOfACourseIsTheSceneOnScreen)
     control.StopTransition();
 }
 
+TEST_F(ControlTest, WithNoStandingTimeThePictureAfterNextIsDecodedToo)
+{
+    const QRgb Green = qRgb(20, 200, 20);
+    const QString red = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
+    const QString blue = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
+    const QString green = write("green.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Green)));
+    for (const int delay : { 1, 0 }) {
+        control.setTransitionDelay(delay);
+        const int ahead = delay == 0 ? 2 : 1;
+        ASSERT_TRUE(control.LoadImageFile(red));
+        ASSERT_TRUE(play());
+        const int before = control.decodesStarted();
+        control.PrefetchImageFile(blue);
+        control.PrefetchLaterImageFile(green);
+        EXPECT_EQ(control.picturesAhead(), ahead) << delay;
+        EXPECT_EQ(control.decodesStarted() - before, ahead) << delay;
+
+        ASSERT_TRUE(control.LoadImageFile(blue));
+        ASSERT_TRUE(play());
+        EXPECT_TRUE(near(at(50, 50), Blue)) << delay;
+        // The next hint is the picture already decoding two ahead.
+        control.PrefetchImageFile(green);
+        ASSERT_TRUE(control.LoadImageFile(green));
+        ASSERT_TRUE(play());
+        EXPECT_TRUE(near(at(50, 50), Green)) << delay;
+        EXPECT_EQ(control.decodesStarted() - before, 2) << delay;
+    }
+}
+
+TEST_F(ControlTest, FramesOfACourseAreDrawnStraightIntoTheWindow)
+{
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    ASSERT_TRUE(control.LoadImageFile(write("red.jpg", testsupport::jpegBytes(solid({ 100, 100 }, Red)))));
+    ASSERT_TRUE(play());
+    control.setTransitionStep(10); // 200 ms
+    ASSERT_TRUE(control.LoadImageFile(write("blue.jpg", testsupport::jpegBytes(solid({ 100, 100 }, Blue)))));
+    ASSERT_TRUE(play());
+    EXPECT_GT(control.framesDrawnInPlace(), 3);
+    EXPECT_EQ(control.framesCopied(), 0);
+    // Painted elsewhere (a grab), the frame is the same.
+    control.setTransitionStep(1);
+    ASSERT_TRUE(control.LoadImageFile(write("red2.jpg", testsupport::jpegBytes(solid({ 100, 100 }, Red)))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    control.StartTransition();
+    QTest::qWait(700);
+    const QImage grabbed = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage frame = control.frame();
+    EXPECT_EQ(grabbed, frame);
+    EXPECT_FALSE(near(frame.pixel(5, 50), Red));
+    EXPECT_FALSE(near(frame.pixel(95, 50), Blue));
+    control.StopTransition();
+}
+
 TEST_F(ControlTest, BackgroundPictureAndColourShowBeforeAnyPicture)
 {
     EXPECT_EQ(at(0, 0), Back);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -168,6 +170,71 @@ TEST(Pacing, EasingKeepsTheEndsAndNeverGoesBack)
         EXPECT_GT(eased, last) << i;
         last = eased;
     }
+}
+
+TEST(FramePacing, TheIntervalIsTheRefreshPeriodUnrounded)
+{
+    for (const double hz : { 60.0, 59.94, 75.0, 144.0, 30.0 }) {
+        const double interval = TransitionPacing::frameIntervalMs(hz);
+        EXPECT_NEAR(interval * hz, 1000.0, 1e-9) << hz;
+    }
+    // No rate known: the common 60 Hz.
+    for (const double unknown : { 0.0, -1.0, std::nan(""), 1e9 })
+        EXPECT_DOUBLE_EQ(TransitionPacing::frameIntervalMs(unknown), TransitionPacing::frameIntervalMs(60))
+            << unknown;
+}
+
+TEST(FramePacing, AMillisecondTimerOnTheGridDrawsOneFramePerRefresh)
+{
+    for (const double hz : { 60.0, 59.94, 144.0, 50.0 }) {
+        const double interval = TransitionPacing::frameIntervalMs(hz);
+        const qint64 origin = 1000;
+        qint64 now = origin;
+        int frames = 0;
+        double lastPresent = origin;
+        while (now < origin + 10000) {
+            const double present = TransitionPacing::nextPresentationMs(double(now), origin, interval);
+            EXPECT_GT(present, double(now));
+            EXPECT_NEAR(present - lastPresent, interval, 1e-6) << hz << " at " << now;
+            lastPresent = present;
+            ++frames;
+            const int wait = TransitionPacing::msUntil(present, double(now));
+            EXPECT_GE(double(now + wait), present); // never early
+            now += wait;
+        }
+        EXPECT_NEAR(frames, 10 * hz, 1.0) << hz;
+    }
+}
+
+TEST(FramePacing, ALateWakeDropsFramesInsteadOfBunchingThem)
+{
+    const double interval = TransitionPacing::frameIntervalMs(60);
+    for (const double late : { 0.0, 5.0, 40.0, 100.0 }) {
+        const double now = 2000 + late;
+        const double present = TransitionPacing::nextPresentationMs(now, 2000, interval);
+        EXPECT_GT(present, now) << late;
+        EXPECT_LE(present - now, interval + 1e-9) << late;
+        const double onGrid = (present - 2000) / interval;
+        EXPECT_NEAR(onGrid, std::round(onGrid), 1e-9) << late;
+    }
+}
+
+TEST(FramePacing, EachFrameTakesItsProgressFromWhenItIsShown)
+{
+    FakeClock time;
+    TransitionPacing pacing(time.clock());
+    pacing.setStep(4); // 500 ms
+    pacing.start();
+    const double interval = TransitionPacing::frameIntervalMs(60);
+    const double first = TransitionPacing::nextPresentationMs(pacing.nowMs(), pacing.startMs(), interval);
+    EXPECT_NEAR(pacing.progressAt(first), interval / 500, 1e-9);
+    // The last frame of the course is the one shown at its end or after:
+    // drawn while the clock still counts the course, it is the whole picture.
+    time.now += 490;
+    const double last = TransitionPacing::nextPresentationMs(pacing.nowMs(), pacing.startMs(), interval);
+    EXPECT_EQ(pacing.phase(), Phase::Course);
+    EXPECT_EQ(pacing.phaseAt(last), Phase::Standing);
+    EXPECT_DOUBLE_EQ(pacing.progressAt(last), 1.0);
 }
 
 } // namespace

@@ -202,4 +202,35 @@ TEST(SceneCompose, ReusesTheBufferItIsGiven)
     EXPECT_EQ(copy, out);
 }
 
+TEST(SceneCompose, OnAPlainColourItIsTheSameAsOnItsBackdrop)
+{
+    QImage clear(4, 2, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    const struct {
+        const char* name;
+        QImage picture;
+        Scene::Placement placement;
+    } cases[] = {
+        { "centred", numbered({ 4, 2 }), { false, true, true } },
+        { "top left", numbered({ 4, 2 }), { false, true, false } },
+        { "shrunk to fit", numbered({ 30, 4 }), { false, true, true } },
+        { "stretched", numbered({ 4, 2 }), { true, false, true } },
+        { "transparent", clear, {} },
+        { "none", QImage(), {} },
+    };
+    const QSize size(10, 6);
+    QImage backdrop;
+    Scene::composeBackdrop(backdrop, size, QColor(Back), QImage(), 0);
+    for (const auto& c : cases) {
+        QImage onBackdrop;
+        Scene::composeScene(onBackdrop, backdrop, c.picture, c.placement);
+        QImage onColour(size, Scene::FrameFormat);
+        onColour.fill(Qt::white); // stale content from an earlier scene
+        const uchar* before = onColour.constBits();
+        Scene::composeScene(onColour, size, QColor(Back), c.picture, c.placement);
+        EXPECT_EQ(onColour, onBackdrop) << c.name;
+        EXPECT_EQ(onColour.constBits(), before) << c.name;
+    }
+}
+
 } // namespace
