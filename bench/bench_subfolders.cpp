@@ -19,7 +19,8 @@ namespace
 {
 
 // `count` tiny pictures: a hundred in the top folder, the rest spread over
-// ten folders of ten subfolders each. They are links to one small file,
+// ten folders of ten subfolders each. Each folder's are links to one small
+// file of its own (a file takes only so many links) kept beside the tree,
 // made once under /tmp and kept for later runs.
 QString nestedPictures(int count)
 {
@@ -28,30 +29,31 @@ QString nestedPictures(int count)
     if (QFile::exists(done))
         return top;
     QDir(top).removeRecursively();
-    QDir().mkpath(top);
-    const QString source = top + QStringLiteral("/.source.jpg");
+    const QString sources = top + QStringLiteral("-sources");
+    QDir(sources).removeRecursively();
+    QDir().mkpath(sources);
     QImage image(16, 12, QImage::Format_RGB32);
     image.fill(QColor(90, 140, 200));
-    image.save(source, "JPEG");
-    const QByteArray from = QFile::encodeName(source);
     constexpr int TopCount = 100;
     constexpr int Leaves = 100;
     const int perLeaf = (count - TopCount + Leaves - 1) / Leaves;
     int made = 0;
-    auto link = [&](const QString& folder, int n) {
-        const QString path = folder + QStringLiteral("/p%1.jpg").arg(n, 6, 10, QLatin1Char('0'));
-        if (::link(from.constData(), QFile::encodeName(path).constData()) == 0)
-            ++made;
-    };
-    for (int i = 0; i < TopCount; ++i)
-        link(top, i);
-    for (int leaf = 0; leaf < Leaves && made < count; ++leaf) {
-        const QString folder = top + QStringLiteral("/d%1/e%2").arg(leaf / 10).arg(leaf % 10);
+    auto fill = [&](const QString& folder, int n) {
         QDir().mkpath(folder);
-        for (int i = 0; i < perLeaf && made < count; ++i)
-            link(folder, i);
-    }
-    QFile(done).open(QIODevice::WriteOnly);
+        const QString source = sources + QStringLiteral("/%1.jpg").arg(made);
+        image.save(source, "JPEG");
+        const QByteArray from = QFile::encodeName(source);
+        for (int i = 0; i < n && made < count; ++i) {
+            const QString path = folder + QStringLiteral("/p%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+            if (::link(from.constData(), QFile::encodeName(path).constData()) == 0)
+                ++made;
+        }
+    };
+    fill(top, TopCount);
+    for (int leaf = 0; leaf < Leaves; ++leaf)
+        fill(top + QStringLiteral("/d%1/e%2").arg(leaf / 10).arg(leaf % 10), perLeaf);
+    if (made == count)
+        QFile(done).open(QIODevice::WriteOnly);
     return top;
 }
 
@@ -140,8 +142,8 @@ void BM_SubfolderShowMemory(benchmark::State& state)
         const int total = found->count();
         const bool alive = show;
         delete show;
-        if (!started || !alive || allFoundAt < 0) {
-            state.SkipWithError("the show did not start, ended early or never found every picture");
+        if (!started || !alive || allFoundAt < 0 || total != count) {
+            state.SkipWithError("the show did not start, ended early or did not find every picture");
             break;
         }
         state.counters["peak_rss_mb"] = peakResidentMb();
