@@ -23,11 +23,22 @@ ShowCaption::ShowCaption(QWidget* show)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    setFont(small);
     hide();
     show->installEventFilter(this); // follows the show's size
+}
+
+void ShowCaption::changeEvent(QEvent* event)
+{
+    // The font is settled only once the caption is polished.
+    if (event->type() == QEvent::FontChange)
+        place();
+    QWidget::changeEvent(event);
+}
+
+void ShowCaption::showEvent(QShowEvent* event)
+{
+    place();
+    QWidget::showEvent(event);
 }
 
 bool ShowCaption::eventFilter(QObject* watched, QEvent* event)
@@ -65,8 +76,9 @@ void ShowCaption::setCaption(const QString& fileName, const QString& position)
 void ShowCaption::place()
 {
     const QFontMetrics metrics(font());
+    // A little room to spare: eliding measures in fractions of a pixel.
     const int textWidth
-        = std::max(metrics.horizontalAdvance(m_fileName), metrics.horizontalAdvance(m_position));
+        = std::max(metrics.horizontalAdvance(m_fileName), metrics.horizontalAdvance(m_position)) + 4;
     const int parentWidth = parentWidget() ? parentWidget()->width() : 0;
     const int parentHeight = parentWidget() ? parentWidget()->height() : 0;
     // A very long name is cut with an ellipsis rather than run off the screen.
