@@ -90,9 +90,12 @@ protected:
         settings.ShowDelay = 1000; // nothing moves on by itself
     }
 
-    ShowWindow* start()
+    // Watched from the start: a show that ends by itself may be gone
+    // before it is handed back.
+    QPointer<ShowWindow> start()
     {
-        auto* show = new ShowWindow(settings, std::make_unique<FakeHost>(log), [] { return 0.0; });
+        QPointer<ShowWindow> show
+            = new ShowWindow(settings, std::make_unique<FakeHost>(log), [] { return 0.0; });
         EXPECT_TRUE(show->startShow());
         m_shows.push_back(show);
         settle(); // the show becomes the active window, where its shortcuts work
