@@ -349,6 +349,7 @@ public:
     void selectPicture(int) override { }
     void openEffectsDialog(QWidget*) override { }
     void openOptionsDialog(QWidget*) override { }
+    Preferences preferences() const override { return {}; }
 
 private:
     QStringList m_pictures;

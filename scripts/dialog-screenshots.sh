@@ -19,13 +19,17 @@ xvfb=$!
 app=""
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=":$n"
+export XDG_CONFIG_HOME="$work/config" # the boxes of Options as a new user sees them
 unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$work/app/vantora" >/dev/null 2>&1 &
 app=$!
-xdotool search --sync --onlyvisible --name '^Vantora$' >/dev/null
+main="$(xdotool search --sync --onlyvisible --name '^Vantora$' | head -n1)"
 sleep 1
+# Where the main window stands is its own (or what it remembered): clicks
+# count from its corner.
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
 
 window() { xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 keys() { # keys typed into window $1, wherever its buttons lie
@@ -36,16 +40,18 @@ keys() { # keys typed into window $1, wherever its buttons lie
     sleep 0.6
 }
 
-# Options, both pages; then Cancel.
-xdotool mousemove 143 52 click 1
+# Options, its three pages; then Cancel.
+click 143 52
 w="$(window '^Options$')"; sleep 0.6
 import -window "$w" "$out/options-animation.png"
 keys "$w" Right # the focus starts on the tabs
 import -window "$w" "$out/options-background.png"
+keys "$w" Right
+import -window "$w" "$out/options-showlist.png"
 keys "$w" alt+c
 
 # Transition Effects, with an effect previewed half-way; then Cancel.
-xdotool mousemove 90 52 click 1
+click 90 52
 w="$(window '^Transition Effects$')"; sleep 1.5
 keys "$w" Tab Home Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
 xdotool key Return
@@ -54,15 +60,15 @@ import -window "$w" "$out/effects.png"
 keys "$w" alt+c
 
 # About, from the Help menu; then Close.
-xdotool mousemove 157 11 click 1; sleep 0.4
-xdotool mousemove 177 62 click 1
+click 157 11; sleep 0.4
+click 177 62
 w="$(window '^About Vantora$')"; sleep 0.6
 import -window "$w" "$out/about.png"
 keys "$w" alt+c
 
 # The help window.
-xdotool mousemove 157 11 click 1; sleep 0.4
-xdotool mousemove 177 38 click 1
+click 157 11; sleep 0.4
+click 177 38
 w="$(window '^Vantora Help$')"; sleep 0.8
 import -window "$w" "$work/help.png"
 echo "Saved the dialogs' pictures in $out"

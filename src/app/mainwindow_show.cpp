@@ -2,8 +2,10 @@
 #include "app/mainwindow.h"
 
 #include "app/appstate.h"
+#include "app/subfoldershowlist.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
+#include "settings/preferences.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
 
@@ -13,22 +15,38 @@ namespace
 {
 
 // The show's view of this window. It holds the window weakly: a show that
-// outlives it at shutdown finds nothing to return to.
+// outlives it at shutdown finds nothing to return to. With subfolders, the
+// show plays its own list, which grows while the folders below are walked.
 class MainShowHost : public ShowHost
 {
 public:
-    explicit MainShowHost(MainWindow* main)
+    MainShowHost(MainWindow* main, std::unique_ptr<SubfolderShowList> subfolders)
         : m_main(main)
+        , m_subfolders(std::move(subfolders))
     {
     }
-    int pictureCount() const override { return m_main ? m_main->pictureCount() : 0; }
+    int pictureCount() const override
+    {
+        if (m_subfolders)
+            return m_subfolders->count();
+        return m_main ? m_main->pictureCount() : 0;
+    }
     int selectedIndex() const override { return m_main ? m_main->selectedIndex() : 0; }
-    QString pictureTag(int index) const override { return m_main ? m_main->pictureTag(index) : QString(); }
+    QString pictureTag(int index) const override
+    {
+        if (m_subfolders)
+            return m_subfolders->tag(index);
+        return m_main ? m_main->pictureTag(index) : QString();
+    }
     QWidget* window() const override { return m_main.data(); }
     void selectPicture(int index) override
     {
-        if (m_main)
-            m_main->selectPicture(index);
+        if (!m_main)
+            return;
+        // A picture of a subfolder is not in the main list; its selection stays.
+        if (m_subfolders && m_main->pictureTag(index) != m_subfolders->tag(index))
+            return;
+        m_main->selectPicture(index);
     }
     void openEffectsDialog(QWidget* over) override
     {
@@ -41,9 +59,18 @@ public:
             ShowOptionsDialog(
                 m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
     }
+    Preferences preferences() const override { return Preferences::load(); }
+    bool stillFinding() const override { return m_subfolders && m_subfolders->stillFinding(); }
+    void onListGrown(std::function<void()> grown) override
+    {
+        if (m_subfolders)
+            QObject::connect(
+                m_subfolders.get(), &SubfolderShowList::grown, m_subfolders.get(), std::move(grown));
+    }
 
 private:
     QPointer<MainWindow> m_main;
+    std::unique_ptr<SubfolderShowList> m_subfolders;
 };
 
 } // namespace
@@ -52,7 +79,18 @@ void MainWindow::startShow()
 {
     if (m_showWindow)
         return; // one show at a time
-    auto* show = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this));
+    std::unique_ptr<SubfolderShowList> subfolders;
+    if (const Preferences preferences = Preferences::load(); preferences.includeSubfolders) {
+        QStringList listed;
+        listed.reserve(pictureCount());
+        for (int index = 1; index <= pictureCount(); ++index)
+            listed << pictureTag(index);
+        const auto types = preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
+                                                       : ScanDisk::PictureTypes::JpegOnly;
+        subfolders = std::make_unique<SubfolderShowList>(m_state.currentFolder, std::move(listed), types);
+    }
+    auto* show
+        = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this, std::move(subfolders)));
     m_showWindow = show;
     hide();
     show->startShow();

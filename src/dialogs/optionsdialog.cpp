@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -62,6 +64,7 @@ OptionsDialog::OptionsDialog(
     tabs->setMinimumSize(kPagesSize);
     tabs->addTab(createAnimationPage(), QStringLiteral("Animation options"));
     tabs->addTab(createBackgroundPage(), QStringLiteral("Background"));
+    tabs->addTab(createShowAndListPage(), QStringLiteral("Show and list"));
 
     resetButton = named(new QPushButton(QStringLiteral("Reset to default")), "resetButton",
         QStringLiteral("Reset to default"));
@@ -98,9 +101,11 @@ OptionsDialog::OptionsDialog(
 
     setTabOrder({ delayEdit, delaySlider, stepEdit, stepSlider, stretchCheck, proportionalCheck, centerCheck,
         repeatCheck, colorRadio, chooseColorButton, imageRadio, chooseImageButton, imageEdit, centeredRadio,
-        stretchedRadio, tiledRadio, resetButton, okButton, cancelButton });
+        stretchedRadio, tiledRadio, allPictureTypesCheck, shuffleCheck, subfoldersCheck, captionCheck,
+        resetButton, okButton, cancelButton });
     connectControls();
     showSettings(m_settings);
+    showPreferences(Preferences::load());
 }
 
 QWidget* OptionsDialog::createAnimationPage()
@@ -229,6 +234,46 @@ QWidget* OptionsDialog::createBackgroundPage()
     return page;
 }
 
+QWidget* OptionsDialog::createShowAndListPage()
+{
+    auto* page = new QWidget;
+    page->setAccessibleName(QStringLiteral("Show and list"));
+
+    auto check = [](const char* name, const QString& text, const QString& accessible) {
+        return named(new QCheckBox(text), name, accessible);
+    };
+    listGroup
+        = named(new QGroupBox(QStringLiteral("Picture list")), "listGroup", QStringLiteral("Picture list"));
+    allPictureTypesCheck = check("allPictureTypesCheck", QStringLiteral("&All picture types, not only JPEG"),
+        QStringLiteral("All picture types"));
+    showGroup = named(new QGroupBox(QStringLiteral("Slide show")), "showGroup", QStringLiteral("Slide show"));
+    shuffleCheck = check("shuffleCheck", QStringLiteral("S&huffle"), QStringLiteral("Shuffle"));
+    subfoldersCheck = check(
+        "subfoldersCheck", QStringLiteral("Include s&ubfolders"), QStringLiteral("Include subfolders"));
+    captionCheck = check("captionCheck", QStringLiteral("Show capt&ion (file name and position)"),
+        QStringLiteral("Show caption"));
+
+    auto* listLayout = new QVBoxLayout(listGroup);
+    listLayout->setContentsMargins(11, 12, 11, 10);
+    listLayout->addWidget(allPictureTypesCheck);
+    auto* showLayout = new QVBoxLayout(showGroup);
+    showLayout->setContentsMargins(11, 12, 11, 10);
+    showLayout->setSpacing(6);
+    for (QCheckBox* box : { shuffleCheck, subfoldersCheck, captionCheck })
+        showLayout->addWidget(box);
+
+    showAndListResetRow = new QHBoxLayout;
+    showAndListResetRow->addStretch();
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(10);
+    layout->addWidget(listGroup);
+    layout->addWidget(showGroup);
+    layout->addStretch();
+    layout->addLayout(showAndListResetRow);
+    return page;
+}
+
 void OptionsDialog::connectControls()
 {
     delayEdit->installEventFilter(this);
@@ -287,14 +332,24 @@ void OptionsDialog::showSettings(const SlideShowSettings& s)
     repeatCheck->setChecked(s.Repeat);
 }
 
+void OptionsDialog::showPreferences(const Preferences& p)
+{
+    allPictureTypesCheck->setChecked(p.allPictureTypes);
+    shuffleCheck->setChecked(p.shuffle);
+    subfoldersCheck->setChecked(p.includeSubfolders);
+    captionCheck->setChecked(p.caption);
+}
+
 void OptionsDialog::showPage(int page)
 {
     // Both pages show the Reset button in their lower right corner; it goes
     // with the page shown, and keeps its place in the tab order.
-    QHBoxLayout* row = page == 1 ? backgroundResetRow : animationResetRow;
-    row->addWidget(resetButton);
+    QHBoxLayout* const rows[] = { animationResetRow, backgroundResetRow, showAndListResetRow };
+    QWidget* const lastOnPage[] = { repeatCheck, tiledRadio, captionCheck };
+    page = std::clamp(page, 0, 2);
+    rows[page]->addWidget(resetButton);
     resetButton->show();
-    QWidget::setTabOrder(page == 1 ? static_cast<QWidget*>(tiledRadio) : repeatCheck, resetButton);
+    QWidget::setTabOrder(lastOnPage[page], resetButton);
     QWidget::setTabOrder(resetButton, okButton);
     QWidget::setTabOrder(okButton, cancelButton);
 }
@@ -398,6 +453,7 @@ void OptionsDialog::chooseImage()
 void OptionsDialog::resetToDefaults()
 {
     showSettings(SlideShowSettings {});
+    showPreferences(Preferences {});
 }
 
 void OptionsDialog::ok()
@@ -431,6 +487,19 @@ void OptionsDialog::ok()
 
     // A failed save is told; the new values hold for the run all the same.
     SaveNotice::save(m_settings, m_appFolder, this);
+
+    // The file is read again, so that what the program keeps there
+    // meanwhile (the window, the last folder) stays; it is written only
+    // when a box changed.
+    Preferences p = Preferences::load();
+    const Preferences shown = p;
+    p.allPictureTypes = allPictureTypesCheck->isChecked();
+    p.shuffle = shuffleCheck->isChecked();
+    p.includeSubfolders = subfoldersCheck->isChecked();
+    p.caption = captionCheck->isChecked();
+    if (p != shown && !p.save())
+        Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
+            QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
     accept();
 }
 

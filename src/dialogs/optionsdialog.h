@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/preferences.h"
 #include "settings/settings.h"
 #include "widgets/dialogbase.h"
 
@@ -17,7 +18,9 @@ class ColorSwatch;
 // Opens the options dialog built afresh, skinned, modal to `owner`. True when
 // OK stored the new values in `settings` (and saved them to config.cfg in
 // `appFolder`, or told the user why the file could not be written). The
-// picture chooser starts in `pictureFolder`.
+// picture chooser starts in `pictureFolder`. The list's and the show's
+// preferences (picture types, shuffle, subfolders, caption) are read from
+// and saved to the user's Preferences, never to config.cfg.
 bool ShowOptionsDialog(
     SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner);
 
@@ -46,8 +49,10 @@ protected:
 private:
     QWidget* createAnimationPage();
     QWidget* createBackgroundPage();
+    QWidget* createShowAndListPage();
     void connectControls();
     void showSettings(const SlideShowSettings& s);
+    void showPreferences(const Preferences& p);
     void showPage(int page);
     void delayTextChanged();
     void stepTextChanged();
@@ -64,6 +69,7 @@ private:
     QTabWidget* tabs = nullptr;
     QHBoxLayout* animationResetRow = nullptr;
     QHBoxLayout* backgroundResetRow = nullptr;
+    QHBoxLayout* showAndListResetRow = nullptr;
     QGroupBox* animationGroup = nullptr;
     QLabel* delayLabel = nullptr;
     QLineEdit* delayEdit = nullptr;
@@ -86,6 +92,12 @@ private:
     QRadioButton* centeredRadio = nullptr;
     QRadioButton* stretchedRadio = nullptr;
     QRadioButton* tiledRadio = nullptr;
+    QGroupBox* listGroup = nullptr;
+    QCheckBox* allPictureTypesCheck = nullptr;
+    QGroupBox* showGroup = nullptr;
+    QCheckBox* shuffleCheck = nullptr;
+    QCheckBox* subfoldersCheck = nullptr;
+    QCheckBox* captionCheck = nullptr;
     QPushButton* resetButton = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

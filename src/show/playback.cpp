@@ -53,6 +53,11 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     if (pictureCount < 1)
         return false;
     m_currentIndex = (selectedIndex >= 1 && selectedIndex <= pictureCount) ? selectedIndex : 1;
+    if (m_shuffled) {
+        // The round opens with the picture the user chose.
+        m_order.reset(pictureCount, m_currentIndex - 1);
+        m_order.next(true);
+    }
 
     double r = m_draw ? m_draw() : 0.0;
     if (!(r >= 0.0 && r < 1.0))
@@ -79,12 +84,36 @@ int Playback::wrapped(int index) const
     return index;
 }
 
+int Playback::following(bool wrap)
+{
+    if (m_shuffled)
+        return m_order.next(wrap || m_settings.Repeat) + 1;
+    if (m_currentIndex >= m_pictureCount && !m_settings.Repeat && !wrap)
+        return 0;
+    return wrapped(m_currentIndex + 1);
+}
+
+int Playback::preceding()
+{
+    if (m_shuffled)
+        return m_order.previous() + 1;
+    return wrapped(m_currentIndex - 1);
+}
+
 void Playback::startAndHint(int direction)
 {
     m_control.StartTransition();
+    if (m_pictureCount < 1)
+        return;
     // The picture the next step will most likely ask for, decoded ahead.
+    if (m_shuffled) {
+        const int row = direction > 0 ? m_order.peekNext() : m_order.peekPrevious();
+        if (row >= 0)
+            m_control.PrefetchImageFile(m_tagAt(row + 1));
+        return;
+    }
     const bool atEnd = direction > 0 && m_currentIndex >= m_pictureCount && !m_settings.Repeat && m_playing;
-    if (!atEnd && m_pictureCount > 0)
+    if (!atEnd)
         m_control.PrefetchImageFile(m_tagAt(wrapped(m_currentIndex + direction)));
     const bool nextAtEnd
         = direction > 0 && m_currentIndex + 1 >= m_pictureCount && !m_settings.Repeat && m_playing;
@@ -112,9 +141,10 @@ bool Playback::advance()
     // rather than trying forever.
     m_failuresInRow = m_control.imageLoadFailed() ? m_failuresInRow + 1 : 0;
     while (m_failuresInRow < m_pictureCount) {
-        if (m_currentIndex >= m_pictureCount && !m_settings.Repeat)
+        const int index = following(false);
+        if (index < 1)
             return false;
-        m_currentIndex = wrapped(m_currentIndex + 1);
+        m_currentIndex = index;
         if (bringIn()) {
             startAndHint(+1);
             return true;
@@ -139,26 +169,64 @@ void Playback::stop()
 
 void Playback::previous()
 {
-    if (m_playing || m_pictureCount < 1)
+    if (!m_playing)
+        stepBack();
+}
+
+void Playback::next()
+{
+    if (!m_playing)
+        stepOn();
+}
+
+void Playback::stepBack()
+{
+    if (m_pictureCount < 1)
         return;
-    m_currentIndex = wrapped(m_currentIndex - 1);
+    // At the start of a shuffled show's history there is nothing to go back to.
+    if (const int index = preceding(); index >= 1)
+        stepTo(index, -1);
+}
+
+void Playback::stepOn()
+{
+    if (m_pictureCount < 1)
+        return;
+    // Stepping by hand wraps whatever Repeat says.
+    if (const int index = following(true); index >= 1)
+        stepTo(index, +1);
+}
+
+void Playback::stepTo(int index, int direction)
+{
+    m_currentIndex = index;
+    m_failuresInRow = 0;
     // A picture that fails to load leaves the one on screen; the step still
     // runs its transition, as every step of a command is taken on its own.
     m_control.LoadImageFile(QString());
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
     advanceEffect();
-    startAndHint(-1);
+    startAndHint(direction);
 }
 
-void Playback::next()
+void Playback::setShuffle(bool on)
 {
-    if (m_playing || m_pictureCount < 1)
+    if (on == m_shuffled)
         return;
-    m_currentIndex = wrapped(m_currentIndex + 1);
-    m_control.LoadImageFile(QString());
-    m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    advanceEffect();
-    startAndHint(+1);
+    m_shuffled = on;
+    if (on && m_pictureCount > 0) {
+        // A new round from the picture on screen; it counts as shown.
+        m_order.reset(m_pictureCount, m_currentIndex - 1);
+        m_order.next(true);
+    }
+}
+
+void Playback::listGrew(int count)
+{
+    if (count <= m_pictureCount)
+        return;
+    m_pictureCount = count;
+    m_order.grow(count);
 }
 
 void Playback::end()

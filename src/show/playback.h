@@ -1,5 +1,6 @@
 #pragma once
 
+#include "show/shuffleorder.h"
 #include "transition/effects.h"
 
 #include <QString>
@@ -31,7 +32,8 @@ public:
 // brought it in, and whether the show advances by itself. It reads the
 // picture list through `tagAt` (positions from 1) and the settings through
 // a reference, so changes made in the dialogs during the show count from the
-// next transition on.
+// next transition on. Shuffled, it plays every picture once per round in a
+// random order, and going back retraces the order actually shown.
 class Playback
 {
 public:
@@ -65,11 +67,23 @@ public:
     // One picture back or on, with a transition; only while stopped.
     void previous();
     void next();
+    // One picture back or on at once, with a transition, also while playing;
+    // a playing show plays on from there.
+    void stepBack();
+    void stepOn();
     // The control's part of ending the show; the window closes itself.
     void end();
 
     // Effect n is disabled when ",n," occurs in DisableEffects.
     bool isEnabled(int effect) const;
+
+    // Shuffled order from the picture on screen on; off, the list's order
+    // goes on from it.
+    void setShuffle(bool on);
+    bool isShuffled() const { return m_shuffled; }
+    // The list now holds `count` pictures (a list still being found grows);
+    // the new ones join the round under way.
+    void listGrew(int count);
 
     int pictureCount() const { return m_pictureCount; }
     int currentIndex() const { return m_currentIndex; }
@@ -84,7 +98,16 @@ private:
     bool bringIn();
     // Brings the position one picture on or back, wrapping at both ends.
     int wrapped(int index) const;
+    // The position that follows the current one, 0 when the show is over
+    // there; `wrap` goes on past the end whatever Repeat says. It moves the
+    // shuffled order along.
+    int following(bool wrap);
+    // The position before the current one, 0 when there is none to go to.
+    int preceding();
     void startAndHint(int direction);
+    // Loads the picture at `index` in place of the one on screen and brings
+    // it in with the next effect, whatever the picture's fate.
+    void stepTo(int index, int direction);
 
     PlaybackControl& m_control;
     const SlideShowSettings& m_settings;
@@ -96,4 +119,6 @@ private:
     int m_currentEffect = 1;
     int m_failuresInRow = 0; // pictures skipped since one was shown
     bool m_playing = false;
+    bool m_shuffled = false;
+    ShuffleOrder m_order; // rows from 0, while shuffled
 };

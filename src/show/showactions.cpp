@@ -130,6 +130,12 @@ ShowActions::ShowActions(QObject* parent)
           QKeySequence(Qt::CTRL | Qt::Key_O), optionsIcon()))
     , exitAction(makeAction(this, "exitAction", QStringLiteral("Exit"), QStringLiteral("Exit"),
           QKeySequence(Qt::CTRL | Qt::Key_X), exitIcon()))
+    , pauseResumeAction(makeAction(this, "pauseResumeAction", QStringLiteral("Pause/Resume"),
+          QStringLiteral("Pause or resume the slide show"), QKeySequence()))
+    , stepBackAction(makeAction(this, "stepBackAction", QStringLiteral("Back one picture"),
+          QStringLiteral("Back one picture"), QKeySequence()))
+    , stepOnAction(makeAction(this, "stepOnAction", QStringLiteral("On one picture"),
+          QStringLiteral("On one picture"), QKeySequence()))
 {
 }
 

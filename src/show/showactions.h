@@ -25,6 +25,11 @@ public:
     QAction* const effectsAction;
     QAction* const optionsAction;
     QAction* const exitAction;
+    // Reached by keys and the wheel only (Space, Left, Right): they are in
+    // neither the menu nor the toolbar, which keep their commands.
+    QAction* const pauseResumeAction;
+    QAction* const stepBackAction;
+    QAction* const stepOnAction;
 
     // Every command, in menu order.
     QList<QAction*> all() const;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "settings/preferences.h"
+
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -23,4 +27,12 @@ public:
     // return once the user has closed them.
     virtual void openEffectsDialog(QWidget* over) = 0;
     virtual void openOptionsDialog(QWidget* over) = 0;
+    // The user's preferences as they stand (shuffle, caption), read when the
+    // show starts and after the Options dialog.
+    virtual Preferences preferences() const = 0;
+
+    // A list still being found only grows: true until the last picture is
+    // in. `grown` runs after pictures were added and once the finding ends.
+    virtual bool stillFinding() const { return false; }
+    virtual void onListGrown(std::function<void()> grown) { (void)grown; }
 };

@@ -9,8 +9,20 @@ Qt::KeyboardModifiers held(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-ShowKeys::KeyRule common(int key)
+ShowKeys::KeyRule common(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (held(modifiers) == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Space:
+            return ShowKeys::KeyRule::PauseResume;
+        case Qt::Key_Left:
+            return ShowKeys::KeyRule::StepBack;
+        case Qt::Key_Right:
+            return ShowKeys::KeyRule::StepOn;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case Qt::Key_Escape:
         return ShowKeys::KeyRule::Close;
@@ -32,12 +44,21 @@ KeyRule showWindowRule(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_F4 && held(modifiers) == Qt::AltModifier)
         return KeyRule::Close;
-    return common(key);
+    return common(key, modifiers);
 }
 
-KeyRule toolbarRule(int key, Qt::KeyboardModifiers)
+KeyRule toolbarRule(int key, Qt::KeyboardModifiers modifiers)
 {
-    return common(key);
+    return common(key, modifiers);
+}
+
+int wheelSteps(int& pending, int angleDelta)
+{
+    constexpr int Notch = 120;
+    pending += angleDelta;
+    const int notches = pending / Notch; // whole notches, towards zero
+    pending -= notches * Notch;
+    return -notches;
 }
 
 } // namespace ShowKeys

@@ -80,6 +80,15 @@ bool ShowToolbar::handleKey(QKeyEvent* event)
     case ShowKeys::KeyRule::Next:
         m_actions.nextAction->trigger();
         return true;
+    case ShowKeys::KeyRule::PauseResume:
+        m_actions.pauseResumeAction->trigger();
+        return true;
+    case ShowKeys::KeyRule::StepBack:
+        m_actions.stepBackAction->trigger();
+        return true;
+    case ShowKeys::KeyRule::StepOn:
+        m_actions.stepOnAction->trigger();
+        return true;
     case ShowKeys::KeyRule::None:
         break;
     }

@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 #include "show/screensaverinhibitor.h"
 #include "show/showactions.h"
+#include "show/showcaption.h"
 #include "show/showhost.h"
 #include "show/showkeys.h"
 #include "show/showtoolbar.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 // The playback state's view of the control on screen.
@@ -83,6 +85,9 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     connect(m_actions->effectsAction, &QAction::triggered, this, &ShowWindow::openEffects);
     connect(m_actions->optionsAction, &QAction::triggered, this, &ShowWindow::openOptions);
     connect(m_actions->exitAction, &QAction::triggered, this, &ShowWindow::exitShow);
+    connect(m_actions->pauseResumeAction, &QAction::triggered, this, &ShowWindow::pauseResume);
+    connect(m_actions->stepBackAction, &QAction::triggered, this, &ShowWindow::stepBack);
+    connect(m_actions->stepOnAction, &QAction::triggered, this, &ShowWindow::stepOn);
     addActions(m_actions->all());
     m_popupMenu = m_actions->createPopupMenu(this);
 
@@ -90,6 +95,8 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     ShowHost* list = m_host.get();
     m_playback = std::make_unique<Playback>(
         *m_driver, m_settings, [list](int index) { return list->pictureTag(index); }, std::move(draw));
+
+    m_caption = new ShowCaption(this);
 
     m_pointerTimer = new QTimer(this);
     m_pointerTimer->setSingleShot(true);
@@ -120,6 +127,7 @@ bool ShowWindow::startShow()
             handle->setScreen(screen);
     }
     applyShowSettings();
+    applyPreferences();
 
     // The first picture's decode starts here, and while it runs the
     // full-screen buffers are made, before the window appears.
@@ -128,6 +136,8 @@ bool ShowWindow::startShow()
         return false;
     }
     m_transitionControl->prepareBuffers();
+    m_host->onListGrown([this] { listGrown(); });
+    updateCaption();
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
     showFullScreen();
     raise();
@@ -164,8 +174,48 @@ void ShowWindow::transitionCompleted()
 {
     if (m_ended)
         return;
-    if (!m_playback->advance())
-        close();
+    if (!m_playback->advance()) {
+        // At the end of what has been found so far the last picture stands
+        // until more are found or the finding is over.
+        if (!m_host->stillFinding()) {
+            close();
+            return;
+        }
+        m_waitingForMore = true;
+    }
+    updateCaption();
+}
+
+void ShowWindow::listGrown()
+{
+    if (m_ended)
+        return;
+    m_playback->listGrew(m_host->pictureCount());
+    if (std::exchange(m_waitingForMore, false))
+        transitionCompleted();
+    else
+        updateCaption();
+}
+
+void ShowWindow::applyPreferences()
+{
+    const Preferences preferences = m_host->preferences();
+    m_playback->setShuffle(preferences.shuffle);
+    m_captionWanted = preferences.caption;
+    updateCaption();
+}
+
+void ShowWindow::updateCaption()
+{
+    if (!m_captionWanted || m_playback->pictureCount() < 1) {
+        m_caption->hide();
+        return;
+    }
+    const int index = m_playback->currentIndex();
+    m_caption->setCaption(ShowCaption::fileNameText(m_host->pictureTag(index)),
+        ShowCaption::positionText(index, m_playback->pictureCount(), m_host->stillFinding()));
+    m_caption->show();
+    m_caption->raise();
 }
 
 void ShowWindow::showPopupMenu()
@@ -186,11 +236,40 @@ void ShowWindow::stop()
 void ShowWindow::previous()
 {
     m_playback->previous();
+    updateCaption();
 }
 
 void ShowWindow::next()
 {
     m_playback->next();
+    updateCaption();
+}
+
+void ShowWindow::pauseResume()
+{
+    (m_playback->isPlaying() ? m_actions->stopAction : m_actions->startAction)->trigger();
+}
+
+void ShowWindow::stepBack()
+{
+    m_waitingForMore = false;
+    m_playback->stepBack();
+    updateCaption();
+}
+
+void ShowWindow::stepOn()
+{
+    m_waitingForMore = false;
+    m_playback->stepOn();
+    updateCaption();
+}
+
+void ShowWindow::wheelEvent(QWheelEvent* event)
+{
+    const int steps = ShowKeys::wheelSteps(m_wheelPending, event->angleDelta().y());
+    for (int i = 0; i < std::abs(steps); ++i)
+        steps < 0 ? stepBack() : stepOn();
+    event->accept();
 }
 
 void ShowWindow::exitShow()
@@ -258,6 +337,7 @@ void ShowWindow::openOptions()
     // Whichever button closed it, the settings are handed over again.
     m_host->openOptionsDialog(this);
     applyShowSettings();
+    applyPreferences();
     if (m_playback->isPlaying())
         m_transitionControl->StartTransition();
 }
@@ -274,6 +354,15 @@ bool ShowWindow::handleKey(QKeyEvent* event)
     case ShowKeys::KeyRule::Next:
         m_actions->nextAction->trigger();
         return true;
+    case ShowKeys::KeyRule::PauseResume:
+        m_actions->pauseResumeAction->trigger();
+        return true;
+    case ShowKeys::KeyRule::StepBack:
+        m_actions->stepBackAction->trigger();
+        return true;
+    case ShowKeys::KeyRule::StepOn:
+        m_actions->stepOnAction->trigger();
+        return true;
     case ShowKeys::KeyRule::None:
         break;
     }
@@ -288,10 +377,14 @@ void ShowWindow::keyPressEvent(QKeyEvent* event)
 
 bool ShowWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window sees the keys before its control does.
+    // The window sees the keys and the wheel before its control does.
     if (watched == m_transitionControl) {
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
+        if (event->type() == QEvent::Wheel) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
+        }
         if (event->type() == QEvent::MouseMove)
             pointerMoved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }

@@ -11,6 +11,7 @@
 
 struct SlideShowSettings;
 class ScreenSaverInhibitor;
+class ShowCaption;
 class ShowActions;
 class ShowHost;
 class TransitionControl;
@@ -44,12 +45,19 @@ public:
     bool toolbarShown() const { return m_toolbarShown; }
     // True once the closing steps have run.
     bool ended() const { return m_ended; }
+    // The file name and "n of N" over the show, when the user wants it.
+    ShowCaption* caption() const { return m_caption; }
 
 public slots:
     void start();
     void stop();
     void previous();
     void next();
+    // Space: stop a playing show, play a stopped one.
+    void pauseResume();
+    // Left, Right and the wheel: one picture back or on, also while playing.
+    void stepBack();
+    void stepOn();
     void toggleToolbar();
     void openEffects();
     void openOptions();
@@ -60,9 +68,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void transitionCompleted();
+    // The host found more pictures, or has found them all.
+    void listGrown();
+    // Shuffle and caption as the host's preferences say.
+    void applyPreferences();
+    void updateCaption();
     void showPopupMenu();
     void toolbarClosed();
     // True when the key meant something to the show.
@@ -84,5 +98,9 @@ private:
     bool m_toolbarShown = false;
     QTimer* m_pointerTimer = nullptr;
     QPoint m_lastPointer;
+    ShowCaption* m_caption = nullptr;
+    bool m_captionWanted = false;
+    int m_wheelPending = 0; // angle gathered towards the next whole notch
+    bool m_waitingForMore = false; // at the end of a list still being found
     bool m_ended = false;
 };

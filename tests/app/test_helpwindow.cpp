@@ -73,7 +73,9 @@ TEST(HelpWindow, ShippedHelpFindsAllItsPictures)
     }
     EXPECT_GE(pictures, 6);
     // The timing the show keeps, told in seconds.
-    for (const char* fact :
-        { "100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut" })
+    for (const char* fact : { "100 &divide; Step", "2.5 seconds", "half a second", "2 seconds", "a plain cut",
+             // and what users look for first.
+             "<b>F5</b>", "<td>Space</td>", "Left, Right, the mouse wheel", "<b>Shuffle</b>",
+             "<b>Include subfolders</b>", "<b>Show caption</b>", "<b>All picture types" })
         EXPECT_TRUE(html.contains(QString::fromLatin1(fact))) << fact;
 }

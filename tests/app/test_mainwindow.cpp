@@ -385,6 +385,9 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     put(QStringLiteral("b.jpg"), jpeg(40, 30, 1000));
     listFolder(app.path());
     const int row = rowOf(QStringLiteral("a.jpg"));
+    // The list comes back from its scan with a layout still to run; until it
+    // has, the list may have no width and the click would miss it.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->viewport()->width() > 0; }, 5000));
     const QPoint at = list->visualRect(window->pictureList().index(row, 0)).center();
     // Clicks apart by more than the double-click interval: two quick clicks
     // at one place (this test's, or one left by an earlier test) would be a

@@ -1,21 +1,33 @@
 #include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
+#include "settings/preferences.h"
+#include "show/showcaption.h"
 #include "show/showwindow.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// The subfolder show reads the user's preferences: here from a folder of the test's own.
+const QString ConfigHome = [] {
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    return dir.path();
+}();
 
 ShowWindow* runningShow()
 {
@@ -196,4 +208,46 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     ASSERT_TRUE(QTest::qWaitFor([] { return runningShow() != nullptr; }, 5000));
     EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
     EXPECT_FALSE(runningShow()->toolbarShown());
+}
+
+TEST(ShowEntry, WithSubfoldersTheShowPlaysOnIntoTheFoldersBelow)
+{
+    MainWindowRig w(2);
+    ASSERT_TRUE(w.listed);
+    QDir(w.app.path()).mkpath(QStringLiteral("trip/day1"));
+    for (const char* name : { "trip/t.jpg", "trip/day1/u.jpg" }) {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(w.app.file(QString::fromLatin1(name)), "JPEG"));
+    }
+    int below = 0; // whatever else the application folder holds below it counts too
+    for (QDirIterator it(
+             w.app.path(), { QStringLiteral("*.jpg") }, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        if (QFileInfo(it.next()).path() + u'/' != w.app.path())
+            ++below;
+    }
+    Preferences preferences;
+    preferences.includeSubfolders = true;
+    preferences.caption = true;
+    ASSERT_TRUE(preferences.save());
+
+    w.main->pictureViewKeyTyped(13);
+    QPointer<ShowWindow> show = runningShow();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->playback().currentIndex(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().pictureCount() == 2 + below; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !show->caption()->position().endsWith(u'+'); }, 5000));
+
+    // Left from the first picture wraps to the last one found.
+    QTest::keyClick(show.data(), Qt::Key_Left);
+    EXPECT_EQ(show->playback().currentIndex(), 2 + below);
+    EXPECT_EQ(show->caption()->position(), QStringLiteral("%1 of %1").arg(2 + below));
+
+    // A picture of a subfolder is not in the main list: its selection stays.
+    QTest::keyClick(show.data(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(show);
+    EXPECT_EQ(w.main->selectedIndex(), 1);
+    QFile::remove(Preferences::filePath());
 }

@@ -2,6 +2,7 @@
 #include "dialogs/optionsdialog.h"
 #include "dialogs/savenotice.h"
 #include "layoutcheck.h"
+#include "settings/preferences.h"
 #include "settings/settings.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
@@ -17,7 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,6 +33,13 @@ using testsupport::FakePrompts;
 
 namespace
 {
+
+// OK writes the user's preferences: here they go to a folder of the test's own.
+const QString ConfigHome = [] {
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    return dir.path();
+}();
 
 // One options dialog over a temporary application folder.
 struct OptionsRig {
@@ -173,24 +183,30 @@ TEST(OptionsDialog, EachTabShowsItsPageAndTheResetButton)
     auto* background = rig.get<QGroupBox>("backgroundGroup");
     auto* imageStyle = rig.get<QGroupBox>("imageStyleGroup");
     auto* reset = rig.get<QPushButton>("resetButton");
-    ASSERT_EQ(tabs->count(), 2);
+    auto* showGroup = rig.get<QGroupBox>("showGroup");
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), "Animation options");
     EXPECT_EQ(tabs->tabText(1), "Background");
+    EXPECT_EQ(tabs->tabText(2), "Show and list");
+    EXPECT_TRUE(tabs->widget(2)->isAncestorOf(showGroup));
     EXPECT_TRUE(tabs->widget(0)->isAncestorOf(animation));
     EXPECT_TRUE(tabs->widget(1)->isAncestorOf(background));
     EXPECT_TRUE(tabs->widget(1)->isAncestorOf(imageStyle));
 
-    for (const int page : { 0, 1, 0 }) {
+    for (const int page : { 0, 1, 2, 0 }) {
         SCOPED_TRACE(page);
         tabs->setCurrentIndex(page);
         EXPECT_EQ(animation->isVisible(), page == 0);
         EXPECT_EQ(background->isVisible(), page == 1);
         EXPECT_EQ(imageStyle->isVisible(), page == 1);
+        EXPECT_EQ(showGroup->isVisible(), page == 2);
         // Reset stands in the lower right of whichever page is shown, below its frames.
         QWidget* shown = tabs->currentWidget();
         EXPECT_TRUE(reset->isVisible());
         EXPECT_EQ(reset->parentWidget(), shown);
-        const QRect frames = page == 0 ? animation->geometry() : imageStyle->geometry();
+        const QRect frames = page == 0 ? animation->geometry()
+            : page == 1                ? imageStyle->geometry()
+                                       : showGroup->geometry();
         EXPECT_GT(reset->y(), frames.bottom());
         EXPECT_EQ(reset->geometry().right(), frames.right());
     }
@@ -518,7 +534,7 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
         EXPECT_EQ(d.minimumSize(), d.maximumSize());
         EXPECT_GE(d.width(), 381);
         EXPECT_GE(d.height(), 293);
-        for (const int page : { 0, 1 }) {
+        for (const int page : { 0, 1, 2 }) {
             rig.get<QTabWidget>("tabs")->setCurrentIndex(page);
             QApplication::processEvents();
             EXPECT_TRUE(testsupport::nothingCut(&d)) << "page " << page;
@@ -535,6 +551,10 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
             { "imageRadio", "Background image" },
             { "chooseImageButton", "..." },
             { "stretchedRadio", "Stretched" },
+            { "allPictureTypesCheck", "&All picture types, not only JPEG" },
+            { "shuffleCheck", "S&huffle" },
+            { "subfoldersCheck", "Include s&ubfolders" },
+            { "captionCheck", "Show capt&ion (file name and position)" },
             { "resetButton", "Reset to default" },
             { "okButton", "&OK" },
             { "cancelButton", "&Cancel" },
@@ -553,8 +573,9 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
     OptionsDialog& d = rig.open();
     const char* order[] = { "tabs", "delayEdit", "delaySlider", "stepEdit", "stepSlider", "stretchCheck",
         "proportionalCheck", "centerCheck", "repeatCheck", "colorRadio", "chooseColorButton", "imageRadio",
-        "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio", "resetButton",
-        "okButton", "cancelButton" };
+        "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio",
+        "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck", "resetButton", "okButton",
+        "cancelButton" };
     QStringList wanted;
     for (const char* name : order)
         wanted << QString::fromLatin1(name);
@@ -583,5 +604,79 @@ TEST(OptionsDialog, DesignedFontReachesEveryControlUnderTheSkin)
         ASSERT_NE(w, nullptr) << name;
         EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 8.25) << name;
         EXPECT_EQ(w->font().family(), "MS Sans Serif") << name;
+    }
+}
+
+TEST(OptionsDialog, PreferenceBoxesRoundTripThroughPreferences)
+{
+    struct Box {
+        const char* name;
+        bool Preferences::*field;
+    };
+    const Box boxes[] = { { "allPictureTypesCheck", &Preferences::allPictureTypes },
+        { "shuffleCheck", &Preferences::shuffle }, { "subfoldersCheck", &Preferences::includeSubfolders },
+        { "captionCheck", &Preferences::caption } };
+    enum class Close { Ok, Cancel, ResetThenOk };
+    for (const Close close : { Close::Ok, Close::Cancel, Close::ResetThenOk }) {
+        for (const Box& flipped : boxes) {
+            SCOPED_TRACE(std::string(flipped.name) + " " + std::to_string(int(close)));
+            // What the file held, with a key the dialog does not show.
+            Preferences before;
+            before.lastFolder = QStringLiteral("/home/ann/Bilder");
+            before.shuffle = true;
+            before.caption = true;
+            QFile::remove(Preferences::filePath());
+            ASSERT_TRUE(before.save());
+
+            OptionsRig rig;
+            rig.open();
+            for (const Box& box : boxes) {
+                EXPECT_EQ(rig.get<QCheckBox>(box.name)->isChecked(), before.*box.field) << box.name;
+                EXPECT_FALSE(rig.get<QCheckBox>(box.name)->accessibleName().isEmpty());
+            }
+            rig.get<QCheckBox>(flipped.name)->click();
+
+            Preferences expected = before;
+            switch (close) {
+            case Close::Ok:
+                rig.click("okButton");
+                expected.*flipped.field = !(before.*flipped.field);
+                break;
+            case Close::Cancel:
+                rig.click("cancelButton");
+                break;
+            case Close::ResetThenOk:
+                rig.click("resetButton");
+                for (const Box& box : boxes)
+                    EXPECT_EQ(rig.get<QCheckBox>(box.name)->isChecked(), Preferences {}.*box.field);
+                rig.click("okButton");
+                for (const Box& box : boxes)
+                    expected.*box.field = Preferences {}.*box.field;
+                break;
+            }
+            EXPECT_EQ(Preferences::load(), expected);
+            // config.cfg keeps its own eleven lines and nothing of these.
+            if (rig.saved()) {
+                EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), SettingsFile::format(rig.settings));
+            }
+        }
+    }
+}
+
+TEST(OptionsDialog, PreferenceBoxesHaveTheirOwnMnemonics)
+{
+    OptionsRig rig;
+    OptionsDialog& d = rig.open();
+    QStringList keys;
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        const QString text = b->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0 && amp + 1 < text.size())
+            keys << text.mid(amp + 1, 1).toLower();
+    }
+    for (const char* name : { "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck" }) {
+        const QString text = rig.get<QCheckBox>(name)->text();
+        const QString key = text.mid(text.indexOf(u'&') + 1, 1).toLower();
+        EXPECT_EQ(keys.count(key), 1) << name << " " << key.toStdString();
     }
 }

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <numeric>
+
 namespace
 {
 
@@ -393,4 +396,143 @@ TEST(Playback, ShownPictureStartsTheCountOfFailuresAfresh)
     ASSERT_TRUE(show.playback.begin(4, 1));
     // Two failures, a picture shown, two failures: never a whole round.
     EXPECT_EQ(show.run(3), std::vector<int>({ 4, 1, 4 }));
+}
+
+namespace
+{
+
+bool isPermutation(std::vector<int> v, int count)
+{
+    std::sort(v.begin(), v.end());
+    std::vector<int> all(static_cast<std::size_t>(count));
+    std::iota(all.begin(), all.end(), 1);
+    return v == all;
+}
+
+} // namespace
+
+TEST(Playback, ShuffledRoundsArePermutationsFromTheSelectedPicture)
+{
+    struct Case {
+        int count, selected;
+        bool repeat;
+    };
+    const Case cases[] = { { 1, 1, false }, { 5, 3, false }, { 8, 8, true }, { 40, 1, true } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        Show show(1, c.repeat);
+        show.playback.setShuffle(true);
+        ASSERT_TRUE(show.playback.begin(c.count, c.selected));
+        std::vector<int> first { show.playback.currentIndex() };
+        for (int shown : show.run(c.count - 1))
+            first.push_back(shown);
+        EXPECT_EQ(first.front(), c.selected);
+        EXPECT_TRUE(isPermutation(first, c.count));
+        if (!c.repeat) {
+            EXPECT_EQ(show.run(1), std::vector<int>({ 0 }));
+            continue;
+        }
+        const std::vector<int> second = show.run(c.count);
+        EXPECT_TRUE(isPermutation(second, c.count));
+        EXPECT_NE(second, first);
+    }
+}
+
+TEST(Playback, ShuffledPreviousRetracesWhatWasShown)
+{
+    Show show(1, true);
+    show.playback.setShuffle(true);
+    ASSERT_TRUE(show.playback.begin(6, 2));
+    std::vector<int> shown { 2 };
+    for (int index : show.run(8)) // into the second round
+        shown.push_back(index);
+    show.playback.stop();
+    for (int i = int(shown.size()) - 2; i >= 0; --i) {
+        show.control.calls.clear();
+        show.playback.previous();
+        EXPECT_EQ(show.playback.currentIndex(), shown[std::size_t(i)]) << i;
+        EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(shown[std::size_t(i)]))));
+    }
+    // The start of the history: nothing to go back to, nothing happens.
+    show.control.calls.clear();
+    show.playback.previous();
+    EXPECT_EQ(show.playback.currentIndex(), 2);
+    EXPECT_TRUE(show.control.calls.isEmpty());
+    // On again retraces the same order.
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        show.playback.next();
+        EXPECT_EQ(show.playback.currentIndex(), shown[i]) << i;
+    }
+}
+
+TEST(Playback, StepsBackAndOnAlsoWhilePlaying)
+{
+    struct Case {
+        int start;
+        bool playing, forward;
+        int expected;
+    };
+    const Case cases[] = {
+        { 2, true, true, 3 },
+        { 2, true, false, 1 },
+        { 1, true, false, 4 },
+        { 4, true, true, 1 }, // wraps without Repeat too
+        { 3, false, true, 4 },
+        { 3, false, false, 2 },
+    };
+    for (const Case& c : cases) {
+        Show show(1, false);
+        ASSERT_TRUE(show.playback.begin(4, c.start));
+        if (!c.playing)
+            show.playback.stop();
+        show.control.calls.clear();
+        c.forward ? show.playback.stepOn() : show.playback.stepBack();
+        EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.start << c.playing << c.forward;
+        EXPECT_EQ(show.playback.isPlaying(), c.playing);
+        EXPECT_EQ(show.control.calls.mid(0, 4),
+            QStringList({ "load ", "load " + tag(c.expected),
+                QStringLiteral("effect %1").arg(show.control.effect), "start" }));
+        // Playing, the show goes on from the picture stepped to.
+        if (c.playing && c.expected < 4) {
+            EXPECT_EQ(show.run(1), std::vector<int>({ c.expected + 1 }));
+        }
+    }
+}
+
+TEST(Playback, AGrowingListPlaysOnIntoTheNewPictures)
+{
+    for (bool shuffled : { false, true }) {
+        SCOPED_TRACE(shuffled);
+        Show show(1, false);
+        show.playback.setShuffle(shuffled);
+        ASSERT_TRUE(show.playback.begin(3, 1));
+        std::vector<int> shown { 1 };
+        for (int index : show.run(2))
+            shown.push_back(index);
+        EXPECT_FALSE(show.playback.advance()); // the end of what is known
+        show.playback.listGrew(6);
+        EXPECT_EQ(show.playback.pictureCount(), 6);
+        for (int index : show.run(3))
+            shown.push_back(index);
+        EXPECT_TRUE(isPermutation(shown, 6));
+        EXPECT_EQ(show.run(1), std::vector<int>({ 0 }));
+    }
+}
+
+TEST(Playback, ShuffleTurnedOnMidShowStartsARoundFromThePictureOnScreen)
+{
+    Show show(1, false);
+    ASSERT_TRUE(show.playback.begin(5, 1));
+    show.run(2);
+    EXPECT_EQ(show.playback.currentIndex(), 3);
+    show.playback.setShuffle(true);
+    std::vector<int> round { 3 };
+    for (int index : show.run(4))
+        round.push_back(index);
+    EXPECT_TRUE(isPermutation(round, 5));
+    show.playback.setShuffle(false);
+    const int at = show.playback.currentIndex();
+    show.playback.stop();
+    show.playback.next();
+    EXPECT_EQ(show.playback.currentIndex(), at % 5 + 1);
 }

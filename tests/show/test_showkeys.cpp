@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 namespace
 {
 
@@ -35,6 +37,12 @@ QString resolve(const QList<QAction*>& reachable, RuleFor rule, int key, Qt::Key
         return QStringLiteral("close");
     case KeyRule::Previous:
         return QStringLiteral("previousAction");
+    case KeyRule::PauseResume:
+        return QStringLiteral("pauseResumeAction");
+    case KeyRule::StepBack:
+        return QStringLiteral("stepBackAction");
+    case KeyRule::StepOn:
+        return QStringLiteral("stepOnAction");
     case KeyRule::Next:
         return QStringLiteral("nextAction");
     case KeyRule::None:
@@ -81,11 +89,18 @@ const Row rows[] = {
     { Qt::Key_H, Ctrl | Shift, "", "" },
     { Qt::Key_X, Alt, "", "" },
     { Qt::Key_T, None, "", "" },
+    // Space, Left and Right alone, or from the keypad; with a modifier, nothing.
+    { Qt::Key_Space, None, "pauseResumeAction", "pauseResumeAction" },
+    { Qt::Key_Left, None, "stepBackAction", "stepBackAction" },
+    { Qt::Key_Left, Keypad, "stepBackAction", "stepBackAction" },
+    { Qt::Key_Right, None, "stepOnAction", "stepOnAction" },
+    { Qt::Key_Space, Ctrl, "", "" },
+    { Qt::Key_Left, Shift, "", "" },
+    { Qt::Key_Right, Alt, "", "" },
     // Keys without a command.
     { Qt::Key_A, Ctrl, "", "" },
     { Qt::Key_Return, None, "", "" },
-    { Qt::Key_Space, None, "", "" },
-    { Qt::Key_Left, None, "", "" },
+    { Qt::Key_Up, None, "", "" },
 };
 
 } // namespace
@@ -143,4 +158,29 @@ TEST(ShowKeys, MenuAndToolbarShowTheSameCommands)
     EXPECT_EQ(tips,
         QStringList({ "Start slide show", "Stop slide show", "Previous picture", "Next picture", "-",
             "Select transition effects", "Options", "Exit" }));
+}
+
+TEST(ShowKeys, WheelStepsPerWholeNotch)
+{
+    struct Case {
+        std::vector<int> deltas;
+        std::vector<int> steps; // after each delta
+        int pendingAfter;
+    };
+    const Case cases[] = {
+        { { 120 }, { -1 }, 0 }, // away from the user: back
+        { { -120 }, { 1 }, 0 },
+        { { 240, -360 }, { -2, 3 }, 0 },
+        { { 40, 40, 40 }, { 0, 0, -1 }, 0 }, // a touchpad's small turns add up
+        { { 100, -50 }, { 0, 0 }, 50 },
+        { { -130 }, { 1 }, -10 },
+    };
+    for (const Case& c : cases) {
+        int pending = 0;
+        std::vector<int> steps;
+        for (int delta : c.deltas)
+            steps.push_back(ShowKeys::wheelSteps(pending, delta));
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(pending, c.pendingAfter);
+    }
 }

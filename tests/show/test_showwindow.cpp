@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 #include "show/showactions.h"
+#include "show/showcaption.h"
 #include "show/showhost.h"
 #include "show/showtoolbar.h"
 #include "show/showwindow.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace
 {
@@ -44,6 +46,9 @@ struct HostLog {
     QStringList tags;
     int selected = 1;
     std::vector<int> selections;
+    Preferences preferences;
+    bool finding = false;
+    std::function<void()> grown;
 };
 
 class FakeHost : public ShowHost
@@ -61,6 +66,9 @@ public:
     // A modal dialog stands in for the real ones, which live above the show.
     void openEffectsDialog(QWidget* over) override { QDialog(over).exec(); }
     void openOptionsDialog(QWidget* over) override { QDialog(over).exec(); }
+    Preferences preferences() const override { return m_log.preferences; }
+    bool stillFinding() const override { return m_log.finding; }
+    void onListGrown(std::function<void()> grown) override { m_log.grown = std::move(grown); }
 
 private:
     HostLog& m_log;
@@ -72,19 +80,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (int i = 1; i <= 3; ++i) {
+        for (int i = 1; i <= 5; ++i) {
             QImage image(64, 48, QImage::Format_RGB32);
-            image.fill(QColor::fromHsv(i * 90, 200, 200));
+            image.fill(QColor::fromHsv(i * 70, 200, 200));
             const QString path = m_dir.filePath(QStringLiteral("%1.jpg").arg(i));
             ASSERT_TRUE(image.save(path, "JPEG"));
-            log.tags << path;
+            (i <= 3 ? log.tags : m_more) << path;
         }
         settings.ShowDelay = 1000; // nothing moves on by itself
     }
 
-    ShowWindow* start()
+    // Watched from the start: a show that ends by itself may be gone
+    // before it is handed back.
+    QPointer<ShowWindow> start()
     {
-        auto* show = new ShowWindow(settings, std::make_unique<FakeHost>(log), [] { return 0.0; });
+        QPointer<ShowWindow> show
+            = new ShowWindow(settings, std::make_unique<FakeHost>(log), [] { return 0.0; });
         EXPECT_TRUE(show->startShow());
         m_shows.push_back(show);
         settle(); // the show becomes the active window, where its shortcuts work
@@ -106,6 +117,7 @@ protected:
     SlideShowSettings settings;
     HostLog log;
     std::vector<QPointer<ShowWindow>> m_shows;
+    QStringList m_more; // two pictures more, for a list that grows
 
     void TearDown() override
     {
@@ -367,4 +379,157 @@ TEST_F(ShowWindowTest, RightClickPopsUpTheShowsOwnMenu)
     ASSERT_NE(show->popupMenu(), nullptr);
     EXPECT_EQ(popped, show->popupMenu());
     EXPECT_EQ(show->popupMenu()->actions().size(), 10); // eight commands, two separators
+}
+
+TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
+{
+    enum class Input { Space, Left, Right, WheelAway, WheelNear, PageDown, SpaceOnToolbar, RightOnToolbar };
+    struct Case {
+        Input input;
+        bool playing; // before
+        int index; // after, from picture 2 of 3
+        bool playingAfter;
+    };
+    const Case cases[] = {
+        { Input::Space, true, 2, false },
+        { Input::Space, false, 2, true },
+        { Input::Left, true, 1, true },
+        { Input::Right, true, 3, true },
+        { Input::Left, false, 1, false },
+        { Input::Right, false, 3, false },
+        { Input::WheelAway, true, 1, true },
+        { Input::WheelNear, false, 3, false },
+        { Input::PageDown, true, 2, true }, // Page Down keeps waiting for Stop
+        { Input::SpaceOnToolbar, true, 2, false },
+        { Input::RightOnToolbar, true, 3, true },
+    };
+    log.selected = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.input) * 2 + int(c.playing));
+        QPointer<ShowWindow> show = start();
+        if (!c.playing)
+            key(show, Qt::Key_T, Qt::ControlModifier);
+        auto wheel = [&](int delta) {
+            const QPointF at(20, 20);
+            QWheelEvent event(at, show->transitionControl()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(show->transitionControl(), &event);
+        };
+        auto onToolbar = [&](Qt::Key k) {
+            show->toggleToolbar();
+            settle();
+            key(show->toolbar(), k);
+        };
+        switch (c.input) {
+        case Input::Space:
+            key(show->transitionControl(), Qt::Key_Space);
+            break;
+        case Input::Left:
+            key(show->transitionControl(), Qt::Key_Left);
+            break;
+        case Input::Right:
+            key(show, Qt::Key_Right);
+            break;
+        case Input::WheelAway:
+            wheel(120);
+            break;
+        case Input::WheelNear:
+            wheel(-120);
+            break;
+        case Input::PageDown:
+            key(show, Qt::Key_PageDown);
+            break;
+        case Input::SpaceOnToolbar:
+            onToolbar(Qt::Key_Space);
+            break;
+        case Input::RightOnToolbar:
+            onToolbar(Qt::Key_Right);
+            break;
+        }
+        EXPECT_EQ(show->playback().currentIndex(), c.index);
+        EXPECT_EQ(show->playback().isPlaying(), c.playingAfter);
+        show->close();
+        settle();
+    }
+}
+
+TEST(ShowCaption, PositionAndFileNameTexts)
+{
+    struct Case {
+        int index, count;
+        bool finding;
+        const char* text;
+    };
+    const Case cases[]
+        = { { 1, 1, false, "1 of 1" }, { 12, 340, false, "12 of 340" }, { 3, 512, true, "3 of 512+" } };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowCaption::positionText(c.index, c.count, c.finding), QString::fromLatin1(c.text));
+    EXPECT_EQ(ShowCaption::fileNameText(QStringLiteral("/home/ann/Urlaub 2024/Strand.jpg")),
+        QStringLiteral("Strand.jpg"));
+    EXPECT_EQ(ShowCaption::fileNameText(QStringLiteral("Strand.jpg")), QStringLiteral("Strand.jpg"));
+}
+
+TEST_F(ShowWindowTest, CaptionShowsNameAndPositionWhenWanted)
+{
+    log.selected = 2;
+    QPointer<ShowWindow> show = start();
+    EXPECT_FALSE(show->caption()->isVisible()); // off unless the user wants it
+    show->close();
+    settle();
+
+    log.preferences.caption = true;
+    show = start();
+    ShowCaption* caption = show->caption();
+    ASSERT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->fileName(), QStringLiteral("2.jpg"));
+    EXPECT_EQ(caption->position(), QStringLiteral("2 of 3"));
+    EXPECT_EQ(caption->accessibleName(), QStringLiteral("Caption"));
+    EXPECT_EQ(caption->accessibleDescription(), QStringLiteral("2.jpg, 2 of 3"));
+    // In the lower left corner, inside the screen, letting clicks through.
+    EXPECT_TRUE(show->rect().contains(caption->geometry()));
+    EXPECT_GT(caption->geometry().top(), show->height() / 2);
+    EXPECT_TRUE(caption->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    key(show, Qt::Key_Right);
+    EXPECT_EQ(caption->fileName(), QStringLiteral("3.jpg"));
+    EXPECT_EQ(caption->position(), QStringLiteral("3 of 3"));
+
+    // Turned off in Options during the show, it goes at once.
+    log.preferences.caption = false;
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    show->openOptions();
+    EXPECT_FALSE(caption->isVisible());
+}
+
+TEST_F(ShowWindowTest, AListStillBeingFoundPlaysOnAsItGrows)
+{
+    settings.Repeat = false;
+    settings.ShowDelay = 0;
+    settings.ShowStep = 100;
+    log.finding = true;
+    log.preferences.caption = true;
+    QPointer<ShowWindow> show = start();
+    ASSERT_TRUE(log.grown);
+    EXPECT_TRUE(show->caption()->position().endsWith(QStringLiteral(" of 3+")));
+
+    // At the end of what was found the last picture waits for more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 3; }, 3000));
+    QTest::qWait(150);
+    ASSERT_TRUE(show);
+    EXPECT_EQ(show->playback().currentIndex(), 3);
+
+    log.tags << m_more;
+    log.grown();
+    EXPECT_EQ(show->playback().pictureCount(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 5; }, 3000));
+    EXPECT_EQ(show->caption()->position(), QStringLiteral("5 of 5+"));
+
+    // Once all are found, the end of the list ends the show.
+    log.finding = false;
+    log.grown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
+    EXPECT_EQ(log.selections, std::vector<int>({ 5 }));
 }

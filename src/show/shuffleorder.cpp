@@ -1,4 +1,4 @@
-#include "catalogue/shuffleorder.h"
+#include "show/shuffleorder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -18,9 +18,10 @@ ShuffleOrder::ShuffleOrder(int count, std::uint64_t seed)
     reset(count);
 }
 
-void ShuffleOrder::reset(int count)
+void ShuffleOrder::reset(int count, int first)
 {
     m_count = std::max(count, 0);
+    m_first = first;
     m_round.clear();
     m_drawn = 0;
     m_shown.clear();
@@ -39,7 +40,24 @@ void ShuffleOrder::startRound()
         std::swap(m_round.front(), m_round.back());
     if (m_count >= 2 && m_round == last)
         std::rotate(m_round.begin(), m_round.begin() + 1, m_round.end());
+    if (m_first >= 0 && m_first < m_count)
+        std::iter_swap(m_round.begin(), std::find(m_round.begin(), m_round.end(), m_first));
+    m_first = -1;
     m_drawn = 0;
+}
+
+void ShuffleOrder::grow(int count)
+{
+    if (count <= m_count)
+        return;
+    const int before = m_count;
+    m_count = count;
+    if (m_round.empty())
+        return; // the first round is drawn over all of them
+    for (int row = before; row < count; ++row)
+        m_round.push_back(row);
+    // Shuffling only what is still to come keeps it a uniform order.
+    std::shuffle(m_round.begin() + std::ptrdiff_t(m_drawn), m_round.end(), m_random);
 }
 
 int ShuffleOrder::next(bool repeat)
@@ -73,4 +91,18 @@ int ShuffleOrder::previous()
 int ShuffleOrder::current() const
 {
     return m_at == 0 ? -1 : m_shown[m_at - 1];
+}
+
+int ShuffleOrder::peekNext() const
+{
+    if (m_at < m_shown.size())
+        return m_shown[m_at];
+    if (!m_round.empty() && m_drawn < m_round.size())
+        return m_round[m_drawn];
+    return -1;
+}
+
+int ShuffleOrder::peekPrevious() const
+{
+    return m_at < 2 ? -1 : m_shown[m_at - 2];
 }

@@ -1,4 +1,4 @@
-#include "catalogue/shuffleorder.h"
+#include "show/shuffleorder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +88,49 @@ TEST(ShuffleOrder, PreviousRetracesWhatWasShownAcrossRounds)
     order.reset(2);
     EXPECT_EQ(order.current(), -1);
     EXPECT_EQ(order.previous(), -1);
+}
+
+TEST(ShuffleOrder, FirstRoundOpensWithTheChosenPicture)
+{
+    for (const int first : { 0, 4, 9 }) {
+        ShuffleOrder order(10, std::uint64_t(first) + 5);
+        order.reset(10, first);
+        const std::vector<int> shown = round(order, 10);
+        EXPECT_EQ(shown.front(), first);
+        EXPECT_TRUE(isPermutation(shown, 10));
+    }
+}
+
+TEST(ShuffleOrder, GrowingJoinsTheRoundUnderWay)
+{
+    struct Case {
+        int before, shownBefore, after;
+    };
+    const Case cases[] = { { 5, 2, 9 }, { 5, 5, 7 }, { 1, 1, 100 }, { 4, 0, 6 } };
+    for (const Case& c : cases) {
+        ShuffleOrder order(c.before, 11);
+        std::vector<int> shown = round(order, c.shownBefore);
+        order.grow(c.after);
+        EXPECT_EQ(order.count(), c.after);
+        for (int i = c.shownBefore; i < c.after; ++i)
+            shown.push_back(order.next(false));
+        EXPECT_TRUE(isPermutation(shown, c.after)) << c.before << " " << c.after;
+        EXPECT_EQ(order.next(false), -1);
+    }
+}
+
+TEST(ShuffleOrder, PeeksAnswerWhatTheMovesWill)
+{
+    ShuffleOrder order(5, 2);
+    EXPECT_EQ(order.peekNext(), -1); // no round drawn yet
+    order.next(true);
+    EXPECT_EQ(order.peekPrevious(), -1);
+    for (int i = 0; i < 3; ++i) {
+        const int coming = order.peekNext();
+        EXPECT_EQ(order.next(true), coming);
+    }
+    const int back = order.peekPrevious();
+    EXPECT_EQ(order.previous(), back);
+    const int again = order.peekNext();
+    EXPECT_EQ(order.next(true), again);
 }

@@ -13,9 +13,13 @@ public:
     // A show over `count` pictures (rows 0 to count - 1).
     explicit ShuffleOrder(int count = 0, std::uint64_t seed = std::random_device {}());
 
-    // Starts afresh over `count` pictures: a new round, no history.
-    void reset(int count);
+    // Starts afresh over `count` pictures: a new round, no history. The
+    // first round opens with row `first` when it is one of them.
+    void reset(int count, int first = -1);
     int count() const { return m_count; }
+    // More pictures (rows up to count - 1) join the round under way, among
+    // those it has still to show, so this round shows them too.
+    void grow(int count);
 
     // The next picture to show. After going back, it first walks forward
     // again through the pictures already shown. At the end of a round a new
@@ -26,11 +30,16 @@ public:
     int previous();
     // The picture on screen, -1 before the first next().
     int current() const;
+    // What next(false) and previous() would answer, without moving; -1 when
+    // that is not known yet (a round still to be drawn) or there is none.
+    int peekNext() const;
+    int peekPrevious() const;
 
 private:
     void startRound();
 
     int m_count = 0;
+    int m_first = -1; // opens the first round
     std::mt19937_64 m_random;
     std::vector<int> m_round; // this round's order
     std::size_t m_drawn = 0; // how much of m_round has been shown

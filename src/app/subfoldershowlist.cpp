@@ -1,0 +1,68 @@
+#include "app/subfoldershowlist.h"
+
+#include "catalogue/namecollator.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+SubfolderShowList::SubfolderShowList(
+    const QString& folder, QStringList listed, ScanDisk::PictureTypes types, QObject* parent)
+    : QObject(parent)
+    , m_folder(folder.endsWith(u'/') ? folder : folder + u'/')
+    , m_tags(std::move(listed))
+    , m_listedCount(int(m_tags.size()))
+{
+    connect(&m_scan, &SubfolderScan::batchFound, this, &SubfolderShowList::take);
+    connect(&m_scan, &SubfolderScan::finished, this, &SubfolderShowList::finish);
+    m_scan.start(m_folder, types);
+}
+
+void SubfolderShowList::take(const std::vector<ScanDisk::ScanEntry>& batch)
+{
+    const int before = count();
+    for (const ScanDisk::ScanEntry& entry : batch) {
+        const QStringView folder = QStringView(entry.path).left(entry.path.lastIndexOf(u'/') + 1);
+        if (folder == m_folder)
+            continue; // the main list has them already
+        if (folder != m_pendingFolder) {
+            flushFolder();
+            m_pendingFolder = folder.toString();
+        }
+        m_pendingPaths << entry.path;
+        m_pendingNames << entry.name;
+    }
+    if (count() != before)
+        emit grown();
+}
+
+void SubfolderShowList::finish()
+{
+    flushFolder();
+    m_finding = false;
+    emit grown();
+}
+
+void SubfolderShowList::flushFolder()
+{
+    if (m_pendingPaths.isEmpty())
+        return;
+    std::vector<std::string> keys(std::size_t(m_pendingNames.size()));
+    const NameCollator collator(QLocale::system());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (collator.isValid())
+            collator.appendKey(keys[i], m_pendingNames[qsizetype(i)]);
+        else
+            keys[i] = m_pendingNames[qsizetype(i)].toStdString();
+    }
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+        [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+    m_tags.reserve(m_tags.size() + m_pendingPaths.size());
+    for (qsizetype i : order)
+        m_tags << m_pendingPaths[i];
+    m_pendingPaths.clear();
+    m_pendingNames.clear();
+    m_pendingFolder.clear();
+}
