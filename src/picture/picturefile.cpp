@@ -1,6 +1,8 @@
 #include "picture/picturefile.h"
 
 #include "base/pathcodec.h"
+#include "picture/formatcheck.h"
+#include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
 
 #include <sys/stat.h>
@@ -32,6 +34,8 @@ PictureFile::PictureFile(const QString& path)
         judge();
 }
 
+PictureFile::~PictureFile() = default;
+
 bool PictureFile::open(const QString& path)
 {
     if (path.isEmpty()) {
@@ -61,9 +65,17 @@ bool PictureFile::open(const QString& path)
 
 bool PictureFile::judge()
 {
+    // The content says what the file is; its name may say otherwise.
+    const FormatCheck::Format format = FormatCheck::detect(m_file.peek(64));
+    if (format == FormatCheck::Format::Heif)
+        return judgeHeif();
+    if (!FormatCheck::isComplete(m_file, format)) {
+        m_info.error = QStringLiteral("The picture is incomplete");
+        return false;
+    }
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
-    if (m_file.peek(2) == QByteArray("\xff\xd8", 2)) {
+    if (format == FormatCheck::Format::Jpeg) {
         const JpegCheck::Shape shape = JpegCheck::inspect(m_file);
         if (shape.segmentFlood) {
             m_info.error = QStringLiteral("The picture's header has too many segments");
@@ -84,6 +96,7 @@ bool PictureFile::judge()
             return false;
         }
     }
+    m_reader.setDecideFormatFromContent(true);
     m_reader.setDevice(&m_file);
     m_reader.setAutoTransform(true);
     m_storedSize = m_reader.size();
@@ -104,10 +117,28 @@ bool PictureFile::judge()
     return true;
 }
 
+bool PictureFile::judgeHeif()
+{
+    m_heif = std::make_unique<HeifDecoder>(m_file);
+    if (!m_heif->ok()) {
+        m_info.error = m_heif->errorString();
+        return false;
+    }
+    m_info.format = m_heif->format();
+    m_storedSize = m_info.size = m_heif->size(); // upright already
+    if (area(m_storedSize) > MaxPixels || decodeBytes(QSize(1, 1)) > DecodeBudget::Bytes) {
+        m_info.error = tooLarge();
+        return false;
+    }
+    return true;
+}
+
 qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
 {
     const QSize region = clip.isNull() ? m_storedSize : clip.size();
     const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region;
+    if (m_heif)
+        return m_heif->decodeBytes(target);
     const qint64 handedBack = area(target) * BytesPerPixel;
     // Only the JPEG decoder shrinks while it reads; others read all of it
     // and scale afterwards.
@@ -156,6 +187,12 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
     if (!share.granted()) {
         m_info.error = QStringLiteral("Cancelled");
         return {};
+    }
+    if (m_heif) {
+        QImage image = m_heif->read(scaledSize, clip);
+        if (image.isNull())
+            m_info.error = m_heif->errorString();
+        return image;
     }
     if (!clip.isNull())
         m_reader.setClipRect(clip);

@@ -4,6 +4,7 @@
 #include "picture/previewloader.h"
 
 #include "picturefixtures.h"
+#include "support/formatfixtures.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -118,6 +119,9 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         // Other formats decode whole before they are scaled.
         { "png", pngClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 4 + 100 * 50 * 4 },
         { "gif", gifClaiming(3000, 2000), {}, 3000 * 2000 * 4 },
+        // libheif's 4:2:0 planes and their RGBA, then the scaled copy.
+        { "heic", testsupport::heifClaiming(2000, 1000), { 100, 50 },
+            2000 * 1000 * 3 + 2000 * 1000 * 4 + 100 * 50 * 4 },
     };
     for (const Case& c : cases) {
         PictureFile file(write(QByteArray(c.name) + ".jpg", c.bytes));

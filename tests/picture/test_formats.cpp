@@ -1,0 +1,137 @@
+// Every picture type the program reads goes through the one pipeline: judged
+// from its header, decoded at the size shown, turned upright, refused with a
+// reason when it is damaged or claims too much.
+#include "picture/picturedecoder.h"
+#include "picture/picturefile.h"
+
+#include "picturefixtures.h"
+#include "support/formatfixtures.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace picturefixtures;
+using testsupport::HeifCodec;
+
+namespace
+{
+
+const QString Incomplete = QStringLiteral("The picture is incomplete");
+
+QString tooLarge(int w, int h)
+{
+    return QStringLiteral("The picture is too large (%1x%2)").arg(w).arg(h);
+}
+
+// Left half red, right half blue, as the JPEG fixtures: a turn shows.
+QImage halves(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
+    return image;
+}
+
+// Lossy formats shift a colour a little.
+bool near(QRgb actual, QRgb expected)
+{
+    return std::abs(qRed(actual) - qRed(expected)) < 40 && std::abs(qGreen(actual) - qGreen(expected)) < 40
+        && std::abs(qBlue(actual) - qBlue(expected)) < 40;
+}
+
+class PictureTypes : public PictureFolder
+{
+protected:
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString error; // empty: it decodes
+        QSize size; // as shown
+        bool redOnTop = false; // turned a quarter: the left half went up
+    };
+
+    std::vector<Case> cases()
+    {
+        const QImage picture = halves(64, 32);
+        const QByteArray png = testsupport::encodedBytes(picture, "PNG");
+        const QByteArray webp = testsupport::encodedBytes(picture, "WEBP");
+        const QByteArray gif = testsupport::gifBytes(picture);
+        const QByteArray bmp = testsupport::encodedBytes(picture, "BMP");
+        const QByteArray tiff = testsupport::encodedBytes(picture, "TIFF");
+        const QByteArray heic = testsupport::heifBytes(picture);
+        // Its coded data is at its end, after the header boxes.
+        const QByteArray photo = testsupport::heifBytes(testsupport::photographic(64, 32));
+        return {
+            { "png", png, {}, { 64, 32 } },
+            { "webp", webp, {}, { 64, 32 } },
+            { "gif", gif, {}, { 64, 32 } },
+            { "bmp", bmp, {}, { 64, 32 } },
+            { "tiff", tiff, {}, { 64, 32 } },
+            { "tiff turned", testsupport::encodedBytes(picture, "TIFF", 6), {}, { 32, 64 }, true },
+            { "heic", heic, {}, { 64, 32 } },
+            { "heic turned", testsupport::heifBytes(picture, HeifCodec::Hevc, 6), {}, { 32, 64 }, true },
+            { "heic turned back", testsupport::heifBytes(picture, HeifCodec::Hevc, 8), {}, { 32, 64 } },
+            { "avif", testsupport::heifBytes(picture, HeifCodec::Av1), {}, { 64, 32 } },
+            { "png cut", png.left(png.size() / 2), Incomplete, {} },
+            { "webp cut", webp.left(webp.size() / 2), Incomplete, {} },
+            { "gif cut", gif.left(gif.size() / 2), Incomplete, {} },
+            { "bmp cut", bmp.left(bmp.size() / 2), Incomplete, {} },
+            { "tiff cut", tiff.left(tiff.size() / 2), Incomplete, {} },
+            { "heic cut in its data", photo.chopped(photo.size() / 4), Incomplete, {} },
+            { "heic cut in its header", heic.left(heic.size() / 2), Incomplete, {} },
+            { "png claiming 30000 x 30000", pngClaiming(30000, 30000), tooLarge(30000, 30000), {} },
+            { "heic claiming 30000 x 30000", testsupport::heifClaiming(30000, 30000), tooLarge(30000, 30000),
+                {} },
+            { "heic claiming 6000 x 6000", testsupport::heifClaiming(6000, 6000), tooLarge(6000, 6000), {} },
+        };
+    }
+};
+
+} // namespace
+
+// The preview's path and the show's path read each file alike, by its
+// content: every file is named ".jpg" here.
+TEST_F(PictureTypes, EachTypeIsShownUprightAtTheSizeShownOrRefusedWithItsReason)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString path = write(QByteArray(c.name).replace(' ', '-') + ".jpg", c.bytes);
+        // Half its size both ways: decoded scaled.
+        const QSize bounds = c.size / 2;
+        const PictureDecoder::Decoded preview = PictureDecoder::decodeToFit(path, bounds);
+        const PictureDecoder::Decoded show = PictureDecoder::decode(path, bounds, {});
+        EXPECT_EQ(preview.error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(show.error.toStdString(), c.error.toStdString());
+        if (!c.error.isEmpty())
+            continue;
+        for (const PictureDecoder::Decoded& decoded : { preview, show }) {
+            EXPECT_EQ(decoded.fullSize, c.size);
+            EXPECT_EQ(decoded.image.size(), bounds);
+            const QImage& image = decoded.image;
+            const QPoint first = c.redOnTop ? QPoint(image.width() / 2, image.height() / 5)
+                                            : QPoint(image.width() / 5, image.height() / 2);
+            const QPoint second = c.redOnTop ? QPoint(image.width() / 2, image.height() * 4 / 5)
+                                             : QPoint(image.width() * 4 / 5, image.height() / 2);
+            // Turned back (EXIF 8) puts the right half on top: blue first.
+            const bool blueFirst = QByteArray(c.name).endsWith("back");
+            const QPoint red = blueFirst ? QPoint(image.width() / 2, image.height() * 4 / 5) : first;
+            const QPoint blue = blueFirst ? QPoint(image.width() / 2, image.height() / 5) : second;
+            EXPECT_TRUE(near(image.pixel(red), qRgb(255, 0, 0))) << Qt::hex << image.pixel(red);
+            EXPECT_TRUE(near(image.pixel(blue), qRgb(0, 0, 255))) << Qt::hex << image.pixel(blue);
+        }
+    }
+}
+
+// A HEIC waits for its share of the budget like any picture, and gives up
+// when nobody wants it any more.
+TEST_F(PictureTypes, AHeicWaitingForMemoryIsAbandoned)
+{
+    const QString path = write("p.heic", testsupport::heifBytes(halves(64, 32)));
+    const DecodeBudget::Share held = DecodeBudget::take(DecodeBudget::Bytes);
+    ASSERT_TRUE(held.granted());
+    auto abandoned = std::make_shared<std::atomic<bool>>(true);
+    const PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, { 32, 16 }, abandoned);
+    EXPECT_EQ(decoded.error.toStdString(), "Cancelled");
+    EXPECT_TRUE(decoded.image.isNull());
+}
