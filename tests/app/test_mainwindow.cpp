@@ -1,6 +1,7 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
+#include "support/formatfixtures.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
@@ -327,22 +328,77 @@ TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
 
 TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
 {
+    // The message speaks of the files that are listed.
+    const struct {
+        bool allTypes;
+        QString text;
+    } cases[] = { { false, QStringLiteral("Can not find any jpg file.") },
+        { true, QStringLiteral("Can not find any picture file.") } };
+    for (const auto& c : cases) {
+        window->setAllPictureTypes(c.allTypes);
+        listFolder(app.path());
+        QString text, title;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                title = box->windowTitle();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(title, QStringLiteral("Wrong"));
+    }
+}
+
+TEST_F(MainWindowTest, EveryPictureTypeIsListedWhenAskedFor)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    put(QStringLiteral("a.png"), testsupport::encodedBytes(picture, "PNG"));
+    put(QStringLiteral("b.heic"), testsupport::heifBytes(picture));
+    put(QStringLiteral("C.JPG"), jpeg(64, 48, 0));
+    put(QStringLiteral("notes.txt"), "text");
     listFolder(app.path());
-    QString text, title;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
-            title = box->windowTitle();
-            box->accept();
+
+    const auto sortedNames = [this] {
+        QStringList sorted = names();
+        sorted.sort();
+        return sorted;
+    };
+    const struct {
+        bool allTypes;
+        QStringList names;
+    } cases[] = { { true, { "C.JPG", "a.png", "b.heic" } }, { false, { "C.JPG" } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allTypes);
+        window->setAllPictureTypes(c.allTypes); // listed again at once
+        settle();
+        EXPECT_EQ(window->pictureTypes(),
+            c.allTypes ? ScanDisk::PictureTypes::AllTypes : ScanDisk::PictureTypes::JpegOnly);
+        EXPECT_EQ(sortedNames(), c.names);
+        for (const QString& name : c.names) {
+            window->selectPicture(rowOf(name) + 1);
+            settle();
+            EXPECT_EQ(panel(3),
+                QStringLiteral("%1 bytes, 2003/11/05 01:56:37, 64x48")
+                    .arg(window->pictureList().item(rowOf(name)).sizeText))
+                << name.toStdString();
+            EXPECT_TRUE(window->isStartEnabled());
         }
-    });
-    poll.start(10);
-    auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
-    ASSERT_NE(start, nullptr);
-    QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
-    EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
-    EXPECT_EQ(title, QStringLiteral("Wrong"));
+    }
+
+    // The folder watch follows the same types.
+    window->setAllPictureTypes(true);
+    settle();
+    put(QStringLiteral("d.webp"), testsupport::encodedBytes(picture, "WEBP"));
+    put(QStringLiteral("e.txt"), "more text");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("d.webp")) >= 0; }, 5000));
+    EXPECT_EQ(rowOf(QStringLiteral("e.txt")), -1);
 }
 
 TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
