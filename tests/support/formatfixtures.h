@@ -23,7 +23,8 @@ QByteArray gifBytes(const QImage& image);
 enum class HeifCodec { Hevc, Av1 };
 // A HEIC (HEVC) or AVIF (AV1) of the picture through libheif's encoders;
 // `orientation` (1..8, as EXIF counts) is stored as the file's own turn and
-// mirror. Empty when the encoder is missing.
+// mirror. Colour is sampled 4:2:0, as phones store it. Empty when the
+// encoder is missing.
 QByteArray heifBytes(
     const QImage& image, HeifCodec codec = HeifCodec::Hevc, int orientation = 1, int quality = 85);
 
