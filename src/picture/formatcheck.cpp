@@ -137,6 +137,71 @@ bool tiffComplete(QIODevice& device)
     return count.size() == 2 && directory + 2 + 12 * qint64(number(count, 0, 2)) + 4 <= device.size();
 }
 
+// The orientation tag of the first directory of an EXIF block (a TIFF
+// structure, after "Exif\0\0" in some writers' hands).
+int exifOrientation(QByteArray exif)
+{
+    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+        exif.remove(0, 6);
+    if (exif.size() < 8 || !(exif.startsWith("II") || exif.startsWith("MM")))
+        return 1;
+    const bool little = exif.startsWith("II");
+    const auto number = [&](qint64 at, int size) {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= quint32(uchar(exif[at + (little ? i : size - 1 - i)])) << (8 * i);
+        return value;
+    };
+    const qint64 directory = number(4, 4);
+    if (directory + 2 > exif.size())
+        return 1;
+    const qint64 entries = number(directory, 2);
+    for (qint64 i = 0; i < entries && directory + 2 + 12 * (i + 1) <= exif.size(); ++i) {
+        const qint64 entry = directory + 2 + 12 * i;
+        if (number(entry, 2) == 0x0112 && number(entry + 2, 2) == 3) { // orientation, SHORT
+            const int value = int(number(entry + 8, 2));
+            return value >= 1 && value <= 8 ? value : 1;
+        }
+    }
+    return 1;
+}
+
+// EXIF is small; a chunk claiming more is not read.
+constexpr quint32 MaxExifBytes = 1 << 20;
+
+int pngOrientation(QIODevice& device)
+{
+    qint64 at = 8;
+    while (device.seek(at)) {
+        const QByteArray chunk = device.read(8);
+        if (chunk.size() < 8)
+            return 1;
+        const quint32 length = big32(chunk, 0);
+        const QByteArray type = chunk.mid(4, 4);
+        if (type == "eXIf")
+            return length <= MaxExifBytes ? exifOrientation(device.read(length)) : 1;
+        if (type == "IDAT" || type == "IEND")
+            return 1; // EXIF comes before the pixels when it is read at all
+        at += 12 + qint64(length);
+    }
+    return 1;
+}
+
+int webpOrientation(QIODevice& device)
+{
+    qint64 at = 12;
+    while (device.seek(at)) {
+        const QByteArray chunk = device.read(8);
+        if (chunk.size() < 8)
+            return 1;
+        const quint32 length = little32(chunk, 4);
+        if (chunk.startsWith("EXIF"))
+            return length <= MaxExifBytes ? exifOrientation(device.read(length)) : 1;
+        at += 8 + qint64(length) + (length & 1); // chunks are padded to even sizes
+    }
+    return 1;
+}
+
 } // namespace
 
 Format detect(const QByteArray& head)
@@ -187,6 +252,17 @@ bool isComplete(QIODevice& device, Format format)
     }
     device.seek(0);
     return complete;
+}
+
+int orientation(QIODevice& device, Format format)
+{
+    int value = 1;
+    if (format == Format::Png)
+        value = pngOrientation(device);
+    else if (format == Format::Webp)
+        value = webpOrientation(device);
+    device.seek(0);
+    return value;
 }
 
 } // namespace FormatCheck

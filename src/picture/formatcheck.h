@@ -22,4 +22,10 @@ Format detect(const QByteArray& head);
 // format has no such check here (its decoder finds out). The device is left at its start.
 bool isComplete(QIODevice& device, Format format);
 
+// The EXIF orientation (1..8; 1 when there is none) that a PNG's eXIf chunk
+// or a WebP's EXIF chunk records; Qt's readers of those formats pass it by.
+// Other formats give 1 here: their readers apply their own. The device is
+// left at its start.
+int orientation(QIODevice& device, Format format);
+
 } // namespace FormatCheck

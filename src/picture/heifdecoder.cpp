@@ -44,6 +44,14 @@ QString reason(const heif_error& error)
                             : QStringLiteral("The picture could not be read (%1)").arg(detail);
 }
 
+// libheif sets up its codecs once for the process; the loaders' threads may
+// open their first pictures at the same moment.
+void initialiseOnce()
+{
+    static const bool initialised = [] { return heif_init(nullptr).code == heif_error_Ok; }();
+    Q_UNUSED(initialised);
+}
+
 struct ImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
@@ -71,7 +79,7 @@ bool HeifDecoder::recognises(const QByteArray& head)
 
 HeifDecoder::HeifDecoder(QIODevice& device)
     : m_device(device)
-    , m_context(heif_context_alloc())
+    , m_context((initialiseOnce(), heif_context_alloc()))
 {
     const QByteArray head = device.peek(64);
     const char* mime

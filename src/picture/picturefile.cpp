@@ -5,6 +5,8 @@
 #include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
 
+#include <QTransform>
+
 #include <sys/stat.h>
 
 namespace
@@ -18,6 +20,19 @@ qint64 area(QSize size)
 bool isPlainFile(const struct stat& st)
 {
     return S_ISREG(st.st_mode);
+}
+
+// Turns a picture as stored upright, by its EXIF orientation.
+QImage turned(const QImage& image, int orientation)
+{
+    // Mirrored first (2, 4, 5, 7), then turned clockwise.
+    const bool acrossVertical = orientation == 2 || orientation == 7;
+    const bool acrossHorizontal = orientation == 4 || orientation == 5;
+    static const int degrees[] = { 0, 0, 0, 180, 0, 90, 90, 90, 270 };
+    QImage result
+        = acrossVertical || acrossHorizontal ? image.mirrored(acrossVertical, acrossHorizontal) : image;
+    const int turn = degrees[orientation];
+    return turn == 0 ? result : result.transformed(QTransform().rotate(turn));
 }
 
 } // namespace
@@ -73,6 +88,7 @@ bool PictureFile::judge()
         m_info.error = QStringLiteral("The picture is incomplete");
         return false;
     }
+    m_orientation = FormatCheck::orientation(m_file, format);
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
     if (format == FormatCheck::Format::Jpeg) {
@@ -106,7 +122,8 @@ bool PictureFile::judge()
         return false;
     }
     m_info.format = m_reader.format();
-    m_transposed = m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    m_transposed
+        = m_orientation >= 5 || m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
 
     // The least this picture can cost, decoded as small as it goes.
@@ -203,5 +220,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = readerError(QStringLiteral("The picture could not be read"));
         return {};
     }
+    if (m_orientation != 1)
+        image = turned(image, m_orientation);
     return image;
 }

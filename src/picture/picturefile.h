@@ -82,4 +82,6 @@ private:
     QSize m_storedSize;
     qint64 m_coefficientBytes = 0;
     bool m_transposed = false;
+    // The EXIF orientation the reader passes by (PNG, WebP); turned here.
+    int m_orientation = 1;
 };

@@ -47,8 +47,12 @@ protected:
         QByteArray bytes;
         QString error; // empty: it decodes
         QSize size; // as shown
-        bool redOnTop = false; // turned a quarter: the left half went up
+        // Where the red half and the blue half are shown, as shares of the
+        // width and the height: upright, red is left.
+        QPointF red = Left;
+        QPointF blue = Right;
     };
+    static constexpr QPointF Left { 0.2, 0.5 }, Right { 0.8, 0.5 }, Top { 0.5, 0.2 }, Bottom { 0.5, 0.8 };
 
     std::vector<Case> cases()
     {
@@ -67,10 +71,15 @@ protected:
             { "gif", gif, {}, { 64, 32 } },
             { "bmp", bmp, {}, { 64, 32 } },
             { "tiff", tiff, {}, { 64, 32 } },
-            { "tiff turned", testsupport::encodedBytes(picture, "TIFF", 6), {}, { 32, 64 }, true },
+            { "png turned", testsupport::encodedBytes(picture, "PNG", 6), {}, { 32, 64 }, Top, Bottom },
+            { "png mirrored", testsupport::encodedBytes(picture, "PNG", 2), {}, { 64, 32 }, Right, Left },
+            { "webp turned", testsupport::encodedBytes(picture, "WEBP", 8), {}, { 32, 64 }, Bottom, Top },
+            { "tiff turned", testsupport::encodedBytes(picture, "TIFF", 6), {}, { 32, 64 }, Top, Bottom },
             { "heic", heic, {}, { 64, 32 } },
-            { "heic turned", testsupport::heifBytes(picture, HeifCodec::Hevc, 6), {}, { 32, 64 }, true },
-            { "heic turned back", testsupport::heifBytes(picture, HeifCodec::Hevc, 8), {}, { 32, 64 } },
+            { "heic turned", testsupport::heifBytes(picture, HeifCodec::Hevc, 6), {}, { 32, 64 }, Top,
+                Bottom },
+            { "heic turned back", testsupport::heifBytes(picture, HeifCodec::Hevc, 8), {}, { 32, 64 }, Bottom,
+                Top },
             { "avif", testsupport::heifBytes(picture, HeifCodec::Av1), {}, { 64, 32 } },
             { "png cut", png.left(png.size() / 2), Incomplete, {} },
             { "webp cut", webp.left(webp.size() / 2), Incomplete, {} },
@@ -109,14 +118,10 @@ TEST_F(PictureTypes, EachTypeIsShownUprightAtTheSizeShownOrRefusedWithItsReason)
             EXPECT_EQ(decoded.fullSize, c.size);
             EXPECT_EQ(decoded.image.size(), bounds);
             const QImage& image = decoded.image;
-            const QPoint first = c.redOnTop ? QPoint(image.width() / 2, image.height() / 5)
-                                            : QPoint(image.width() / 5, image.height() / 2);
-            const QPoint second = c.redOnTop ? QPoint(image.width() / 2, image.height() * 4 / 5)
-                                             : QPoint(image.width() * 4 / 5, image.height() / 2);
-            // Turned back (EXIF 8) puts the right half on top: blue first.
-            const bool blueFirst = QByteArray(c.name).endsWith("back");
-            const QPoint red = blueFirst ? QPoint(image.width() / 2, image.height() * 4 / 5) : first;
-            const QPoint blue = blueFirst ? QPoint(image.width() / 2, image.height() / 5) : second;
+            const auto at = [&image](QPointF share) {
+                return QPoint(int(share.x() * image.width()), int(share.y() * image.height()));
+            };
+            const QPoint red = at(c.red), blue = at(c.blue);
             EXPECT_TRUE(near(image.pixel(red), qRgb(255, 0, 0))) << Qt::hex << image.pixel(red);
             EXPECT_TRUE(near(image.pixel(blue), qRgb(0, 0, 255))) << Qt::hex << image.pixel(blue);
         }

@@ -32,24 +32,6 @@ QImage photographic(int w, int h, unsigned seed)
     return image;
 }
 
-QByteArray encodedBytes(const QImage& image, const char* format, int orientation)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    // The writer takes the turn that shows the picture upright and stores
-    // its EXIF number.
-    static const QImageIOHandler::Transformations turns[] = { QImageIOHandler::TransformationNone,
-        QImageIOHandler::TransformationNone, QImageIOHandler::TransformationMirror,
-        QImageIOHandler::TransformationRotate180, QImageIOHandler::TransformationFlip,
-        QImageIOHandler::TransformationFlipAndRotate90, QImageIOHandler::TransformationRotate90,
-        QImageIOHandler::TransformationMirrorAndRotate90, QImageIOHandler::TransformationRotate270 };
-    writer.setTransformation(turns[std::clamp(orientation, 1, 8)]);
-    writer.write(image);
-    return bytes;
-}
-
 namespace
 {
 
@@ -58,6 +40,108 @@ void appendLittle16(QByteArray& bytes, int value)
     bytes += char(value & 0xff);
     bytes += char((value >> 8) & 0xff);
 }
+
+void appendLittle32(QByteArray& bytes, quint32 value)
+{
+    appendLittle16(bytes, int(value & 0xffff));
+    appendLittle16(bytes, int(value >> 16));
+}
+
+void appendBig32(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xff);
+}
+
+// EXIF holding only the orientation tag: a little-endian TIFF structure.
+QByteArray exifBlock(int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\0", 2); // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, count 1
+    tiff += char(orientation & 0xff);
+    tiff += QByteArray(3, '\0');
+    tiff += QByteArray(4, '\0'); // no next directory
+    return tiff;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// An eXIf chunk right after the header chunk.
+QByteArray pngWithExif(const QByteArray& png, int orientation)
+{
+    const QByteArray exif = exifBlock(orientation);
+    QByteArray chunk;
+    appendBig32(chunk, quint32(exif.size()));
+    const QByteArray typed = "eXIf" + exif;
+    chunk += typed;
+    appendBig32(chunk, crc32(typed));
+    const qsizetype afterHeader = 8 + 8 + 13 + 4;
+    return png.left(afterHeader) + chunk + png.mid(afterHeader);
+}
+
+// The extended form: a VP8X chunk that announces EXIF, the picture's own
+// chunk, then the EXIF chunk.
+QByteArray webpWithExif(const QByteArray& webp, const QSize& size, int orientation)
+{
+    QByteArray body("WEBP");
+    body += "VP8X";
+    appendLittle32(body, 10);
+    body += QByteArray("\x08\0\0\0", 4); // EXIF present
+    for (const int extent : { size.width() - 1, size.height() - 1 }) {
+        body += char(extent & 0xff);
+        body += char((extent >> 8) & 0xff);
+        body += char((extent >> 16) & 0xff);
+    }
+    body += webp.mid(12);
+    const QByteArray exif = exifBlock(orientation);
+    body += "EXIF";
+    appendLittle32(body, quint32(exif.size()));
+    body += exif;
+    if (exif.size() % 2)
+        body += '\0';
+    QByteArray riff("RIFF");
+    appendLittle32(riff, quint32(body.size()));
+    return riff + body;
+}
+
+} // namespace
+
+QByteArray encodedBytes(const QImage& image, const char* format, int orientation)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    const QByteArray name = QByteArray(format).toUpper();
+    const bool exifByHand = name == "PNG" || name == "WEBP";
+    if (!exifByHand) {
+        // The writer takes the turn that shows the picture upright and
+        // stores its EXIF number.
+        static const QImageIOHandler::Transformations turns[] = { QImageIOHandler::TransformationNone,
+            QImageIOHandler::TransformationNone, QImageIOHandler::TransformationMirror,
+            QImageIOHandler::TransformationRotate180, QImageIOHandler::TransformationFlip,
+            QImageIOHandler::TransformationFlipAndRotate90, QImageIOHandler::TransformationRotate90,
+            QImageIOHandler::TransformationMirrorAndRotate90, QImageIOHandler::TransformationRotate270 };
+        writer.setTransformation(turns[std::clamp(orientation, 1, 8)]);
+    }
+    writer.write(image);
+    if (!exifByHand || orientation == 1)
+        return bytes;
+    return name == "PNG" ? pngWithExif(bytes, orientation) : webpWithExif(bytes, image.size(), orientation);
+}
+
+namespace
+{
 
 // LZW codes of nine bits, the table cleared before it would need ten: no
 // compression, but every decoder reads it.

@@ -13,7 +13,8 @@ namespace testsupport
 QImage photographic(int w, int h, unsigned seed = 5);
 
 // The picture in a format Qt writes ("PNG", "WEBP", "BMP", "TIFF");
-// `orientation` (1..8) is stored where the format keeps one (TIFF).
+// `orientation` (1..8) is stored as EXIF where the format keeps it (a PNG's
+// eXIf chunk, a WebP's EXIF chunk, a TIFF's own tag).
 QByteArray encodedBytes(const QImage& image, const char* format, int orientation = 1);
 
 // A GIF of the picture in 216 colours (a 6 x 6 x 6 cube; pure red, green,
