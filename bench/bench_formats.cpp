@@ -2,6 +2,7 @@
 // against BM_FullDecode/6000x4000 (bench_catalogue.cpp) scaled by pixel
 // count: run both in one run, e.g.
 //   vantora-bench --benchmark_filter='BM_FullDecode|BM_DecodeHeic'
+#include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
 #include "support/formatfixtures.h"
 
@@ -53,5 +54,25 @@ void BM_DecodeHeic(benchmark::State& state)
     state.counters["megapixels"] = size.width() * size.height() / 1e6;
 }
 BENCHMARK(BM_DecodeHeic)->Name("BM_DecodeHeic/4032x3024")->Unit(benchmark::kMillisecond);
+
+// The same picture as the show and the preview decode it for a 1920 x 1080
+// screen: shrunk straight from the codec's planes.
+void BM_DecodeHeicShown(benchmark::State& state)
+{
+    const QString path = heicPhoto();
+    if (path.isEmpty()) {
+        state.SkipWithError("no HEVC encoder to make the picture with");
+        return;
+    }
+    for (auto _ : state) {
+        const PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, QSize(1920, 1080));
+        if (!decoded.ok()) {
+            state.SkipWithError(decoded.error.toStdString().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(decoded.image.constBits());
+    }
+}
+BENCHMARK(BM_DecodeHeicShown)->Name("BM_DecodeHeicShown/4032x3024")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,10 +33,11 @@ public:
     QSize size() const { return m_size; } // upright
     QByteArray format() const { return m_format; } // "heic", "heif" or "avif"
 
-    // The memory decoding takes from the header alone: the codec's planes
-    // of the whole picture and their RGB conversion (it always decodes
-    // whole), and the picture of `target` handed back.
-    qint64 decodeBytes(QSize target) const;
+    // The memory decoding `region` of the picture at `target` takes, from
+    // the header alone: the codec's planes of the whole picture (it always
+    // decodes whole), their RGB conversion unless the picture is shrunk
+    // straight from them, and the picture handed back.
+    qint64 decodeBytes(QSize region, QSize target) const;
 
     // Decodes the whole picture, then cuts `clip` (all when null) and scales
     // that to `scaledSize` (its own size when invalid). A null image on
@@ -44,6 +45,13 @@ public:
     QImage read(QSize scaledSize = {}, const QRect& clip = {});
 
 private:
+    struct YCbCrMatrix;
+    // A picture shown smaller than it is skips libheif's RGB conversion of
+    // the whole: 24 and 48 megapixel phone pictures fit in the budget so.
+    bool shrinksFromPlanes(QSize region, QSize target) const;
+    QImage readShrunk(const QRect& region, QSize target);
+    QImage readConverted(const QRect& region, QSize target);
+
     struct ContextFree {
         void operator()(heif_context* context) const;
     };
@@ -58,4 +66,5 @@ private:
     QSize m_size;
     QByteArray m_format;
     bool m_highBitDepth = false;
+    bool m_plainPlanes = false;
 };

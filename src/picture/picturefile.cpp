@@ -155,7 +155,7 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
     const QSize region = clip.isNull() ? m_storedSize : clip.size();
     const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region;
     if (m_heif)
-        return m_heif->decodeBytes(target);
+        return m_heif->decodeBytes(region, target);
     const qint64 handedBack = area(target) * BytesPerPixel;
     // Only the JPEG decoder shrinks while it reads; others read all of it
     // and scale afterwards.

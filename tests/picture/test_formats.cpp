@@ -140,3 +140,37 @@ TEST_F(PictureTypes, AHeicWaitingForMemoryIsAbandoned)
     EXPECT_EQ(decoded.error.toStdString(), "Cancelled");
     EXPECT_TRUE(decoded.image.isNull());
 }
+
+// Phones store 12, 24 and 48 megapixels; each opens to be shown on a screen.
+TEST_F(PictureTypes, APhonesLargestHeicFitsTheBudgetWhenShownOnAScreen)
+{
+    for (const QSize size : { QSize(4032, 3024), QSize(5712, 4284), QSize(8064, 6048) }) {
+        SCOPED_TRACE(size.width());
+        PictureFile file(write("phone.heic", testsupport::heifClaiming(size.width(), size.height())));
+        ASSERT_TRUE(file.ok()) << file.errorString().toStdString();
+        EXPECT_LE(file.decodeBytes(size.scaled(1920, 1080, Qt::KeepAspectRatio)), DecodeBudget::Bytes);
+    }
+}
+
+// A picture shrunk straight from the codec's planes has the colours libheif's
+// own conversion gives it.
+TEST_F(PictureTypes, AHeicShrunkFromItsPlanesMatchesLibheifsConversion)
+{
+    const QString path = write("photo.heic", testsupport::heifBytes(testsupport::photographic(256, 192)));
+    const PictureDecoder::Decoded shrunk = PictureDecoder::decodeToFit(path, { 128, 96 });
+    ASSERT_TRUE(shrunk.ok()) << shrunk.error.toStdString();
+    ASSERT_EQ(shrunk.image.size(), QSize(128, 96));
+    PictureFile file(path);
+    const QImage whole = file.read(); // converted by libheif, at full size
+    ASSERT_EQ(whole.size(), QSize(256, 192));
+    const QImage reference = whole.scaled(128, 96, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 difference = 0;
+    for (int y = 0; y < 96; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = shrunk.image.pixel(x, y), b = reference.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    EXPECT_LT(double(difference) / (128 * 96 * 3), 3.0);
+}
