@@ -92,6 +92,8 @@ bool webpComplete(QIODevice& device)
     return riff.size() == 12 && device.size() >= 8 + qint64(little32(riff, 4));
 }
 
+constexpr qint64 MaxSide = 1 << 24;
+
 // Uncompressed rows are padded to four bytes; a compressed BMP states its
 // pixel data's size.
 bool bmpComplete(QIODevice& device)
@@ -108,6 +110,9 @@ bool bmpComplete(QIODevice& device)
     const int bits = little16(header, 28);
     const quint32 compression = little32(header, 30);
     const quint32 stated = little32(header, 34);
+    // A size no decoder takes is refused by its size, not here.
+    if (width > MaxSide || height > MaxSide)
+        return true;
     qint64 pixelBytes = 0;
     if (compression == 0 || compression == 3 || compression == 6)
         pixelBytes = (width * bits + 31) / 32 * 4 * height;

@@ -32,6 +32,16 @@ QImage halves(int w, int h)
     return image;
 }
 
+// The BMP with its header claiming w x h.
+QByteArray bmpClaiming(QByteArray bmp, qint32 w, qint32 h)
+{
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = char(quint32(w) >> (8 * i));
+        bmp[22 + i] = char(quint32(h) >> (8 * i));
+    }
+    return bmp;
+}
+
 // Lossy formats shift a colour a little.
 bool near(QRgb actual, QRgb expected)
 {
@@ -89,6 +99,8 @@ protected:
             { "heic cut in its data", photo.chopped(photo.size() / 4), Incomplete, {} },
             { "heic cut in its header", heic.left(heic.size() / 2), Incomplete, {} },
             { "png claiming 30000 x 30000", pngClaiming(30000, 30000), tooLarge(30000, 30000), {} },
+            { "bmp claiming 16777217 x 16777217", bmpClaiming(bmp, 16777217, 16777217),
+                QStringLiteral("Not a picture"), {} },
             { "heic claiming 30000 x 30000", testsupport::heifClaiming(30000, 30000), tooLarge(30000, 30000),
                 {} },
             { "heic claiming 6000 x 6000", testsupport::heifClaiming(6000, 6000), tooLarge(6000, 6000), {} },
