@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "support/formatfixtures.h"
 #include "support/testsupport.h"
@@ -196,7 +197,10 @@ TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)
     put(QStringLiteral("other.jpg"), jpeg(32, 20, 1000));
     listFolder(app.path());
     ASSERT_EQ(window->pictureCount(), 6);
-    ASSERT_TRUE(QFile::remove(app.file(QStringLiteral("gone.jpg")))); // deleted since it was listed
+    // Deleted since it was listed, before the folder watch takes it off the
+    // list: the watch is stopped, or a slow run would see the row go first.
+    window->folderWatch().stop();
+    ASSERT_TRUE(QFile::remove(app.file(QStringLiteral("gone.jpg"))));
 
     struct Case {
         const char* name;
