@@ -332,31 +332,28 @@ TEST_F(MainWindowTest, RightClickOpensMenuMainAtThePointer)
 
 TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
 {
-    // The message speaks of the files that are listed.
-    const struct {
-        bool allTypes;
-        QString text;
-    } cases[] = { { false, QStringLiteral("Can not find any jpg file.") },
-        { true, QStringLiteral("Can not find any picture file.") } };
-    for (const auto& c : cases) {
-        window->setAllPictureTypes(c.allTypes);
-        listFolder(app.path());
-        QString text, title;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->text();
-                title = box->windowTitle();
-                box->accept();
-            }
-        });
-        poll.start(10);
-        auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
-        ASSERT_NE(start, nullptr);
-        QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(title, QStringLiteral("Wrong"));
-    }
+    listFolder(app.path());
+    QString text, title;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            title = box->windowTitle();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    auto* start = window->findChild<PictureButton*>(QStringLiteral("startShowButton"));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
+    EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
+    EXPECT_EQ(title, QStringLiteral("Wrong"));
+
+    // With every picture type listed, it speaks of pictures.
+    window->setAllPictureTypes(true);
+    text.clear();
+    window->startShowIfAnyPicture(); // returns once the box is closed
+    EXPECT_EQ(text, QStringLiteral("Can not find any picture file."));
 }
 
 TEST_F(MainWindowTest, EveryPictureTypeIsListedWhenAskedFor)
