@@ -268,7 +268,8 @@ QImage HeifDecoder::readShrunk(const QRect& region, QSize target)
         return {};
     }
     // Each pixel shown is the mean of the pixels it covers: every stored
-    // pixel is read once, converted, and added to its column's sum.
+    // sample is read once and added to its column's sums; the conversion is
+    // linear, so only the means are turned into RGB.
     std::vector<int> columnOf(std::size_t(region.width()));
     for (int x = 0; x < region.width(); ++x)
         columnOf[std::size_t(x)] = int(qint64(x) * target.width() / region.width());
@@ -286,19 +287,18 @@ QImage HeifDecoder::readShrunk(const QRect& region, QSize target)
             const uint8_t* crLine = cr + qsizetype(y / 2) * crStride;
             for (int i = 0; i < region.width(); ++i) {
                 const int x = region.left() + i;
-                const QRgb rgb = matrix.toRgb(lumaLine[x], cbLine[x / 2], crLine[x / 2]);
                 const std::size_t column = std::size_t(columnOf[std::size_t(i)]);
-                sums[column * 3] += quint32(qRed(rgb));
-                sums[column * 3 + 1] += quint32(qGreen(rgb));
-                sums[column * 3 + 2] += quint32(qBlue(rgb));
+                sums[column * 3] += lumaLine[x];
+                sums[column * 3 + 1] += cbLine[x / 2];
+                sums[column * 3 + 2] += crLine[x / 2];
                 ++counts[column];
             }
         }
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(row));
         for (std::size_t column = 0; column < counts.size(); ++column) {
             const quint32 n = std::max(counts[column], 1u);
-            line[column] = qRgb(int((sums[column * 3] + n / 2) / n), int((sums[column * 3 + 1] + n / 2) / n),
-                int((sums[column * 3 + 2] + n / 2) / n));
+            line[column] = matrix.toRgb(int((sums[column * 3] + n / 2) / n),
+                int((sums[column * 3 + 1] + n / 2) / n), int((sums[column * 3 + 2] + n / 2) / n));
         }
     }
     return result;
