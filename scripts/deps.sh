@@ -9,6 +9,12 @@ PACKAGES=(
     build-essential cmake
     qt6-base-dev
     libicu-dev
+    # the picture types beyond JPEG: HEIC, HEIF and AVIF through libheif (its
+    # decoders and the encoders the test pictures are made with come along),
+    # WebP and TIFF through Qt's plugins
+    libheif-dev qt6-image-formats-plugins
+    # ... libheif found through pkg-config
+    pkgconf
     # the tests, the benchmarks and the format check
     libgtest-dev libbenchmark-dev clang-format
     # the end-to-end tests: a private X server, real input and screenshots

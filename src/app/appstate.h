@@ -12,4 +12,5 @@ struct AppState {
     SlideShowSettings settings;
     QString browsePath; // the path the folder tree hands to the scan
     QString currentFolder; // the listed folder, ending in "/" after a scan
+    bool allPictureTypes = false; // list every picture type, not only "*.jpg"
 };

@@ -155,7 +155,9 @@ void MainWindow::startShowIfAnyPicture()
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
-        QStringLiteral("Can not find any jpg file."), QMessageBox::Ok, this);
+        m_state.allPictureTypes ? QStringLiteral("Can not find any picture file.")
+                                : QStringLiteral("Can not find any jpg file."),
+        QMessageBox::Ok, this);
     box.exec();
 }
 

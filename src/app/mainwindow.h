@@ -66,6 +66,10 @@ public:
     // F5: the listed folder is compared with the disk at once and the list
     // follows (a folder not yet listed is listed).
     void refresh();
+    // Lists every picture type or only "*.jpg" from now on; the listed
+    // folder is listed again when that changes.
+    void setAllPictureTypes(bool all);
+    ScanDisk::PictureTypes pictureTypes() const;
 
     // Takes back what the user left last time (mainwindow_remember.cpp):
     // the window's size, place and state, the splitters, the sticky sort;

@@ -6,6 +6,7 @@
 #include "dialogs/effectsdialog.h"
 #include "dialogs/helpwindow.h"
 #include "dialogs/optionsdialog.h"
+#include "settings/preferences.h"
 #include "widgets/skin.h"
 
 void MainWindow::openEffectsDialog()
@@ -16,6 +17,9 @@ void MainWindow::openEffectsDialog()
 void MainWindow::openOptionsDialog()
 {
     ShowOptionsDialog(m_state.settings, m_state.appFolder, m_state.currentFolder, this);
+    // The dialog keeps the picture types among the preferences; the list
+    // follows a change at once.
+    setAllPictureTypes(Preferences::load().allPictureTypes);
 }
 
 void MainWindow::openHelpContents()

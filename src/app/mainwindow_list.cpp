@@ -213,7 +213,7 @@ void MainWindow::listFolder()
     // stays alive; a folder change among them starts a newer listing, which
     // ends this scan before it adds anything more.
     QString folder = m_state.currentFolder;
-    ScanDisk::scanFolder(folder, *m_list, [this, listing] {
+    ScanDisk::scanFolder(folder, *m_list, pictureTypes(), [this, listing] {
         if (listing != m_listing)
             return false;
         QCoreApplication::processEvents();
@@ -231,11 +231,27 @@ void MainWindow::listFolder()
     unsetCursor();
     setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
     clearPreview();
-    m_watch->watch(m_state.currentFolder, ScanDisk::PictureTypes::JpegOnly, m_list->items());
+    m_watch->watch(m_state.currentFolder, pictureTypes(), m_list->items());
     const int named = listedRowOf(m_pictureToSelect);
     m_pictureToSelect.clear();
     if (m_list->count() > 0)
         selectPicture(std::max(0, named) + 1);
+}
+
+ScanDisk::PictureTypes MainWindow::pictureTypes() const
+{
+    return m_state.allPictureTypes ? ScanDisk::PictureTypes::AllTypes : ScanDisk::PictureTypes::JpegOnly;
+}
+
+void MainWindow::setAllPictureTypes(bool all)
+{
+    if (all == m_state.allPictureTypes)
+        return;
+    m_state.allPictureTypes = all;
+    // Listed again only when a folder is listed already; the start lists
+    // the first one.
+    if (!m_state.currentFolder.isEmpty())
+        listFolder();
 }
 
 QSize MainWindow::screenSize() const

@@ -89,6 +89,7 @@ int run(int argc, char** argv)
     const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
     state.appFolder = folders.appFolder;
     const Preferences preferences = Preferences::load();
+    state.allPictureTypes = preferences.allPictureTypes;
     const QString named = namedPath(QCoreApplication::arguments());
     state.treeStartFolder = startFolder(named, preferences.lastFolder, folders.treeStartFolder);
 

@@ -1,7 +1,11 @@
 #include "picture/picturefile.h"
 
 #include "base/pathcodec.h"
+#include "picture/formatcheck.h"
+#include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
+
+#include <QTransform>
 
 #include <sys/stat.h>
 
@@ -18,6 +22,19 @@ bool isPlainFile(const struct stat& st)
     return S_ISREG(st.st_mode);
 }
 
+// Turns a picture as stored upright, by its EXIF orientation.
+QImage turned(const QImage& image, int orientation)
+{
+    // Mirrored first (2, 4, 5, 7), then turned clockwise.
+    const bool acrossVertical = orientation == 2 || orientation == 7;
+    const bool acrossHorizontal = orientation == 4 || orientation == 5;
+    static const int degrees[] = { 0, 0, 0, 180, 0, 90, 90, 90, 270 };
+    QImage result
+        = acrossVertical || acrossHorizontal ? image.mirrored(acrossVertical, acrossHorizontal) : image;
+    const int turn = degrees[orientation];
+    return turn == 0 ? result : result.transformed(QTransform().rotate(turn));
+}
+
 } // namespace
 
 PictureFile::Inspection PictureFile::inspect(const QString& path)
@@ -31,6 +48,8 @@ PictureFile::PictureFile(const QString& path)
     if (open(path))
         judge();
 }
+
+PictureFile::~PictureFile() = default;
 
 bool PictureFile::open(const QString& path)
 {
@@ -61,9 +80,18 @@ bool PictureFile::open(const QString& path)
 
 bool PictureFile::judge()
 {
+    // The content says what the file is; its name may say otherwise.
+    const FormatCheck::Format format = FormatCheck::detect(m_file.peek(64));
+    if (format == FormatCheck::Format::Heif)
+        return judgeHeif();
+    if (!FormatCheck::isComplete(m_file, format)) {
+        m_info.error = QStringLiteral("The picture is incomplete");
+        return false;
+    }
+    m_orientation = FormatCheck::orientation(m_file, format);
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
-    if (m_file.peek(2) == QByteArray("\xff\xd8", 2)) {
+    if (format == FormatCheck::Format::Jpeg) {
         const JpegCheck::Shape shape = JpegCheck::inspect(m_file);
         if (shape.segmentFlood) {
             m_info.error = QStringLiteral("The picture's header has too many segments");
@@ -84,6 +112,7 @@ bool PictureFile::judge()
             return false;
         }
     }
+    m_reader.setDecideFormatFromContent(true);
     m_reader.setDevice(&m_file);
     m_reader.setAutoTransform(true);
     m_storedSize = m_reader.size();
@@ -93,10 +122,27 @@ bool PictureFile::judge()
         return false;
     }
     m_info.format = m_reader.format();
-    m_transposed = m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    m_transposed
+        = m_orientation >= 5 || m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
 
     // The least this picture can cost, decoded as small as it goes.
+    if (area(m_storedSize) > MaxPixels || decodeBytes(QSize(1, 1)) > DecodeBudget::Bytes) {
+        m_info.error = tooLarge();
+        return false;
+    }
+    return true;
+}
+
+bool PictureFile::judgeHeif()
+{
+    m_heif = std::make_unique<HeifDecoder>(m_file);
+    if (!m_heif->ok()) {
+        m_info.error = m_heif->errorString();
+        return false;
+    }
+    m_info.format = m_heif->format();
+    m_storedSize = m_info.size = m_heif->size(); // upright already
     if (area(m_storedSize) > MaxPixels || decodeBytes(QSize(1, 1)) > DecodeBudget::Bytes) {
         m_info.error = tooLarge();
         return false;
@@ -108,6 +154,8 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
 {
     const QSize region = clip.isNull() ? m_storedSize : clip.size();
     const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region;
+    if (m_heif)
+        return m_heif->decodeBytes(region, target);
     const qint64 handedBack = area(target) * BytesPerPixel;
     // Only the JPEG decoder shrinks while it reads; others read all of it
     // and scale afterwards.
@@ -157,6 +205,12 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = QStringLiteral("Cancelled");
         return {};
     }
+    if (m_heif) {
+        QImage image = m_heif->read(scaledSize, clip);
+        if (image.isNull())
+            m_info.error = m_heif->errorString();
+        return image;
+    }
     if (!clip.isNull())
         m_reader.setClipRect(clip);
     if (scaledSize.isValid() && !scaledSize.isEmpty())
@@ -166,5 +220,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = readerError(QStringLiteral("The picture could not be read"));
         return {};
     }
+    if (m_orientation != 1)
+        image = turned(image, m_orientation);
     return image;
 }

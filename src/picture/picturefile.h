@@ -10,6 +10,10 @@
 
 #include "picture/decodebudget.h"
 
+#include <memory>
+
+class HeifDecoder;
+
 // A picture file opened for decoding and judged from its header before a
 // single pixel is decoded. The preview and the show both read through here,
 // so a file gets the same verdict wherever it is shown. Safe to use on a
@@ -38,6 +42,7 @@ public:
     static Inspection inspect(const QString& path);
 
     explicit PictureFile(const QString& path);
+    ~PictureFile();
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
@@ -66,13 +71,17 @@ public:
 private:
     bool open(const QString& path);
     bool judge();
+    bool judgeHeif();
     QString tooLarge() const;
     QString readerError(const QString& fallback) const;
 
     QFile m_file;
     QImageReader m_reader;
+    std::unique_ptr<HeifDecoder> m_heif; // HEIC, HEIF and AVIF; the reader takes the rest
     Inspection m_info;
     QSize m_storedSize;
     qint64 m_coefficientBytes = 0;
     bool m_transposed = false;
+    // The EXIF orientation the reader passes by (PNG, WebP); turned here.
+    int m_orientation = 1;
 };

@@ -1,6 +1,8 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
+#include "support/formatfixtures.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
@@ -195,7 +197,10 @@ TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)
     put(QStringLiteral("other.jpg"), jpeg(32, 20, 1000));
     listFolder(app.path());
     ASSERT_EQ(window->pictureCount(), 6);
-    ASSERT_TRUE(QFile::remove(app.file(QStringLiteral("gone.jpg")))); // deleted since it was listed
+    // Deleted since it was listed, before the folder watch takes it off the
+    // list: the watch is stopped, or a slow run would see the row go first.
+    window->folderWatch().stop();
+    ASSERT_TRUE(QFile::remove(app.file(QStringLiteral("gone.jpg"))));
 
     struct Case {
         const char* name;
@@ -343,6 +348,58 @@ TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
     QTest::mouseClick(start, Qt::LeftButton); // returns once the box is closed
     EXPECT_EQ(text, QStringLiteral("Can not find any jpg file."));
     EXPECT_EQ(title, QStringLiteral("Wrong"));
+
+    // With every picture type listed, it speaks of pictures.
+    window->setAllPictureTypes(true);
+    text.clear();
+    window->startShowIfAnyPicture(); // returns once the box is closed
+    EXPECT_EQ(text, QStringLiteral("Can not find any picture file."));
+}
+
+TEST_F(MainWindowTest, EveryPictureTypeIsListedWhenAskedFor)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    put(QStringLiteral("a.png"), testsupport::encodedBytes(picture, "PNG"));
+    put(QStringLiteral("b.heic"), testsupport::heifBytes(picture));
+    put(QStringLiteral("C.JPG"), jpeg(64, 48, 0));
+    put(QStringLiteral("notes.txt"), "text");
+    listFolder(app.path());
+
+    const auto sortedNames = [this] {
+        QStringList sorted = names();
+        sorted.sort();
+        return sorted;
+    };
+    const struct {
+        bool allTypes;
+        QStringList names;
+    } cases[] = { { true, { "C.JPG", "a.png", "b.heic" } }, { false, { "C.JPG" } } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allTypes);
+        window->setAllPictureTypes(c.allTypes); // listed again at once
+        settle();
+        EXPECT_EQ(window->pictureTypes(),
+            c.allTypes ? ScanDisk::PictureTypes::AllTypes : ScanDisk::PictureTypes::JpegOnly);
+        EXPECT_EQ(sortedNames(), c.names);
+        for (const QString& name : c.names) {
+            window->selectPicture(rowOf(name) + 1);
+            settle();
+            EXPECT_EQ(panel(3),
+                QStringLiteral("%1 bytes, 2003/11/05 01:56:37, 64x48")
+                    .arg(window->pictureList().item(rowOf(name)).sizeText))
+                << name.toStdString();
+            EXPECT_TRUE(window->isStartEnabled());
+        }
+    }
+
+    // The folder watch follows the same types.
+    window->setAllPictureTypes(true);
+    settle();
+    put(QStringLiteral("d.webp"), testsupport::encodedBytes(picture, "WEBP"));
+    put(QStringLiteral("e.txt"), "more text");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowOf(QStringLiteral("d.webp")) >= 0; }, 5000));
+    EXPECT_EQ(rowOf(QStringLiteral("e.txt")), -1);
 }
 
 TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)

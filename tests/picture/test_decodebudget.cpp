@@ -4,6 +4,7 @@
 #include "picture/previewloader.h"
 
 #include "picturefixtures.h"
+#include "support/formatfixtures.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -118,6 +119,11 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         // Other formats decode whole before they are scaled.
         { "png", pngClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 4 + 100 * 50 * 4 },
         { "gif", gifClaiming(3000, 2000), {}, 3000 * 2000 * 4 },
+        // Shrunk straight from libheif's 4:2:0 planes (with room for a grid's
+        // tiles); shown whole, the planes, their RGBA and the copy handed back.
+        { "heic shrunk", testsupport::heifClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 2 + 100 * 50 * 4 },
+        { "heic whole", testsupport::heifClaiming(2000, 1000), {},
+            2000 * 1000 * 3 + 2000 * 1000 * 4 + 2000 * 1000 * 4 },
     };
     for (const Case& c : cases) {
         PictureFile file(write(QByteArray(c.name) + ".jpg", c.bytes));
