@@ -85,9 +85,9 @@ void MainWindow::startShow()
         listed.reserve(pictureCount());
         for (int index = 1; index <= pictureCount(); ++index)
             listed << pictureTag(index);
-        const auto types = preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
-                                                       : ScanDisk::PictureTypes::JpegOnly;
-        subfolders = std::make_unique<SubfolderShowList>(m_state.currentFolder, std::move(listed), types);
+        // The subfolders hold the same types as the list.
+        subfolders
+            = std::make_unique<SubfolderShowList>(m_state.currentFolder, std::move(listed), pictureTypes());
     }
     auto* show
         = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this, std::move(subfolders)));
