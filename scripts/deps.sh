@@ -9,6 +9,8 @@ PACKAGES=(
     build-essential cmake
     qt6-base-dev
     libicu-dev
+    # JPEG decoding of our own (libjpeg-turbo), found through pkg-config
+    libjpeg62-turbo-dev pkgconf
     # the tests, the benchmarks and the format check
     libgtest-dev libbenchmark-dev clang-format
     # the end-to-end tests: a private X server, real input and screenshots

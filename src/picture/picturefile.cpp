@@ -2,6 +2,7 @@
 
 #include "base/pathcodec.h"
 #include "picture/jpegcheck.h"
+#include "picture/jpegdecoder.h"
 
 #include <sys/stat.h>
 
@@ -157,6 +158,8 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = QStringLiteral("Cancelled");
         return {};
     }
+    if (m_info.format == "jpeg")
+        return readJpeg(scaledSize, clip, abandoned);
     if (!clip.isNull())
         m_reader.setClipRect(clip);
     if (scaledSize.isValid() && !scaledSize.isEmpty())
@@ -167,4 +170,19 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         return {};
     }
     return image;
+}
+
+QImage PictureFile::readJpeg(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned)
+{
+    // Our decoder writes 32-bit pixels straight into the picture, shrinks
+    // by any eighth and stops between rows when abandoned; Qt's reader
+    // would decode to 24 bits and convert every row afterwards.
+    DecodeBudget::lowerThreadPriority();
+    m_file.seek(0);
+    JpegDecoder::Result decoded = JpegDecoder::decode(m_file, { scaledSize, clip, abandoned });
+    if (decoded.image.isNull()) {
+        m_info.error = decoded.error;
+        return {};
+    }
+    return JpegDecoder::turnedUpright(std::move(decoded.image), m_reader.transformation());
 }

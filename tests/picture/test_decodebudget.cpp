@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace picturefixtures;
 
 namespace
@@ -124,4 +127,19 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         ASSERT_TRUE(file.ok()) << c.name;
         EXPECT_EQ(file.decodeBytes(c.scaled), c.bytesNeeded) << c.name;
     }
+}
+
+TEST_F(Abandoning, DecodesRunBelowTheUiThreadsPriority)
+{
+    const QString path = write("nice.jpg", jpeg(64, 48));
+    const auto niceness = [] { return ::getpriority(PRIO_PROCESS, id_t(::gettid())); };
+    const int ui = niceness();
+    const int decoding = QtConcurrent::run(&DecodeBudget::threads(), [&] {
+        PictureFile file(path);
+        return file.read().isNull() ? -100 : niceness();
+    }).result();
+    EXPECT_GT(decoding, ui);
+    // Decoding on the UI thread (as a test does) leaves it as it was.
+    EXPECT_FALSE(PictureFile(path).read().isNull());
+    EXPECT_EQ(niceness(), ui);
 }
