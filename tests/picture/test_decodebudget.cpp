@@ -134,10 +134,13 @@ TEST_F(Abandoning, DecodesRunBelowTheUiThreadsPriority)
     const QString path = write("nice.jpg", jpeg(64, 48));
     const auto niceness = [] { return ::getpriority(PRIO_PROCESS, id_t(::gettid())); };
     const int ui = niceness();
-    const int decoding = QtConcurrent::run(&DecodeBudget::threads(), [&] {
+    QFuture<int> decoded = QtConcurrent::run(&DecodeBudget::threads(), [&] {
         PictureFile file(path);
         return file.read().isNull() ? -100 : niceness();
-    }).result();
+    });
+    // Waiting with result() could run a task not started yet right here.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoded.isFinished(); }, 5000));
+    const int decoding = decoded.result();
     EXPECT_GT(decoding, ui);
     // Decoding on the UI thread (as a test does) leaves it as it was.
     EXPECT_FALSE(PictureFile(path).read().isNull());
