@@ -144,7 +144,10 @@ private:
 
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
+    void onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail);
     QSize screenSize() const;
+    QSize previewDecodeSize() const;
+    void reloadPreviewIfTooSmall();
     int listedRowOf(const QString& path) const; // -1 when not listed
 
     AppState& m_state;
@@ -174,6 +177,7 @@ private:
     QIcon m_listIcon; // the small picture of every list entry
     QImage m_heldPicture;
     QSize m_heldPictureSize;
+    QSize m_previewDecodeSize; // what the held picture (or the one on its way) was decoded for
     PictureListModel* m_list = nullptr;
     PreviewLoader* m_preview = nullptr;
     ListSort::SortState m_sort; // once the user has sorted, it sticks across listings

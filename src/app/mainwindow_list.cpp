@@ -60,6 +60,7 @@ void MainWindow::createList()
     m_list->setIcon(m_listIcon);
     m_preview = new PreviewLoader(this);
     connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
+    connect(m_preview, &PreviewLoader::thumbnailLoaded, this, &MainWindow::onPreviewThumbnail);
 
     // Report view: one row per picture, with columns.
     pictureView->setModel(m_list);
@@ -251,9 +252,46 @@ void MainWindow::previewSelection()
     const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid())
         return;
-    // Read off the UI thread, at no more than the screen's size: the preview
-    // never needs more. The status and the pane change when it is read.
-    m_preview->load(m_list->item(current.row()).path, screenSize());
+    // Read off the UI thread, at no more than the pane's size: the preview
+    // never needs more. The camera's thumbnail shows meanwhile; the status
+    // and the pane change when the picture is read.
+    m_previewDecodeSize = previewDecodeSize();
+    m_preview->load(m_list->item(current.row()).path, m_previewDecodeSize, true);
+}
+
+QSize MainWindow::previewDecodeSize() const
+{
+    // The pane's inside in device pixels; before the pane is on screen it
+    // has no size of its own yet, and the screen's is the most it takes.
+    const QSize inside = previewPane->contentsRect().size();
+    if (!previewPane->isVisible() || inside.isEmpty())
+        return screenSize();
+    return (QSizeF(inside) * previewPane->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+void MainWindow::reloadPreviewIfTooSmall()
+{
+    const QModelIndex current = pictureView->currentIndex();
+    if (!current.isValid() || m_heldPicture.isNull() || m_heldPicture.size() == m_heldPictureSize)
+        return;
+    // A pane grown past what the picture was decoded for would show it
+    // blurred: read it again at the new size (no thumbnail: a picture shows).
+    const QSize wanted = previewDecodeSize();
+    if (wanted.width() <= m_previewDecodeSize.width() && wanted.height() <= m_previewDecodeSize.height())
+        return;
+    m_previewDecodeSize = wanted;
+    m_preview->load(m_list->item(current.row()).path, wanted);
+}
+
+void MainWindow::onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail)
+{
+    const QModelIndex current = pictureView->currentIndex();
+    if (!current.isValid() || m_list->item(current.row()).path != tag)
+        return;
+    // Drawn in the place of the picture, which replaces it when read.
+    m_heldPicture = thumbnail.image;
+    m_heldPictureSize = thumbnail.fullSize;
+    drawPreview();
 }
 
 void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
