@@ -229,6 +229,9 @@ void MainWindow::listFolder()
     showSortIndicator();
 
     pictureView->show();
+    // The list takes its width back now, not at the next layout pass: the
+    // preview is read at the size the pane has then.
+    listSplitter->refresh();
     unsetCursor();
     setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
     clearPreview();
