@@ -353,6 +353,13 @@ void BM_PreviewFirstPaint(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["thumbnail"] = firstShown ? 1 : 0;
+    // The thumbnail's own work, without the hop to a decode thread (which
+    // a busy machine can delay).
+    QElapsedTimer clock;
+    clock.start();
+    const Preview::PreviewPicture direct = Preview::loadThumbnail(path);
+    state.counters["read_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(direct.image.constBits());
 }
 BENCHMARK(BM_PreviewFirstPaint)->Name("BM_PreviewFirstPaint/6000x4000")->Unit(benchmark::kMillisecond);
 
