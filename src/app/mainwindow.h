@@ -178,6 +178,7 @@ private:
     QImage m_heldPicture;
     QSize m_heldPictureSize;
     QSize m_previewDecodeSize; // what the held picture (or the one on its way) was decoded for
+    bool m_previewRereading = false; // the read on its way is of a picture already shown
     PictureListModel* m_list = nullptr;
     PreviewLoader* m_preview = nullptr;
     ListSort::SortState m_sort; // once the user has sorted, it sticks across listings

@@ -202,6 +202,7 @@ void MainWindow::listFolder()
 
     const std::uint64_t listing = ++m_listing;
     m_preview->cancel(); // a picture of the old listing is no longer wanted
+    m_previewRereading = false;
     setCursor(Qt::WaitCursor);
     m_watch->stop(); // watched again once listed
     pictureView->hide();
@@ -259,6 +260,7 @@ void MainWindow::previewSelection()
     // never needs more. The camera's thumbnail shows meanwhile; the status
     // and the pane change when the picture is read.
     m_previewDecodeSize = previewDecodeSize();
+    m_previewRereading = false;
     m_preview->load(m_list->item(current.row()).path, m_previewDecodeSize, true);
 }
 
@@ -283,6 +285,8 @@ void MainWindow::reloadPreviewIfTooSmall()
     if (wanted.width() <= m_previewDecodeSize.width() && wanted.height() <= m_previewDecodeSize.height())
         return;
     m_previewDecodeSize = wanted;
+    // While the first read is still on its way, this one takes its place.
+    m_previewRereading = !m_preview->pending() || m_previewRereading;
     m_preview->load(m_list->item(current.row()).path, wanted);
 }
 
@@ -299,6 +303,7 @@ void MainWindow::onPreviewThumbnail(const QString& tag, const Preview::PreviewPi
 
 void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
 {
+    m_previewRereading = false; // only the latest read is reported
     const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid() || m_list->item(current.row()).path != tag)
         return;
@@ -334,7 +339,8 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
 
 bool MainWindow::previewPending() const
 {
-    return m_preview->pending();
+    // A picture read again for a larger pane is known to be good already.
+    return m_preview->pending() && !m_previewRereading;
 }
 
 void MainWindow::drawPreview()

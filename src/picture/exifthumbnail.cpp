@@ -167,8 +167,8 @@ Found find(QIODevice& device)
                 found = fromTiff(payload.mid(6));
                 found.frame = frame;
             }
-        } else if (!device.seek(device.pos() + length - 2)) {
-            return found;
+        } else if (device.pos() + length - 2 > device.size() || !device.seek(device.pos() + length - 2)) {
+            return found; // a segment running past the end
         }
     }
     return found;

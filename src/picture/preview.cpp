@@ -32,7 +32,7 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
 
 PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned)
 {
-    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned) };
+    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned), false };
 }
 
 PreviewPicture loadThumbnail(const QString& tag)
@@ -51,6 +51,7 @@ PreviewPicture loadThumbnail(const QString& tag)
         return none;
     PreviewPicture thumbnail;
     thumbnail.image = upright;
+    thumbnail.thumbnail = true;
     const bool transposed
         = ExifThumbnail::transformation(found.orientation).testFlag(QImageIOHandler::TransformationRotate90);
     thumbnail.fullSize = transposed ? found.frame.transposed() : found.frame;

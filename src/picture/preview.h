@@ -20,6 +20,7 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& paneInside);
 
 // A class of its own, so that the window can name it ahead.
 struct PreviewPicture : PictureDecoder::Decoded {
+    bool thumbnail = false; // the camera's thumbnail, shown until the picture is read
 };
 
 // Loads the file `tag` (a PathCodec path) for the preview, decoded scaled

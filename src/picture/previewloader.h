@@ -38,8 +38,6 @@ private:
         bool thumbnailFirst = false;
     };
     void startWaiting();
-    void startDecode(const Request& request, quint64 ticket);
-    void finishRunning();
     std::unique_ptr<Request> m_waiting; // the latest request, not started yet
     std::shared_ptr<std::atomic<bool>> m_abandoned; // of the decode running
     quint64 m_ticket = 0;

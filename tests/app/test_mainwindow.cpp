@@ -192,8 +192,9 @@ TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheP
     const int heldWidth = window->heldPicture().width();
     across->setSizes({ across->width() * 3 / 4, across->width() / 4 });
     ASSERT_GT(pane->contentsRect().width(), inside.width());
-    settle();
-    EXPECT_GT(window->heldPicture().width(), heldWidth);
+    // The picture shown is good already: a show may start meanwhile.
+    EXPECT_FALSE(window->previewPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->heldPicture().width() > heldWidth; }, 5000));
     EXPECT_LE(window->heldPicture().width(), pane->contentsRect().width() * pane->devicePixelRatioF());
 }
 
