@@ -361,7 +361,11 @@ void BM_PreviewFirstPaint(benchmark::State& state)
     state.counters["read_ms"] = double(clock.nsecsElapsed()) / 1e6;
     benchmark::DoNotOptimize(direct.image.constBits());
 }
-BENCHMARK(BM_PreviewFirstPaint)->Name("BM_PreviewFirstPaint/6000x4000")->Unit(benchmark::kMillisecond);
+// Each round waits for the decode untimed: a fixed count keeps the run short.
+BENCHMARK(BM_PreviewFirstPaint)
+    ->Name("BM_PreviewFirstPaint/6000x4000")
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // What selecting the picture does before the preview is drawn: load it held
 // at the pane's size, the status text with its size, the fit in the pane.
