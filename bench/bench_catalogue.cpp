@@ -4,10 +4,15 @@
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
 #include "catalogue/subfolderscan.h"
+#include "picture/picturedecoder.h"
 #include "picture/preview.h"
+#include "picture/previewloader.h"
+#include "support/jpegfixtures.h"
+#include "widgets/previewpane.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -22,6 +27,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,15 +279,102 @@ void BM_FullDecode(benchmark::State& state)
 }
 BENCHMARK(BM_FullDecode)->Name("BM_FullDecode/6000x4000")->Unit(benchmark::kMillisecond);
 
+long minorFaults()
+{
+    struct rusage usage;
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// What the show does to have the photo ready on a 1920 x 1080 screen: the
+// decode its loader runs, at the size the picture is shown.
+void BM_PictureDecode(benchmark::State& state)
+{
+    const QString path = photo();
+    const long faultsBefore = minorFaults();
+    QSize size;
+    for (auto _ : state) {
+        const PictureDecoder::Decoded decoded = PictureDecoder::decode(path, QSize(1920, 1080), {});
+        size = decoded.image.size();
+        benchmark::DoNotOptimize(decoded.image.constBits());
+    }
+    state.counters["width"] = size.width();
+    state.counters["faults"] = double(minorFaults() - faultsBefore) / double(state.iterations());
+}
+BENCHMARK(BM_PictureDecode)->Name("BM_PictureDecode/6000x4000")->Unit(benchmark::kMillisecond);
+
+// The same photo with a camera's 160 x 107 thumbnail in its EXIF block.
+QString photoWithThumbnail()
+{
+    const QString path = QStringLiteral("/tmp/vantora-bench-photo-6000x4000-exif.jpg");
+    if (QFile::exists(path))
+        return path;
+    QFile plain(photo());
+    plain.open(QIODevice::ReadOnly);
+    QImageReader reader(photo());
+    reader.setScaledSize(QSize(160, 107));
+    const QByteArray thumbnail = testsupport::jpegBytes(reader.read(), 85);
+    QFile out(path + QStringLiteral(".part"));
+    out.open(QIODevice::WriteOnly);
+    out.write(testsupport::withExifThumbnail(plain.readAll(), thumbnail));
+    out.close();
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+const QSize PaneSize(400, 300);
+
+// Selection to the first picture in the pane: the loader reads the
+// thumbnail and the pane draws it fitted. The decode that follows is waited
+// for outside the timing, so that it does not slow the next round.
+void BM_PreviewFirstPaint(benchmark::State& state)
+{
+    const QString path = photoWithThumbnail();
+    PreviewPane pane(nullptr);
+    pane.resize(PaneSize);
+    PreviewLoader loader;
+    QEventLoop loop;
+    bool firstShown = false;
+    QObject::connect(
+        &loader, &PreviewLoader::thumbnailLoaded, [&](const QString&, const Preview::PreviewPicture& p) {
+            const QRectF fit = Preview::PreviewFit(QSizeF(p.fullSize), QSizeF(pane.contentsRect().size()));
+            pane.draw(p.image, fit.toRect());
+            firstShown = true;
+            loop.quit();
+        });
+    QObject::connect(&loader, &PreviewLoader::loaded, &loop, &QEventLoop::quit);
+    for (auto _ : state) {
+        firstShown = false;
+        loader.load(path, PaneSize, true);
+        loop.exec();
+        state.PauseTiming();
+        while (loader.pending())
+            loop.exec();
+        state.ResumeTiming();
+    }
+    state.counters["thumbnail"] = firstShown ? 1 : 0;
+    // The thumbnail's own work, without the hop to a decode thread (which
+    // a busy machine can delay).
+    QElapsedTimer clock;
+    clock.start();
+    const Preview::PreviewPicture direct = Preview::loadThumbnail(path);
+    state.counters["read_ms"] = double(clock.nsecsElapsed()) / 1e6;
+    benchmark::DoNotOptimize(direct.image.constBits());
+}
+// Each round waits for the decode untimed: a fixed count keeps the run short.
+BENCHMARK(BM_PreviewFirstPaint)
+    ->Name("BM_PreviewFirstPaint/6000x4000")
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 // What selecting the picture does before the preview is drawn: load it held
-// at the screen's size, the status text with its size, the fit in the pane.
+// at the pane's size, the status text with its size, the fit in the pane.
 void BM_PreviewLoad(benchmark::State& state)
 {
     const QString path = photo();
-    const QSize screen(1920, 1080);
-    const QSizeF pane(400, 300);
+    const QSizeF pane(PaneSize);
     for (auto _ : state) {
-        Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, screen);
+        Preview::PreviewPicture picture = Preview::loadPreviewPicture(path, PaneSize);
         const QString details = TextFormats::detailsText(
             QStringLiteral("7,000,000"), QStringLiteral("2003/11/05 01:56:37"), picture.fullSize);
         const QRectF place = Preview::PreviewFit(picture.fullSize, pane);

@@ -13,7 +13,9 @@ PACKAGES=(
     # decoders and the encoders the test pictures are made with come along),
     # WebP and TIFF through Qt's plugins
     libheif-dev qt6-image-formats-plugins
-    # ... libheif found through pkg-config
+    # JPEG decoding of our own (libjpeg-turbo)
+    libjpeg62-turbo-dev
+    # ... both found through pkg-config
     pkgconf
     # the tests, the benchmarks and the format check
     libgtest-dev libbenchmark-dev clang-format

@@ -148,7 +148,10 @@ private:
 
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
+    void onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail);
     QSize screenSize() const;
+    QSize previewDecodeSize() const;
+    void reloadPreviewIfTooSmall();
     int listedRowOf(const QString& path) const; // -1 when not listed
 
     AppState& m_state;
@@ -178,6 +181,8 @@ private:
     QIcon m_listIcon; // the small picture of every list entry
     QImage m_heldPicture;
     QSize m_heldPictureSize;
+    QSize m_previewDecodeSize; // what the held picture (or the one on its way) was decoded for
+    bool m_previewRereading = false; // the read on its way is of a picture already shown
     PictureListModel* m_list = nullptr;
     PreviewLoader* m_preview = nullptr;
     ListSort::SortState m_sort; // once the user has sorted, it sticks across listings

@@ -146,6 +146,7 @@ void MainWindow::paneResized(QObject* pane, QResizeEvent* event)
 {
     if (pane == previewPane) {
         drawPreview(); // the picture fits the new size
+        reloadPreviewIfTooSmall();
     } else if (m_panesPlaced && event->size().height() < event->oldSize().height()) {
         // Seen before the splitter lays out its new height.
         resetTreeIfPreviewSqueezed(event->size().height());

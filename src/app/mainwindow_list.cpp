@@ -60,6 +60,7 @@ void MainWindow::createList()
     m_list->setIcon(m_listIcon);
     m_preview = new PreviewLoader(this);
     connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
+    connect(m_preview, &PreviewLoader::thumbnailLoaded, this, &MainWindow::onPreviewThumbnail);
 
     // Report view: one row per picture, with columns.
     pictureView->setModel(m_list);
@@ -201,6 +202,7 @@ void MainWindow::listFolder()
 
     const std::uint64_t listing = ++m_listing;
     m_preview->cancel(); // a picture of the old listing is no longer wanted
+    m_previewRereading = false;
     setCursor(Qt::WaitCursor);
     m_watch->stop(); // watched again once listed
     pictureView->hide();
@@ -228,6 +230,9 @@ void MainWindow::listFolder()
     showSortIndicator();
 
     pictureView->show();
+    // The list takes its width back now, not at the next layout pass: the
+    // preview is read at the size the pane has then.
+    listSplitter->refresh();
     unsetCursor();
     setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
     clearPreview();
@@ -267,13 +272,54 @@ void MainWindow::previewSelection()
     const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid())
         return;
-    // Read off the UI thread, at no more than the screen's size: the preview
-    // never needs more. The status and the pane change when it is read.
-    m_preview->load(m_list->item(current.row()).path, screenSize());
+    // Read off the UI thread, at no more than the pane's size: the preview
+    // never needs more. The camera's thumbnail shows meanwhile; the status
+    // and the pane change when the picture is read.
+    m_previewDecodeSize = previewDecodeSize();
+    m_previewRereading = false;
+    m_preview->load(m_list->item(current.row()).path, m_previewDecodeSize, true);
+}
+
+QSize MainWindow::previewDecodeSize() const
+{
+    // The pane's inside in device pixels; before the pane is on screen it
+    // has no size of its own yet, and the screen's is the most it takes.
+    const QSize inside = previewPane->contentsRect().size();
+    if (!previewPane->isVisible() || inside.isEmpty())
+        return screenSize();
+    return (QSizeF(inside) * previewPane->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
+void MainWindow::reloadPreviewIfTooSmall()
+{
+    const QModelIndex current = pictureView->currentIndex();
+    if (!current.isValid() || m_heldPicture.isNull() || m_heldPicture.size() == m_heldPictureSize)
+        return;
+    // A pane grown past what the picture was decoded for would show it
+    // blurred: read it again at the new size (no thumbnail: a picture shows).
+    const QSize wanted = previewDecodeSize();
+    if (wanted.width() <= m_previewDecodeSize.width() && wanted.height() <= m_previewDecodeSize.height())
+        return;
+    m_previewDecodeSize = wanted;
+    // While the first read is still on its way, this one takes its place.
+    m_previewRereading = !m_preview->pending() || m_previewRereading;
+    m_preview->load(m_list->item(current.row()).path, wanted);
+}
+
+void MainWindow::onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail)
+{
+    const QModelIndex current = pictureView->currentIndex();
+    if (!current.isValid() || m_list->item(current.row()).path != tag)
+        return;
+    // Drawn in the place of the picture, which replaces it when read.
+    m_heldPicture = thumbnail.image;
+    m_heldPictureSize = thumbnail.fullSize;
+    drawPreview();
 }
 
 void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
 {
+    m_previewRereading = false; // only the latest read is reported
     const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid() || m_list->item(current.row()).path != tag)
         return;
@@ -309,7 +355,8 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
 
 bool MainWindow::previewPending() const
 {
-    return m_preview->pending();
+    // A picture read again for a larger pane is known to be good already.
+    return m_preview->pending() && !m_previewRereading;
 }
 
 void MainWindow::drawPreview()

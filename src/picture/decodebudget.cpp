@@ -1,5 +1,7 @@
 #include "picture/decodebudget.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -7,6 +9,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <utility>
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace DecodeBudget
 {
@@ -78,6 +84,27 @@ QThreadPool& threads()
         return p;
     }();
     return *pool;
+}
+
+void lowerThreadPriority()
+{
+    // Qt's thread priorities do nothing under Linux's ordinary scheduler;
+    // a thread's own nice value does. Five steps down gives a decode about
+    // a third of the share of a busy UI or drawing thread: it yields to
+    // them, yet is still done within a picture's standing time.
+    constexpr int NiceSteps = 5;
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        return;
+    lowered = true;
+    const id_t thread = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        ::setpriority(PRIO_PROCESS, thread, std::min(nice + NiceSteps, 19));
 }
 
 qint64 inUse()

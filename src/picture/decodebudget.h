@@ -57,4 +57,9 @@ qint64 peakInUse();
 // dropped, so no window and no loader ever waits for one.
 QThreadPool& threads();
 
+// Puts the calling decode thread below the UI and drawing threads (a
+// higher nice value, once per thread), so that a decode never takes the
+// core a frame needs. The program's main thread is never lowered.
+void lowerThreadPriority();
+
 } // namespace DecodeBudget

@@ -4,6 +4,7 @@
 #include "picture/formatcheck.h"
 #include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
+#include "picture/jpegdecoder.h"
 
 #include <QTransform>
 
@@ -205,12 +206,16 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = QStringLiteral("Cancelled");
         return {};
     }
+    // Decoding runs below drawing, whatever the format.
+    DecodeBudget::lowerThreadPriority();
     if (m_heif) {
         QImage image = m_heif->read(scaledSize, clip);
         if (image.isNull())
             m_info.error = m_heif->errorString();
         return image;
     }
+    if (m_info.format == "jpeg")
+        return readJpeg(scaledSize, clip, abandoned);
     if (!clip.isNull())
         m_reader.setClipRect(clip);
     if (scaledSize.isValid() && !scaledSize.isEmpty())
@@ -223,4 +228,18 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
     if (m_orientation != 1)
         image = turned(image, m_orientation);
     return image;
+}
+
+QImage PictureFile::readJpeg(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned)
+{
+    // Our decoder writes 32-bit pixels straight into the picture, shrinks
+    // by any eighth and stops between rows when abandoned; Qt's reader
+    // would decode to 24 bits and convert every row afterwards.
+    m_file.seek(0);
+    JpegDecoder::Result decoded = JpegDecoder::decode(m_file, { scaledSize, clip, abandoned });
+    if (decoded.image.isNull()) {
+        m_info.error = decoded.error;
+        return {};
+    }
+    return JpegDecoder::turnedUpright(std::move(decoded.image), m_reader.transformation());
 }

@@ -74,6 +74,7 @@ private:
     bool judgeHeif();
     QString tooLarge() const;
     QString readerError(const QString& fallback) const;
+    QImage readJpeg(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned);
 
     QFile m_file;
     QImageReader m_reader;

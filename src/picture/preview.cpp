@@ -1,5 +1,12 @@
 #include "picture/preview.h"
 
+#include "base/pathcodec.h"
+#include "picture/exifthumbnail.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace Preview
 {
 
@@ -25,7 +32,30 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
 
 PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned)
 {
-    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned) };
+    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned), false };
+}
+
+PreviewPicture loadThumbnail(const QString& tag)
+{
+    PreviewPicture none;
+    none.error = QStringLiteral("No thumbnail");
+    // Only a plain file: reading a pipe named like a picture never ends.
+    struct stat st;
+    QFile file;
+    if (::stat(PathCodec::encode(tag).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !PathCodec::openForReading(file, tag) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+        return none;
+    const ExifThumbnail::Found found = ExifThumbnail::find(file);
+    const QImage upright = ExifThumbnail::decodeUpright(found);
+    if (upright.isNull())
+        return none;
+    PreviewPicture thumbnail;
+    thumbnail.image = upright;
+    thumbnail.thumbnail = true;
+    const bool transposed
+        = ExifThumbnail::transformation(found.orientation).testFlag(QImageIOHandler::TransformationRotate90);
+    thumbnail.fullSize = transposed ? found.frame.transposed() : found.frame;
+    return thumbnail;
 }
 
 } // namespace Preview

@@ -14,11 +14,11 @@ PreviewLoader::~PreviewLoader()
     cancel();
 }
 
-void PreviewLoader::load(const QString& tag, QSize maxSize)
+void PreviewLoader::load(const QString& tag, QSize maxSize, bool thumbnailFirst)
 {
     cancel();
     m_pending = true;
-    m_waiting = std::make_unique<Request>(Request { tag, maxSize });
+    m_waiting = std::make_unique<Request>(Request { tag, maxSize, thumbnailFirst });
     if (!m_running)
         startWaiting();
 }
@@ -29,19 +29,37 @@ void PreviewLoader::startWaiting()
     const quint64 ticket = m_ticket;
     m_abandoned = std::make_shared<std::atomic<bool>>(false);
     m_running = true;
-    // The task holds copies only; once this loader is gone, the
-    // continuation is dropped with it.
-    QtConcurrent::run(&DecodeBudget::threads(), [request, abandoned = m_abandoned] {
-        return Preview::loadPreviewPicture(request.tag, request.maxSize, abandoned);
-    }).then(this, [this, ticket, tag = request.tag](const Preview::PreviewPicture& picture) {
-        m_running = false;
-        if (ticket == m_ticket) {
+    // One task reports up to two results: the thumbnail, which takes a few
+    // kilobytes and a millisecond, then the picture. The watcher is this
+    // loader's child: once the loader is gone, nothing more is reported.
+    auto* watcher = new QFutureWatcher<Preview::PreviewPicture>(this);
+    connect(
+        watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, ticket, tag = request.tag](int i) {
+            const Preview::PreviewPicture result = watcher->resultAt(i);
+            if (ticket == m_ticket && result.thumbnail)
+                emit thumbnailLoaded(tag, result);
+        });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, tag = request.tag] {
+        const QList<Preview::PreviewPicture> results = watcher->future().results();
+        watcher->deleteLater();
+        if (ticket == m_ticket && !results.isEmpty()) {
             m_pending = false;
-            emit loaded(tag, picture);
+            emit loaded(tag, results.last());
         }
+        m_running = false;
         if (m_waiting)
             startWaiting();
     });
+    // The task holds copies only, so it may outlive this loader.
+    watcher->setFuture(QtConcurrent::run(&DecodeBudget::threads(),
+        [request, abandoned = m_abandoned](QPromise<Preview::PreviewPicture>& promise) {
+            if (request.thumbnailFirst) {
+                Preview::PreviewPicture thumbnail = Preview::loadThumbnail(request.tag);
+                if (thumbnail.ok() && !abandoned->load())
+                    promise.addResult(std::move(thumbnail));
+            }
+            promise.addResult(Preview::loadPreviewPicture(request.tag, request.maxSize, abandoned));
+        }));
 }
 
 void PreviewLoader::cancel()

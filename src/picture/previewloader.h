@@ -19,21 +19,25 @@ public:
     // Returns at once: a decode still running is abandoned, not waited for.
     ~PreviewLoader() override;
 
-    void load(const QString& tag, QSize maxSize);
+    // `maxSize` in device pixels. With `thumbnailFirst`, the picture's EXIF
+    // thumbnail (if any) is reported by thumbnailLoaded before loaded.
+    void load(const QString& tag, QSize maxSize, bool thumbnailFirst = false);
     // Forgets the pending request: nothing is reported for it.
     void cancel();
     bool pending() const { return m_pending; }
 
 signals:
     void loaded(const QString& tag, const Preview::PreviewPicture& picture);
+    // Only for the latest request, and always before its loaded().
+    void thumbnailLoaded(const QString& tag, const Preview::PreviewPicture& thumbnail);
 
 private:
-    void startWaiting();
-
     struct Request {
         QString tag;
         QSize maxSize;
+        bool thumbnailFirst = false;
     };
+    void startWaiting();
     std::unique_ptr<Request> m_waiting; // the latest request, not started yet
     std::shared_ptr<std::atomic<bool>> m_abandoned; // of the decode running
     quint64 m_ticket = 0;

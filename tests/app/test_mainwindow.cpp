@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -167,16 +168,19 @@ TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
     EXPECT_EQ(state.browsePath.size(), 4);
 }
 
-TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheScreen)
+TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanThePane)
 {
+    auto* across = window->findChild<QSplitter*>(QStringLiteral("listSplitter"));
+    ASSERT_TRUE(across);
+    across->setSizes({ across->width() / 5, across->width() * 4 / 5 });
     put(QStringLiteral("wide.jpg"), jpeg(4000, 500, 0));
     listFolder(app.path());
     ASSERT_TRUE(window->isStartEnabled());
     EXPECT_EQ(window->heldPictureSize(), QSize(4000, 500));
     EXPECT_TRUE(panel(3).endsWith(QStringLiteral(" bytes, 2003/11/05 01:56:37, 4000x500")));
-    const QSize screen = window->screen()->size();
-    EXPECT_LE(window->heldPicture().width(), std::max(screen.width(), 1));
-    EXPECT_LE(window->heldPicture().height(), std::max(screen.height(), 1));
+    const QSize paneDevice = pane->contentsRect().size() * pane->devicePixelRatioF();
+    EXPECT_LE(window->heldPicture().width(), paneDevice.width());
+    EXPECT_LE(window->heldPicture().height(), paneDevice.height());
 
     // The width is the tighter limit: full inside width, centred from top to bottom.
     const QSize inside = pane->contentsRect().size();
@@ -185,6 +189,15 @@ TEST_F(MainWindowTest, ALargePictureIsFittedInsideThePaneAndHeldNoLargerThanTheS
     EXPECT_EQ(pane->drawnRect().width(), inside.width());
     EXPECT_NEAR(pane->drawnRect().height(), inside.width() / 8.0, 1.0);
     EXPECT_NEAR(pane->drawnRect().center().y(), inside.height() / 2.0, 1.0);
+
+    // A wider pane has the picture read again at its new size.
+    const int heldWidth = window->heldPicture().width();
+    across->setSizes({ across->width() * 3 / 4, across->width() / 4 });
+    ASSERT_GT(pane->contentsRect().width(), inside.width());
+    // The picture shown is good already: a show may start meanwhile.
+    EXPECT_FALSE(window->previewPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->heldPicture().width() > heldWidth; }, 5000));
+    EXPECT_LE(window->heldPicture().width(), pane->contentsRect().width() * pane->devicePixelRatioF());
 }
 
 TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)

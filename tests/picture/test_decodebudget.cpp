@@ -14,6 +14,9 @@
 
 #include <cstdlib>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace picturefixtures;
 
 namespace
@@ -130,4 +133,22 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         ASSERT_TRUE(file.ok()) << c.name;
         EXPECT_EQ(file.decodeBytes(c.scaled), c.bytesNeeded) << c.name;
     }
+}
+
+TEST_F(Abandoning, DecodesRunBelowTheUiThreadsPriority)
+{
+    const QString path = write("nice.jpg", jpeg(64, 48));
+    const auto niceness = [] { return ::getpriority(PRIO_PROCESS, id_t(::gettid())); };
+    const int ui = niceness();
+    QFuture<int> decoded = QtConcurrent::run(&DecodeBudget::threads(), [&] {
+        PictureFile file(path);
+        return file.read().isNull() ? -100 : niceness();
+    });
+    // Waiting with result() could run a task not started yet right here.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoded.isFinished(); }, 5000));
+    const int decoding = decoded.result();
+    EXPECT_GT(decoding, ui);
+    // Decoding on the UI thread (as a test does) leaves it as it was.
+    EXPECT_FALSE(PictureFile(path).read().isNull());
+    EXPECT_EQ(niceness(), ui);
 }

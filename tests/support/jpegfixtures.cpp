@@ -31,4 +31,74 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + app1 + jpeg.mid(2);
 }
 
+namespace
+{
+
+class TiffWriter
+{
+public:
+    explicit TiffWriter(bool motorola)
+        : m_motorola(motorola)
+    {
+    }
+    void u16(QByteArray& to, quint32 v) const
+    {
+        const char hi = char(v >> 8 & 0xff), lo = char(v & 0xff);
+        to += m_motorola ? hi : lo;
+        to += m_motorola ? lo : hi;
+    }
+    void u32(QByteArray& to, quint32 v) const
+    {
+        u16(to, m_motorola ? v >> 16 : v & 0xffff);
+        u16(to, m_motorola ? v & 0xffff : v >> 16);
+    }
+    // type 3 (SHORT) or 4 (LONG), one value
+    void entry(QByteArray& to, quint32 tag, quint32 type, quint32 value) const
+    {
+        u16(to, tag);
+        u16(to, type);
+        u32(to, 1);
+        if (type == 3) {
+            u16(to, value);
+            u16(to, 0);
+        } else {
+            u32(to, value);
+        }
+    }
+
+private:
+    bool m_motorola;
+};
+
+} // namespace
+
+QByteArray withExifThumbnail(
+    const QByteArray& jpeg, const QByteArray& thumbnail, int orientation, bool motorola)
+{
+    const TiffWriter w(motorola);
+    QByteArray tiff(motorola ? "MM" : "II");
+    w.u16(tiff, 42);
+    w.u32(tiff, 8);
+    const int firstEntries = orientation > 0 ? 1 : 0;
+    const quint32 second = 8 + 2 + 12 * firstEntries + 4;
+    w.u16(tiff, quint32(firstEntries));
+    if (orientation > 0)
+        w.entry(tiff, 0x0112, 3, quint32(orientation));
+    w.u32(tiff, second);
+    const quint32 data = second + 2 + 12 * 3 + 4;
+    w.u16(tiff, 3);
+    w.entry(tiff, 0x0103, 3, 6);
+    w.entry(tiff, 0x0201, 4, data);
+    w.entry(tiff, 0x0202, 4, quint32(thumbnail.size()));
+    w.u32(tiff, 0);
+    tiff += thumbnail;
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
 } // namespace testsupport

@@ -13,4 +13,10 @@ QByteArray jpegBytes(const QImage& image, int quality = 90);
 // (1..8), put right after the start marker, as cameras do.
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
 
+// The same JPEG with an APP1 block as a camera writes it: IFD0 with the
+// orientation (none when 0), linked to IFD1 with `thumbnail` (JPEG bytes)
+// as its interchange format. Big-endian ("MM") when `motorola`.
+QByteArray withExifThumbnail(
+    const QByteArray& jpeg, const QByteArray& thumbnail, int orientation = 0, bool motorola = false);
+
 } // namespace testsupport

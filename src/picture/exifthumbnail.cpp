@@ -1,0 +1,227 @@
+#include "picture/exifthumbnail.h"
+
+#include "picture/jpegcheck.h"
+#include "picture/jpegdecoder.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <optional>
+
+namespace ExifThumbnail
+{
+namespace
+{
+
+// Camera thumbnails are 160 x 120 to 640 x 480; anything claiming more is
+// not decoded.
+constexpr qint64 MaxThumbnailPixels = 1024 * 1024;
+
+class Tiff
+{
+public:
+    explicit Tiff(const QByteArray& data)
+        : m_data(data)
+        , m_little(data.startsWith("II"))
+    {
+    }
+    bool valid() const
+    {
+        return (m_data.startsWith("II") || m_data.startsWith("MM")) && fits(0, 8) && u16(2) == 42;
+    }
+    bool fits(qint64 at, qint64 count) const { return at >= 0 && count >= 0 && at + count <= m_data.size(); }
+    quint32 u16(qint64 at) const
+    {
+        const auto* p = reinterpret_cast<const uchar*>(m_data.constData()) + at;
+        return m_little ? quint32(p[0] | p[1] << 8) : quint32(p[0] << 8 | p[1]);
+    }
+    quint32 u32(qint64 at) const
+    {
+        return m_little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
+    }
+    // A SHORT or LONG value of one entry; nullopt for other types.
+    std::optional<quint32> value(qint64 entry) const
+    {
+        switch (u16(entry + 2)) {
+        case 3:
+            return u16(entry + 8);
+        case 4:
+            return u32(entry + 8);
+        default:
+            return std::nullopt;
+        }
+    }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    const QByteArray& m_data;
+    bool m_little;
+};
+
+// The entries of the directory at `at`, or -1 when it does not fit.
+int entryCount(const Tiff& tiff, qint64 at)
+{
+    if (!tiff.fits(at, 2))
+        return -1;
+    const int count = int(tiff.u16(at));
+    return tiff.fits(at + 2, qint64(count) * 12 + 4) ? count : -1;
+}
+
+bool isFrameMarker(int marker)
+{
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+bool readExactly(QIODevice& device, char* into, qint64 count)
+{
+    return device.read(into, count) == count;
+}
+
+} // namespace
+
+Found fromTiff(const QByteArray& data)
+{
+    Found found;
+    const Tiff tiff(data);
+    if (!tiff.valid())
+        return found;
+    const qint64 first = tiff.u32(4);
+    const int firstCount = entryCount(tiff, first);
+    for (int i = 0; i < firstCount; ++i) {
+        const qint64 entry = first + 2 + qint64(i) * 12;
+        if (tiff.u16(entry) == 0x0112) {
+            const quint32 orientation = tiff.value(entry).value_or(1);
+            found.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
+        }
+    }
+    if (firstCount < 0)
+        return found;
+    // The next directory holds the thumbnail; one leading back is a loop.
+    const qint64 second = tiff.u32(first + 2 + qint64(firstCount) * 12);
+    if (second == 0 || second == first)
+        return found;
+    const int secondCount = entryCount(tiff, second);
+    std::optional<quint32> offset, length;
+    bool jpegCompressed = true;
+    for (int i = 0; i < secondCount; ++i) {
+        const qint64 entry = second + 2 + qint64(i) * 12;
+        switch (tiff.u16(entry)) {
+        case 0x0103: // compression: 6 is JPEG, 1 is raw pixels we do not read
+            jpegCompressed = tiff.value(entry) == 6u;
+            break;
+        case 0x0201:
+            offset = tiff.value(entry);
+            break;
+        case 0x0202:
+            length = tiff.value(entry);
+            break;
+        }
+    }
+    if (!jpegCompressed || !offset || !length || !tiff.fits(*offset, *length))
+        return found;
+    const QByteArray jpeg = data.mid(*offset, *length);
+    if (jpeg.startsWith("\xff\xd8"))
+        found.jpeg = jpeg;
+    return found;
+}
+
+Found find(QIODevice& device)
+{
+    Found found;
+    char head[2];
+    if (!readExactly(device, head, 2) || uchar(head[0]) != 0xff || uchar(head[1]) != 0xd8)
+        return found;
+    bool exifSeen = false;
+    for (int segments = 0; segments < JpegCheck::MaxSegmentsBeforeFrame; ++segments) {
+        char byte = 0;
+        if (!readExactly(device, &byte, 1) || uchar(byte) != 0xff)
+            return found;
+        while (uchar(byte) == 0xff) { // fill bytes before the marker
+            if (!readExactly(device, &byte, 1))
+                return found;
+        }
+        const int marker = uchar(byte);
+        if (marker == 0xd9 || marker == 0xda)
+            return found; // no frame before the scan: not a picture we show
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue; // markers without a length
+        uchar size[2];
+        if (!readExactly(device, reinterpret_cast<char*>(size), 2))
+            return found;
+        const int length = size[0] << 8 | size[1];
+        if (length < 2)
+            return found;
+        if (isFrameMarker(marker)) {
+            uchar frame[5];
+            if (length >= 7 && readExactly(device, reinterpret_cast<char*>(frame), 5))
+                found.frame = QSize(frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]);
+            return found;
+        }
+        if (marker == 0xe1 && !exifSeen) {
+            const QByteArray payload = device.read(length - 2);
+            if (payload.size() != length - 2)
+                return found;
+            if (payload.startsWith(QByteArray("Exif\0\0", 6))) {
+                exifSeen = true;
+                const QSize frame = found.frame;
+                found = fromTiff(payload.mid(6));
+                found.frame = frame;
+            }
+        } else if (device.pos() + length - 2 > device.size() || !device.seek(device.pos() + length - 2)) {
+            return found; // a segment running past the end
+        }
+    }
+    return found;
+}
+
+QImageIOHandler::Transformations transformation(int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return QImageIOHandler::TransformationMirror;
+    case 3:
+        return QImageIOHandler::TransformationRotate180;
+    case 4:
+        return QImageIOHandler::TransformationFlip;
+    case 5:
+        return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+        return QImageIOHandler::TransformationRotate90;
+    case 7:
+        return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+        return QImageIOHandler::TransformationRotate270;
+    default:
+        return QImageIOHandler::TransformationNone;
+    }
+}
+
+QImage decodeUpright(const Found& found)
+{
+    if (found.jpeg.isEmpty() || !found.frame.isValid() || found.frame.isEmpty())
+        return {};
+    JpegDecoder::Request request;
+    request.maxPixels = MaxThumbnailPixels;
+    JpegDecoder::Result decoded = JpegDecoder::decode(found.jpeg, request);
+    if (decoded.image.isNull())
+        return {};
+    const QImageIOHandler::Transformations turn = transformation(found.orientation);
+    QImage upright = JpegDecoder::turnedUpright(std::move(decoded.image), turn);
+    const QSize picture
+        = turn.testFlag(QImageIOHandler::TransformationRotate90) ? found.frame.transposed() : found.frame;
+    // Cut the bars a camera adds to fit another shape, centred.
+    const double shape = double(picture.width()) / picture.height();
+    const QSize own = upright.size();
+    if (std::abs(double(own.width()) / own.height() - shape) > 0.01 * shape) {
+        if (double(own.width()) / own.height() > shape) {
+            const int width = std::max(1, int(std::lround(own.height() * shape)));
+            upright = upright.copy((own.width() - width) / 2, 0, width, own.height());
+        } else {
+            const int height = std::max(1, int(std::lround(own.width() / shape)));
+            upright = upright.copy(0, (own.height() - height) / 2, own.width(), height);
+        }
+    }
+    return upright;
+}
+
+} // namespace ExifThumbnail

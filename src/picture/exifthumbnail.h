@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QSize>
+
+class QIODevice;
+
+// The small picture a camera stores inside a JPEG's EXIF block (the JPEG
+// of IFD1), which the preview shows while the picture itself decodes.
+// Only the segments before the frame are read: a few kilobytes.
+namespace ExifThumbnail
+{
+
+struct Found {
+    QByteArray jpeg; // the thumbnail's JPEG bytes; empty when there is none
+    int orientation = 1; // EXIF 1..8 of the picture (1 when absent or odd)
+    QSize frame; // the picture's own size as stored; invalid before a frame
+};
+
+// Walks the segments from the start marker to the frame header. Bounded in
+// segments and bytes; a damaged EXIF block gives no thumbnail.
+Found find(QIODevice& device);
+
+// The same, from an EXIF block's TIFF data (after "Exif\0\0").
+Found fromTiff(const QByteArray& tiff);
+
+// Qt's turn for an EXIF orientation (1..8).
+QImageIOHandler::Transformations transformation(int orientation);
+
+// The thumbnail decoded and turned upright, cut to the picture's shape
+// (a camera may pad a 3:2 picture's thumbnail to 4:3 with bars). Null when
+// there is none or it does not decode.
+QImage decodeUpright(const Found& found);
+
+} // namespace ExifThumbnail

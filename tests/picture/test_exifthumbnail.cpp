@@ -1,0 +1,172 @@
+#include "picture/exifthumbnail.h"
+#include "picture/preview.h"
+#include "picture/previewloader.h"
+
+#include "picturefixtures.h"
+#include "support/jpegfixtures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace picturefixtures;
+
+namespace
+{
+
+QBuffer& buffer(const QByteArray& bytes)
+{
+    static QByteArray copy;
+    static QBuffer device;
+    device.close();
+    copy = bytes;
+    device.setBuffer(&copy);
+    device.open(QIODevice::ReadOnly);
+    return device;
+}
+
+ExifThumbnail::Found findIn(const QByteArray& bytes)
+{
+    return ExifThumbnail::find(buffer(bytes));
+}
+
+double meanDifference(const QImage& a, const QImage& b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+// The thumbnail's link to its JPEG (tag 0x0201) pointed past the block.
+QByteArray withThumbnailOffset(QByteArray bytes, quint32 offset)
+{
+    const qsizetype tag = bytes.indexOf(QByteArray("\x01\x02\x04\x00", 4)); // little-endian 0x0201, LONG
+    EXPECT_GT(tag, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[tag + 8 + i] = char(offset >> (8 * i) & 0xff);
+    return bytes;
+}
+
+using Thumbnails = PictureFolder;
+
+} // namespace
+
+TEST(ExifThumbnail, FindsTheThumbnailUprightAndIgnoresBrokenOnes)
+{
+    // 3:2, left half red, right half blue: a wrong turn shows.
+    const QByteArray picture = jpeg(300, 200);
+    const QByteArray thumb = jpeg(60, 40);
+    // Padded to 4:3 with black bars above and below, as some cameras do.
+    QImage padded(60, 45, QImage::Format_RGB32);
+    padded.fill(Qt::black);
+    for (int y = 3; y < 43; ++y)
+        for (int x = 0; x < 60; ++x)
+            padded.setPixel(x, y, x < 30 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const QByteArray paddedThumb = testsupport::jpegBytes(padded, 95);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize upright; // of the thumbnail shown; invalid: none
+    } cases[] = {
+        { "none", picture, {} },
+        { "orientation only", testsupport::withExifOrientation(picture, 6), {} },
+        { "intel", testsupport::withExifThumbnail(picture, thumb), { 60, 40 } },
+        { "motorola", testsupport::withExifThumbnail(picture, thumb, 1, true), { 60, 40 } },
+        { "turned", testsupport::withExifThumbnail(picture, thumb, 6), { 40, 60 } },
+        { "turned, motorola", testsupport::withExifThumbnail(picture, thumb, 8, true), { 40, 60 } },
+        { "padded to another shape", testsupport::withExifThumbnail(picture, paddedThumb), { 60, 40 } },
+        { "broken", testsupport::withExifThumbnail(picture, thumb.left(2) + QByteArray(300, 'x')), {} },
+        { "cut", testsupport::withExifThumbnail(picture, thumb.left(thumb.size() / 3)), {} },
+        { "past the block", withThumbnailOffset(testsupport::withExifThumbnail(picture, thumb), 60000), {} },
+        { "claims a huge frame", testsupport::withExifThumbnail(picture, claimingSize(thumb, 30000, 30000)),
+            {} },
+        { "loop", withExifLoop(picture, 6), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExifThumbnail::Found found = findIn(c.bytes);
+        EXPECT_EQ(found.frame, QSize(300, 200));
+        const QImage shown = ExifThumbnail::decodeUpright(found);
+        ASSERT_EQ(shown.isNull(), !c.upright.isValid());
+        if (shown.isNull())
+            continue;
+        EXPECT_EQ(shown.size(), c.upright);
+        // It shows what the picture shows, turned as Qt's reader turns it.
+        QImageReader reader(&buffer(c.bytes));
+        reader.setAutoTransform(true);
+        const QImage picture
+            = reader.read().scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanDifference(shown, picture.convertToFormat(QImage::Format_RGB32)), 16);
+    }
+}
+
+TEST_F(Thumbnails, ThePreviewShowsTheThumbnailFirstThenThePicture)
+{
+    const QByteArray thumb = testsupport::jpegBytes(QImage(64, 48, QImage::Format_RGB32), 80);
+    const QString withThumb = write("camera.jpg", testsupport::withExifThumbnail(jpeg(1600, 1200), thumb, 6));
+    const QString without = write("plain.jpg", jpeg(1600, 1200));
+    const QString broken
+        = write("broken.jpg", testsupport::withExifThumbnail(jpeg(1600, 1200), thumb.left(2) + "xxxxxxxx"));
+    struct Case {
+        QString path;
+        bool thumbnailFirst;
+        bool thumbnailShown;
+    } cases[] = {
+        { withThumb, true, true },
+        { withThumb, false, false },
+        { without, true, false },
+        { broken, true, false },
+    };
+    PreviewLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.thumbnailFirst ? " with thumbnail" : ""));
+        QStringList order;
+        QSize thumbnailSize, thumbnailFull;
+        QSize decodedSize;
+        const auto onThumbnail = QObject::connect(&loader, &PreviewLoader::thumbnailLoaded,
+            [&](const QString& tag, const Preview::PreviewPicture& p) {
+                order << "thumbnail " + tag;
+                thumbnailSize = p.image.size();
+                thumbnailFull = p.fullSize;
+            });
+        const auto onLoaded = QObject::connect(
+            &loader, &PreviewLoader::loaded, [&](const QString& tag, const Preview::PreviewPicture& p) {
+                order << "picture " + tag;
+                decodedSize = p.image.size();
+            });
+        // The pane's size in device pixels bounds the decode.
+        loader.load(c.path, QSize(300, 300), c.thumbnailFirst);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
+        QObject::disconnect(onThumbnail);
+        QObject::disconnect(onLoaded);
+        QStringList expected;
+        if (c.thumbnailShown)
+            expected << "thumbnail " + c.path;
+        expected << "picture " + c.path;
+        EXPECT_EQ(order, expected);
+        if (c.thumbnailShown) {
+            EXPECT_EQ(thumbnailSize, QSize(48, 64)); // turned upright
+            EXPECT_EQ(thumbnailFull, QSize(1200, 1600));
+        }
+        EXPECT_EQ(decodedSize, c.path == withThumb ? QSize(225, 300) : QSize(300, 225));
+    }
+
+    // A thumbnail never shows for a selection that has moved on.
+    QStringList thumbnails;
+    QObject::connect(&loader, &PreviewLoader::thumbnailLoaded,
+        [&](const QString& tag, const Preview::PreviewPicture&) { thumbnails << tag; });
+    loader.load(withThumb, QSize(300, 300), true);
+    loader.load(without, QSize(300, 300), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(thumbnails.isEmpty()) << thumbnails.join(' ').toStdString();
+}
