@@ -121,6 +121,10 @@ public:
     qint64 changedAt = -1; // ns; -1 when no change waits for its frame
     qint64 worstNs = 0;
     int unpainted = 0; // changes that came before the frame of the one before
+    // The longest time between two changes: how long a picture stood when
+    // the decode of the next outlasted the standing time.
+    qint64 lastChange = -1;
+    qint64 longestGapNs = 0;
     std::vector<qint64> waits;
 
     double percentileMs(double share)
@@ -133,6 +137,10 @@ public:
 
     void changed()
     {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastChange >= 0)
+            longestGapNs = std::max(longestGapNs, now - lastChange);
+        lastChange = now;
         if (changedAt < 0)
             changedAt = clock.nsecsElapsed();
         else
@@ -219,6 +227,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         state.counters["frames_copied"] = control.framesCopied();
         state.counters["pictures_ahead"] = control.picturesAhead();
         state.counters["worst_change_ms"] = double(watch.worstNs) / 1e6;
+        state.counters["longest_stand_ms"] = double(watch.longestGapNs) / 1e6;
         state.counters["changes"] = done;
         state.counters["unpainted_changes"] = watch.unpainted;
         state.counters["median_change_ms"] = watch.percentileMs(0.5);

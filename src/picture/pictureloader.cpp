@@ -12,6 +12,7 @@ PictureLoader::PictureLoader(QObject* parent)
     : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &PictureLoader::onPendingFinished);
+    connect(&m_prefetchWatcher, &QFutureWatcherBase::finished, this, &PictureLoader::onPrefetchFinished);
 }
 
 PictureLoader::~PictureLoader()
@@ -49,8 +50,11 @@ void PictureLoader::prefetch(const Request& request)
     if (m_pending && m_pending->request == request)
         return;
     abandon(m_prefetch);
-    if (!request.path.isEmpty())
+    m_prefetchWatcher.setFuture(QFuture<PictureDecoder::Decoded>());
+    if (!request.path.isEmpty()) {
         m_prefetch = startJob(request);
+        m_prefetchWatcher.setFuture(m_prefetch->future);
+    }
 }
 
 bool PictureLoader::prefetchReady() const
@@ -65,10 +69,12 @@ bool PictureLoader::load(const Request& request)
         return true;
     }
     std::unique_ptr<Job> job;
-    if (m_prefetch && m_prefetch->request == request)
+    if (m_prefetch && m_prefetch->request == request) {
         job = std::move(m_prefetch);
-    else if (m_pending && m_pending->request == request)
+        m_prefetchWatcher.setFuture(QFuture<PictureDecoder::Decoded>());
+    } else if (m_pending && m_pending->request == request) {
         job = std::move(m_pending);
+    }
 
     if (job && job->future.isFinished()) {
         // The decode is done: its outcome is the answer, no file access.
@@ -116,4 +122,11 @@ void PictureLoader::onPendingFinished()
     m_picture = std::move(decoded.image);
     m_error = decoded.error;
     emit finished(!m_picture.isNull());
+}
+
+void PictureLoader::onPrefetchFinished()
+{
+    // A watcher switched to another future may still report the old one.
+    if (m_prefetch && m_prefetch->future.isFinished())
+        emit prefetchFinished();
 }

@@ -34,6 +34,8 @@ public:
     // Starts decoding the picture that will be loaded next.
     void prefetch(const Request& request);
     bool prefetchReady() const;
+    // A prefetch is still being decoded.
+    bool prefetchPending() const { return m_prefetch && !prefetchReady(); }
 
     // Asks for the picture; never reads the file here. True: the picture is
     // ready (picture()) or on its way (pending(); finished() follows). False:
@@ -51,6 +53,8 @@ public:
 signals:
     // A pending load is done; ok is false when the picture did not decode.
     void finished(bool ok);
+    // The prefetched picture's decode is done (read or not).
+    void prefetchFinished();
 
 private:
     struct Job {
@@ -62,10 +66,12 @@ private:
     static void abandon(std::unique_ptr<Job>& job);
     void adopt(std::unique_ptr<Job> job);
     void onPendingFinished();
+    void onPrefetchFinished();
 
     std::unique_ptr<Job> m_prefetch;
     std::unique_ptr<Job> m_pending;
     QFutureWatcher<PictureDecoder::Decoded> m_watcher;
+    QFutureWatcher<PictureDecoder::Decoded> m_prefetchWatcher;
     QImage m_picture;
     QString m_error;
     int m_decodesStarted = 0;

@@ -73,6 +73,11 @@ struct TransitionControl::Private {
     bool startWanted = false; // StartTransition came while the picture decoded
     bool targetFailed = false; // the loaded picture could not be read
     bool skipWanted = false; // a completion without a course is due
+    // The picture has stood its time but the next one is still being
+    // decoded: the completion waits for it, so that the show moves on when
+    // the change can be seen at once (and its state matches the screen).
+    bool completionHeld = false;
+    double heldSinceMs = 0;
     QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
 
@@ -186,6 +191,26 @@ struct TransitionControl::Private {
         frameTimer.stop();
         phaseTimer.stop();
         skipWanted = false;
+        completionHeld = false;
+    }
+
+    // The longest a completion waits for the next picture's decode; a
+    // decode slower than that is waited for after the change, as before.
+    static constexpr double LongestHoldMs = 10000;
+
+    bool nextStillDecoding() const
+    {
+        return !hinted[nextSlot].isEmpty() && loaders[nextSlot].prefetchPending();
+    }
+
+    // Called when a hint changes or a hinted decode ends: a held completion
+    // goes ahead once nothing it waits for is still decoding.
+    void releaseHeldCompletion()
+    {
+        if (completionHeld && !nextStillDecoding()) {
+            completionHeld = false;
+            phaseTimer.start(0);
+        }
     }
 
     // A picture that cannot be read never stands on screen: the scene stays
@@ -332,6 +357,17 @@ struct TransitionControl::Private {
             phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
             return;
         }
+        if (nextStillDecoding()) {
+            const double now = pacing.nowMs();
+            if (!completionHeld)
+                heldSinceMs = now;
+            if (now - heldSinceMs < LongestHoldMs) {
+                completionHeld = true;
+                phaseTimer.start(int(LongestHoldMs - (now - heldSinceMs)) + 1);
+                return;
+            }
+        }
+        completionHeld = false;
         if (pacing.takeCompletion())
             emit q->TransitionCompleted();
     }
@@ -399,6 +435,9 @@ TransitionControl::TransitionControl(QWidget* parent)
     for (int slot = 0; slot < 2; ++slot)
         connect(&d->loaders[slot], &PictureLoader::finished, this,
             [this, slot](bool ok) { d->onLoaded(slot, ok); });
+    for (int slot = 0; slot < 2; ++slot)
+        connect(&d->loaders[slot], &PictureLoader::prefetchFinished, this,
+            [this] { d->releaseHeldCompletion(); });
     connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
 }
 
@@ -469,12 +508,14 @@ void TransitionControl::PrefetchImageFile(const QString& path)
     for (int slot = 0; slot < 2; ++slot) {
         if (!path.isEmpty() && d->hinted[slot] == path) {
             d->nextSlot = slot;
+            d->releaseHeldCompletion();
             return;
         }
     }
     d->nextSlot = d->current;
     d->loader().prefetch(d->request(path));
     d->hinted[d->current] = path;
+    d->releaseHeldCompletion();
 }
 
 void TransitionControl::PrefetchLaterImageFile(const QString& path)

@@ -12,7 +12,9 @@
 // follow the display's refresh; each frame's progress is that of the moment
 // it will be shown, from a monotonic clock. TransitionDelay
 // d (0..1000) is how long the finished picture stands, in tenths of a second;
-// TransitionCompleted is raised when it has stood that long.
+// TransitionCompleted is raised when it has stood that long and the picture
+// hinted next has been decoded (up to ten seconds more), so that the change
+// the show makes then is seen at once.
 class TransitionControl : public QWidget
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "base/pathcodec.h"
+#include "picture/decodebudget.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
 #include "support/hostilefixtures.h"
@@ -378,6 +379,43 @@ TEST_F(ControlTest, WithNoStandingTimeThePictureAfterNextIsDecodedToo)
         EXPECT_TRUE(near(at(50, 50), Green)) << delay;
         EXPECT_EQ(control.decodesStarted() - before, 2) << delay;
     }
+}
+
+TEST_F(ControlTest, TheShowMovesOnWhenTheNextPictureIsDecodedNotBefore)
+{
+    const QString red = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
+    const QString blue = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
+    ASSERT_TRUE(control.LoadImageFile(red));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.isDecoding(); }, 5000));
+    QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
+    {
+        // The next picture's decode waits for memory held here.
+        DecodeBudget::Share all = DecodeBudget::take(DecodeBudget::Bytes);
+        ASSERT_TRUE(all.granted());
+        control.StartTransition();
+        control.PrefetchImageFile(blue);
+        // A cut with no standing time would complete within a few frames.
+        EXPECT_FALSE(completed.wait(400));
+        EXPECT_TRUE(near(at(50, 50), Red));
+    }
+    ASSERT_TRUE(completed.wait(5000));
+    EXPECT_EQ(completed.count(), 1);
+    // The change can be shown at once.
+    EXPECT_TRUE(control.isPrefetchReady());
+    ASSERT_TRUE(control.LoadImageFile(blue));
+    EXPECT_FALSE(control.isDecoding());
+
+    // A stop drops a held completion: the decode ending later raises none.
+    {
+        DecodeBudget::Share all = DecodeBudget::take(DecodeBudget::Bytes);
+        control.StartTransition();
+        control.PrefetchImageFile(red);
+        EXPECT_FALSE(completed.wait(200));
+        control.StopTransition();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.isPrefetchReady(); }, 5000));
+    EXPECT_FALSE(completed.wait(300));
+    EXPECT_EQ(completed.count(), 1);
 }
 
 TEST_F(ControlTest, FramesOfACourseAreDrawnStraightIntoTheWindow)
