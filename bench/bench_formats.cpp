@@ -2,6 +2,7 @@
 // against BM_FullDecode/6000x4000 (bench_catalogue.cpp) scaled by pixel
 // count: run both in one run, e.g.
 //   vantora-bench --benchmark_filter='BM_FullDecode|BM_DecodeHeic'
+#include "heicphoto.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
 #include "support/formatfixtures.h"
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <benchmark/benchmark.h>
-
-namespace
-{
 
 // A phone's 12-megapixel HEIC of photographic content, made once by
 // libheif's HEVC encoder (it takes a while) and kept for later runs.
@@ -29,6 +27,9 @@ QString heicPhoto()
     QFile::rename(path + QStringLiteral(".part"), path);
     return path;
 }
+
+namespace
+{
 
 // The whole picture, as the show decodes one it shows at its full size:
 // judged from its header, decoded, converted to the screen's format.

@@ -1,3 +1,4 @@
+#include "heicphoto.h"
 #include "settings/settings.h"
 #include "show/playback.h"
 #include "show/showhost.h"
@@ -192,10 +193,12 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         QEventLoop loop;
         int done = 0;
         int latePrefetches = 0; // changes whose picture was still being decoded
-        double rssAfter100 = 0;
+        // Growth counts from the 100th change on (from half way in a short soak).
+        const int settled = std::min(100, changes / 2);
+        double rssSettled = 0;
         QObject::connect(&control, &TransitionControl::TransitionCompleted, &loop, [&] {
-            if (done == 100)
-                rssAfter100 = residentMb();
+            if (done == settled)
+                rssSettled = residentMb();
             if (done == changes) {
                 loop.quit();
                 return;
@@ -221,7 +224,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         while (watch.changedAt >= 0 && watch.clock.nsecsElapsed() - watch.changedAt < 2'000'000'000LL)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
-        state.counters["rss_growth_mb"] = residentMb() - rssAfter100;
+        state.counters["rss_growth_mb"] = residentMb() - rssSettled;
         state.counters["peak_rss_mb"] = peakResidentMb();
         state.counters["frames_in_place"] = control.framesDrawnInPlace();
         state.counters["frames_copied"] = control.framesCopied();
@@ -250,6 +253,29 @@ void BM_ShowSoak4K(benchmark::State& state)
     soak(state, 0, BigScreenSize, soakPictures(BigPictureCount, BigPictureSize));
 }
 BENCHMARK(BM_ShowSoak4K)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The 1080p soak over phone HEICs, which decode ten times slower than JPEGs
+// of their size: pictures stand longer, but each change is still seen at
+// once.
+void BM_ShowSoakHeic(benchmark::State& state)
+{
+    const QString photo = heicPhoto();
+    if (photo.isEmpty()) {
+        state.SkipWithError("no HEVC encoder to make the picture with");
+        return;
+    }
+    const QString folder = QDir::tempPath() + QStringLiteral("/vantora-soak-heic");
+    QDir().mkpath(folder);
+    QStringList pictures;
+    for (int i = 0; i < 4; ++i) {
+        const QString path = folder + QStringLiteral("/p%1.heic").arg(i);
+        if (!QFile::exists(path))
+            QFile::copy(photo, path);
+        pictures << path;
+    }
+    soak(state, 0, ScreenSize, pictures);
+}
+BENCHMARK(BM_ShowSoakHeic)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same with the shortest standing time there is, a tenth of a second:
 // enough for the hinted picture to be decoded before it is asked for.
