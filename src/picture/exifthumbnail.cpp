@@ -30,8 +30,11 @@ public:
         return (m_data.startsWith("II") || m_data.startsWith("MM")) && fits(0, 8) && u16(2) == 42;
     }
     bool fits(qint64 at, qint64 count) const { return at >= 0 && count >= 0 && at + count <= m_data.size(); }
+    // Zero past the end: every read is bounded, whatever the caller checked.
     quint32 u16(qint64 at) const
     {
+        if (!fits(at, 2))
+            return 0;
         const auto* p = reinterpret_cast<const uchar*>(m_data.constData()) + at;
         return m_little ? quint32(p[0] | p[1] << 8) : quint32(p[0] << 8 | p[1]);
     }
