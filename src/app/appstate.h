@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/preferences.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -12,5 +13,6 @@ struct AppState {
     SlideShowSettings settings;
     QString browsePath; // the path the folder tree hands to the scan
     QString currentFolder; // the listed folder, ending in "/" after a scan
-    bool allPictureTypes = false; // list every picture type, not only "*.jpg"
+    // Vantora.conf as read at the start and again after Options.
+    Preferences preferences;
 };

@@ -29,6 +29,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent)
     , m_state(state)
 {
+    m_listedTypes = m_state.preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
+                                                        : ScanDisk::PictureTypes::JpegOnly;
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vantora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vantora.png")));
@@ -155,8 +157,8 @@ void MainWindow::startShowIfAnyPicture()
         return;
     }
     QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
-        m_state.allPictureTypes ? QStringLiteral("Can not find any picture file.")
-                                : QStringLiteral("Can not find any jpg file."),
+        m_listedTypes == ScanDisk::PictureTypes::AllTypes ? QStringLiteral("Can not find any picture file.")
+                                                          : QStringLiteral("Can not find any jpg file."),
         QMessageBox::Ok, this);
     box.exec();
 }

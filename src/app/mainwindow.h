@@ -67,9 +67,13 @@ public:
     // follows (a folder not yet listed is listed).
     void refresh();
     // Lists every picture type or only "*.jpg" from now on; the listed
-    // folder is listed again when that changes.
+    // folder is listed again when that changes (once a running show ends).
     void setAllPictureTypes(bool all);
-    ScanDisk::PictureTypes pictureTypes() const;
+    // The types the list holds.
+    ScanDisk::PictureTypes pictureTypes() const { return m_listedTypes; }
+    // Options has closed, from this window or from the show: the
+    // preferences are read again and the list follows them.
+    void reloadPreferences();
 
     // Takes back what the user left last time (mainwindow_remember.cpp):
     // the window's size, place and state, the splitters, the sticky sort;
@@ -125,6 +129,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Lists the types the preferences ask for, unless a show is running.
+    void followPictureTypes();
     int px(double twips) const;
     int pxY(double twips) const;
     void loadResources();
@@ -177,6 +183,7 @@ private:
     QMenu* helpMenu = nullptr;
 
     QPointer<QWidget> m_showWindow; // the running show, if any
+    ScanDisk::PictureTypes m_listedTypes = ScanDisk::PictureTypes::JpegOnly;
 
     QIcon m_listIcon; // the small picture of every list entry
     QImage m_heldPicture;

@@ -17,9 +17,7 @@ void MainWindow::openEffectsDialog()
 void MainWindow::openOptionsDialog()
 {
     ShowOptionsDialog(m_state.settings, m_state.appFolder, m_state.currentFolder, this);
-    // The dialog keeps the picture types among the preferences; the list
-    // follows a change at once.
-    setAllPictureTypes(Preferences::load().allPictureTypes);
+    reloadPreferences();
 }
 
 void MainWindow::openHelpContents()

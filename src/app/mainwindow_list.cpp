@@ -243,16 +243,28 @@ void MainWindow::listFolder()
         selectPicture(std::max(0, named) + 1);
 }
 
-ScanDisk::PictureTypes MainWindow::pictureTypes() const
-{
-    return m_state.allPictureTypes ? ScanDisk::PictureTypes::AllTypes : ScanDisk::PictureTypes::JpegOnly;
-}
-
 void MainWindow::setAllPictureTypes(bool all)
 {
-    if (all == m_state.allPictureTypes)
+    m_state.preferences.allPictureTypes = all;
+    followPictureTypes();
+}
+
+void MainWindow::reloadPreferences()
+{
+    m_state.preferences = Preferences::load();
+    followPictureTypes();
+}
+
+void MainWindow::followPictureTypes()
+{
+    // A show reads the list as it plays: it is listed again once the show ends.
+    if (m_showWindow)
         return;
-    m_state.allPictureTypes = all;
+    const auto types = m_state.preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
+                                                           : ScanDisk::PictureTypes::JpegOnly;
+    if (types == m_listedTypes)
+        return;
+    m_listedTypes = types;
     // Listed again only when a folder is listed already; the start lists
     // the first one.
     if (!m_state.currentFolder.isEmpty())

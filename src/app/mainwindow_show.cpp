@@ -55,11 +55,13 @@ public:
     }
     void openOptionsDialog(QWidget* over) override
     {
-        if (m_main)
-            ShowOptionsDialog(
-                m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
+        if (!m_main)
+            return;
+        ShowOptionsDialog(
+            m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
+        m_main->reloadPreferences();
     }
-    Preferences preferences() const override { return Preferences::load(); }
+    Preferences preferences() const override { return m_main ? m_main->state().preferences : Preferences(); }
     bool stillFinding() const override { return m_subfolders && m_subfolders->stillFinding(); }
     void onListGrown(std::function<void()> grown) override
     {
@@ -79,8 +81,11 @@ void MainWindow::startShow()
 {
     if (m_showWindow)
         return; // one show at a time
+    // Read once for the show (others may set the keys too); the show asks
+    // its host for them from here on.
+    m_state.preferences = Preferences::load();
     std::unique_ptr<SubfolderShowList> subfolders;
-    if (const Preferences preferences = Preferences::load(); preferences.includeSubfolders) {
+    if (m_state.preferences.includeSubfolders) {
         QStringList listed;
         listed.reserve(pictureCount());
         for (int index = 1; index <= pictureCount(); ++index)
@@ -92,6 +97,8 @@ void MainWindow::startShow()
     auto* show
         = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this, std::move(subfolders)));
     m_showWindow = show;
+    // Picture types changed in Options during the show are listed after it.
+    connect(show, &QObject::destroyed, this, &MainWindow::followPictureTypes, Qt::QueuedConnection);
     hide();
     show->startShow();
 }

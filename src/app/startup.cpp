@@ -88,8 +88,8 @@ int run(int argc, char** argv)
     AppState state;
     const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
     state.appFolder = folders.appFolder;
-    const Preferences preferences = Preferences::load();
-    state.allPictureTypes = preferences.allPictureTypes;
+    state.preferences = Preferences::load();
+    const Preferences& preferences = state.preferences;
     const QString named = namedPath(QCoreApplication::arguments());
     state.treeStartFolder = startFolder(named, preferences.lastFolder, folders.treeStartFolder);
 

@@ -251,3 +251,28 @@ TEST(ShowEntry, WithSubfoldersTheShowPlaysOnIntoTheFoldersBelow)
     EXPECT_EQ(w.main->selectedIndex(), 1);
     QFile::remove(Preferences::filePath());
 }
+
+// The show reads the main list as it plays: picture types changed meanwhile
+// (Options opened from the show) are listed once it has ended.
+TEST(ShowEntry, PictureTypesChangedDuringTheShowAreListedWhenItEnds)
+{
+    MainWindowRig w(2);
+    ASSERT_TRUE(w.listed);
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(w.app.file(QStringLiteral("extra.png")), "PNG"));
+
+    w.main->pictureViewKeyTyped(13);
+    QPointer<ShowWindow> show = runningShow();
+    ASSERT_TRUE(show);
+    w.main->setAllPictureTypes(true);
+    settle();
+    EXPECT_EQ(w.main->pictureCount(), 2);
+    EXPECT_EQ(show->playback().pictureCount(), 2);
+
+    QTest::keyClick(show.data(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(show);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.main->pictureCount() == 3; }, 5000));
+    EXPECT_EQ(w.main->pictureTypes(), ScanDisk::PictureTypes::AllTypes);
+}
