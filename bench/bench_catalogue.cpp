@@ -7,6 +7,7 @@
 #include "picture/picturedecoder.h"
 #include "picture/preview.h"
 #include "picture/previewloader.h"
+#include "support/formatfixtures.h"
 #include "support/jpegfixtures.h"
 #include "widgets/previewpane.h"
 
@@ -245,21 +246,7 @@ QString photo()
     const QString path = QStringLiteral("/tmp/vantora-bench-photo-6000x4000.jpg");
     if (QFile::exists(path))
         return path;
-    const int w = 6000, h = 4000;
-    QImage image(w, h, QImage::Format_RGB32);
-    std::mt19937 random(5);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const double fx = double(x) / w, fy = double(y) / h;
-            const int noise = int(random() % 48) - 24;
-            const int detail = int(40 * std::sin(x * 0.07) * std::cos(y * 0.05));
-            const int r = int(200 * fx) + detail + noise;
-            const int g = int(180 * fy) + noise / 2 + int(30 * std::sin((x + y) * 0.01));
-            const int b = int(120 + 100 * std::sin(fx * 6 + fy * 3)) - detail / 2 + noise;
-            line[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-        }
-    }
+    const QImage image = testsupport::photographic(6000, 4000, 5);
     image.save(path + QStringLiteral(".part"), "JPEG", 90);
     QFile::rename(path + QStringLiteral(".part"), path);
     return path;

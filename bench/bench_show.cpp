@@ -1,9 +1,11 @@
 #include "heicphoto.h"
+#include "processmemory.h"
 #include "settings/settings.h"
 #include "show/playback.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
 #include "support/hostilefixtures.h"
+#include "support/jpegfixtures.h"
 #include "transition/transitioncontrol.h"
 
 #include <QBuffer>
@@ -66,33 +68,6 @@ QStringList soakPictures(int count = PictureCount, QSize size = PictureSize)
         paths << path;
     }
     return paths;
-}
-
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 class ControlDriver : public PlaybackControl
@@ -316,12 +291,7 @@ QByteArray progressiveClaiming(int w, int h)
 {
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
+    QByteArray bytes = testsupport::progressiveJpegBytes(image);
     const qsizetype sof = bytes.indexOf("\xff\xc2");
     if (sof > 0) {
         bytes[sof + 5] = char(h >> 8);

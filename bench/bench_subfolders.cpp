@@ -1,4 +1,5 @@
 #include "app/subfoldershowlist.h"
+#include "processmemory.h"
 #include "settings/settings.h"
 #include "show/showhost.h"
 #include "show/showwindow.h"
@@ -89,17 +90,6 @@ public:
 private:
     std::unique_ptr<SubfolderShowList> m_list;
 };
-
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // The real show window, shuffled with its caption, over a folder whose
 // subfolders hold state.range(0) pictures in all: it starts on the top

@@ -22,6 +22,8 @@ QByteArray jpeg(int w, int h, int quality = 90);
 QByteArray progressiveJpeg(int w, int h);
 // Overwrites the size in the frame header (baseline or progressive).
 QByteArray claimingSize(QByteArray jpeg, int w, int h);
+// The mean difference of each colour channel, 0..255 (255 when the sizes differ).
+double meanDifference(const QImage& a, const QImage& b);
 
 // A folder of test files, removed afterwards even when a name is not UTF-8.
 class PictureFolder : public ::testing::Test

@@ -32,19 +32,6 @@ ExifThumbnail::Found findIn(const QByteArray& bytes)
     return ExifThumbnail::find(buffer(bytes));
 }
 
-double meanDifference(const QImage& a, const QImage& b)
-{
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return double(sum) / (3.0 * a.width() * a.height());
-}
-
 // The thumbnail's link to its JPEG (tag 0x0201) pointed past the block.
 QByteArray withThumbnailOffset(QByteArray bytes, quint32 offset)
 {

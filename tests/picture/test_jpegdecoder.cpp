@@ -29,17 +29,6 @@ QImage photoLike(int w, int h)
     return image;
 }
 
-QByteArray progressiveBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    return bytes;
-}
-
 // Qt's own reader, the reference our decoder is held to.
 QImage referenceDecode(const QByteArray& bytes, bool upright = false)
 {
@@ -49,22 +38,6 @@ QImage referenceDecode(const QByteArray& bytes, bool upright = false)
     QImageReader reader(&buffer);
     reader.setAutoTransform(upright);
     return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-// The mean difference of each colour channel, 0..255.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 255;
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return double(sum) / (3.0 * a.width() * a.height());
 }
 
 JpegDecoder::Result decode(const QByteArray& bytes, QSize scaled = {}, QRect clip = {})
@@ -80,7 +53,7 @@ JpegDecoder::Result decode(const QByteArray& bytes, QSize scaled = {}, QRect cli
 TEST(JpegDecoder, DecodesLikeQtsReaderAtEverySizeAndClip)
 {
     const QByteArray baseline = testsupport::jpegBytes(photoLike(600, 400), 92);
-    const QByteArray progressive = progressiveBytes(photoLike(96, 80));
+    const QByteArray progressive = testsupport::progressiveJpegBytes(photoLike(96, 80));
     const QByteArray grey
         = testsupport::jpegBytes(photoLike(120, 90).convertToFormat(QImage::Format_Grayscale8));
     struct Case {

@@ -1,9 +1,26 @@
 #include "support/jpegfixtures.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
 namespace testsupport
 {
+namespace
+{
+
+// `tiff` as the EXIF block (APP1) right after the start marker.
+QByteArray withExifBlock(const QByteArray& jpeg, const QByteArray& tiff)
+{
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+} // namespace
 
 QByteArray jpegBytes(const QImage& image, int quality)
 {
@@ -11,6 +28,17 @@ QByteArray jpegBytes(const QImage& image, int quality)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", quality);
+    return bytes;
+}
+
+QByteArray progressiveJpegBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
     return bytes;
 }
 
@@ -22,13 +50,7 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
     tiff += char(orientation & 0xff);
     tiff += QByteArray(3, '\0');
     tiff += QByteArray(4, '\0'); // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xff\xe1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return withExifBlock(jpeg, tiff);
 }
 
 namespace
@@ -92,13 +114,7 @@ QByteArray withExifThumbnail(
     w.entry(tiff, 0x0202, 4, quint32(thumbnail.size()));
     w.u32(tiff, 0);
     tiff += thumbnail;
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xff\xe1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    return jpeg.left(2) + app1 + jpeg.mid(2);
+    return withExifBlock(jpeg, tiff);
 }
 
 } // namespace testsupport

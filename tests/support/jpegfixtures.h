@@ -8,6 +8,8 @@ namespace testsupport
 
 // The picture as JPEG file bytes.
 QByteArray jpegBytes(const QImage& image, int quality = 90);
+// The picture as a progressive JPEG.
+QByteArray progressiveJpegBytes(const QImage& image);
 
 // The same JPEG with an APP1 block holding only the EXIF orientation tag
 // (1..8), put right after the start marker, as cameras do.
