@@ -1,5 +1,7 @@
 #include "picture/jpegdecoder.h"
 
+#include "picture/paralleljpeg.h"
+
 #include <QIODevice>
 #include <QTransform>
 
@@ -226,21 +228,68 @@ std::vector<JOCTET>& threadInput()
 
 const QString CouldNotRead = QStringLiteral("The picture could not be read");
 
-Result run(Session& s, const Request& request)
+// What a request asks of the picture whose header was read: the part
+// wanted and the size it is wanted at.
+struct Wanted {
+    QRect whole, clip;
+    QSize target;
+    int scale = 8; // numerator over 8
+    bool ok = false;
+};
+
+Wanted wanted(const jpeg_decompress_struct& cinfo, const Request& request)
 {
-    if (!readHeader(s))
-        return { {}, CouldNotRead };
+    Wanted w;
+    w.whole = QRect(0, 0, int(cinfo.image_width), int(cinfo.image_height));
+    if (w.whole.isEmpty()
+        || (request.maxPixels > 0 && qint64(w.whole.width()) * w.whole.height() > request.maxPixels))
+        return w;
+    w.clip = request.clip.isNull() ? w.whole : request.clip.intersected(w.whole);
+    if (w.clip.isEmpty())
+        return w;
+    w.target
+        = request.scaledSize.isValid() && !request.scaledSize.isEmpty() ? request.scaledSize : w.clip.size();
+    w.scale = scaleNumerator(w.clip.size(), w.target, w.clip != w.whole);
+    w.ok = true;
+    return w;
+}
+
+// Whether ParallelJpeg reads this picture: a whole one, big, shrunk by half
+// or more, of the one kind of scan it reads.
+bool forTwoThreads(const jpeg_decompress_struct& cinfo, const Request& request, const Wanted& w)
+{
+    return w.ok && request.twoThreads && w.clip == w.whole && w.scale <= 4
+        && qint64(w.whole.width()) * w.whole.height() >= ParallelJpeg::MinimumPixels
+        && !cinfo.progressive_mode && !cinfo.arith_code && cinfo.data_precision == 8
+        && cinfo.restart_interval == 0
+        && (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_GRAYSCALE);
+}
+
+// Decodes the picture whose header `s` has read; `bytes`, when given, are
+// the whole file, for the two-thread decoder.
+Result run(Session& s, const Request& request, const QByteArray* bytes)
+{
     jpeg_decompress_struct& cinfo = s.cinfo;
-    const QRect whole(0, 0, int(cinfo.image_width), int(cinfo.image_height));
-    if (whole.isEmpty()
-        || (request.maxPixels > 0 && qint64(whole.width()) * whole.height() > request.maxPixels))
+    const Wanted w = wanted(cinfo, request);
+    if (!w.ok)
         return { {}, CouldNotRead };
-    const QRect clip = request.clip.isNull() ? whole : request.clip.intersected(whole);
-    if (clip.isEmpty())
-        return { {}, CouldNotRead };
-    const QSize target
-        = request.scaledSize.isValid() && !request.scaledSize.isEmpty() ? request.scaledSize : clip.size();
-    cinfo.scale_num = unsigned(scaleNumerator(clip.size(), target, clip != whole));
+    const QRect& whole = w.whole;
+    const QRect& clip = w.clip;
+    const QSize& target = w.target;
+    if (bytes && forTwoThreads(cinfo, request, w)) {
+        ParallelJpeg::Result shared
+            = ParallelJpeg::decode(reinterpret_cast<const uint8_t*>(bytes->constData()),
+                std::size_t(bytes->size()), w.scale, request.abandoned);
+        if (shared.outcome == ParallelJpeg::Outcome::Cancelled)
+            return { {}, QStringLiteral("Cancelled") };
+        if (shared.outcome == ParallelJpeg::Outcome::Done) {
+            if (shared.image.size() != target)
+                shared.image = shared.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            return { shared.image, {} };
+        }
+        // Anything else, damaged data too, libjpeg reads as it always has.
+    }
+    cinfo.scale_num = unsigned(w.scale);
     cinfo.scale_denom = 8;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     if (cmyk)
@@ -303,6 +352,7 @@ QImage turnedUpright(QImage stored, QImageIOHandler::Transformations transformat
 
 Result decode(QIODevice& device, const Request& request)
 {
+    const qint64 start = device.pos();
     Session s;
     std::vector<JOCTET>& input = threadInput();
     s.source.device = &device;
@@ -313,7 +363,16 @@ Result decode(QIODevice& device, const Request& request)
     s.source.pub.resync_to_restart = jpeg_resync_to_restart;
     s.source.pub.term_source = termSource;
     s.cinfo.src = &s.source.pub;
-    return run(s, request);
+    if (!readHeader(s))
+        return { {}, CouldNotRead };
+    // The two-thread decoder reads the file from memory.
+    const qint64 size = device.size() - start;
+    if (forTwoThreads(s.cinfo, request, wanted(s.cinfo, request)) && size > 0 && size <= LargestFileInMemory
+        && device.seek(start)) {
+        const QByteArray bytes = device.read(size);
+        return decode(bytes, request);
+    }
+    return run(s, request, nullptr);
 }
 
 Result decode(const QByteArray& bytes, const Request& request)
@@ -323,7 +382,9 @@ Result decode(const QByteArray& bytes, const Request& request)
     Session s;
     jpeg_mem_src(
         &s.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
-    return run(s, request);
+    if (!readHeader(s))
+        return { {}, CouldNotRead };
+    return run(s, request, &bytes);
 }
 
 } // namespace JpegDecoder

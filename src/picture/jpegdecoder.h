@@ -25,12 +25,19 @@ struct Request {
     QRect clip; // in stored pixels; the whole picture when null
     DecodeBudget::Abandoned abandoned;
     qint64 maxPixels = 0; // a stored picture larger than this is refused; 0: any
+    // May use a second thread and the whole file in memory (ParallelJpeg),
+    // for a caller that counted that memory.
+    bool twoThreads = false;
 };
 
 struct Result {
     QImage image; // Format_RGB32, as stored (not turned upright)
     QString error; // empty on success; "Cancelled" when abandoned
 };
+
+// A file up to this size is read into memory whole when the two-thread
+// decoder takes it (see ParallelJpeg); a larger one is read as it goes.
+constexpr qint64 LargestFileInMemory = 64LL * 1024 * 1024;
 
 // Reads the JPEG from the device's current position to its end.
 Result decode(QIODevice& device, const Request& request);

@@ -5,6 +5,7 @@
 #include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
+#include "picture/paralleljpeg.h"
 
 #include <QTransform>
 
@@ -175,6 +176,19 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
     return bytes;
 }
 
+qint64 PictureFile::twoThreadBytes(QSize scaledSize, const QRect& clip) const
+{
+    // A big picture shrunk by half or more, whole, can be decoded on two
+    // threads from the file in memory.
+    if (m_info.format != "jpeg" || m_info.progressive || !clip.isNull()
+        || area(m_storedSize) < ParallelJpeg::MinimumPixels || !scaledSize.isValid() || scaledSize.isEmpty())
+        return 0;
+    const int scale = JpegDecoder::scaleNumerator(m_storedSize, scaledSize, false);
+    if (scale > 4 || m_file.size() > JpegDecoder::LargestFileInMemory)
+        return 0;
+    return m_file.size() + ParallelJpeg::workingBytes(m_storedSize, scale);
+}
+
 QString PictureFile::readerError(const QString& fallback) const
 {
     // Qt says "Unknown error" for most headers it cannot make sense of.
@@ -201,7 +215,11 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = tooLarge();
         return {};
     }
-    const DecodeBudget::Share share = DecodeBudget::take(bytes, abandoned);
+    // Two threads only when their memory fits too; one does the same work.
+    const qint64 twoThreadExtra = m_heif ? 0 : twoThreadBytes(scaledSize, clip);
+    const bool twoThreads = twoThreadExtra > 0 && bytes + twoThreadExtra <= DecodeBudget::Bytes;
+    const DecodeBudget::Share share
+        = DecodeBudget::take(bytes + (twoThreads ? twoThreadExtra : 0), abandoned);
     if (!share.granted()) {
         m_info.error = QStringLiteral("Cancelled");
         return {};
@@ -215,7 +233,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         return image;
     }
     if (m_info.format == "jpeg")
-        return readJpeg(scaledSize, clip, abandoned);
+        return readJpeg(scaledSize, clip, abandoned, twoThreads);
     if (!clip.isNull())
         m_reader.setClipRect(clip);
     if (scaledSize.isValid() && !scaledSize.isEmpty())
@@ -230,13 +248,16 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
     return image;
 }
 
-QImage PictureFile::readJpeg(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned)
+QImage PictureFile::readJpeg(
+    QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned, bool twoThreads)
 {
     // Our decoder writes 32-bit pixels straight into the picture, shrinks
     // by any eighth and stops between rows when abandoned; Qt's reader
     // would decode to 24 bits and convert every row afterwards.
     m_file.seek(0);
-    JpegDecoder::Result decoded = JpegDecoder::decode(m_file, { scaledSize, clip, abandoned });
+    JpegDecoder::Request request { scaledSize, clip, abandoned };
+    request.twoThreads = twoThreads;
+    JpegDecoder::Result decoded = JpegDecoder::decode(m_file, request);
     if (decoded.image.isNull()) {
         m_info.error = decoded.error;
         return {};

@@ -59,6 +59,9 @@ public:
     // JPEG, the whole picture of formats that decode whole, the scaled
     // working size of a baseline JPEG, and the picture handed back.
     qint64 decodeBytes(QSize scaledSize = {}, const QRect& clip = {}) const;
+    // What decoding on two threads adds to that (the file in memory and the
+    // second thread's share); 0 when the picture is not decoded that way.
+    qint64 twoThreadBytes(QSize scaledSize, const QRect& clip = {}) const;
 
     // Decodes the part `clip` of the stored picture (all of it when null)
     // at `scaledSize` (as stored; its own size when invalid), turned upright.
@@ -74,7 +77,8 @@ private:
     bool judgeHeif();
     QString tooLarge() const;
     QString readerError(const QString& fallback) const;
-    QImage readJpeg(QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned);
+    QImage readJpeg(
+        QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned, bool twoThreads);
 
     QFile m_file;
     QImageReader m_reader;

@@ -3,6 +3,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 namespace testsupport
 {
 namespace
@@ -39,6 +44,40 @@ QByteArray progressiveJpegBytes(const QImage& image)
     QImageWriter writer(&buffer, "jpeg");
     writer.setProgressiveScanWrite(true);
     writer.write(image);
+    return bytes;
+}
+
+QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int restartInterval)
+{
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage source = grey ? image : image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr error {};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(source.width());
+    cinfo.image_height = JDIMENSION(source.height());
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (!grey) {
+        cinfo.comp_info[0].h_samp_factor = lumaH;
+        cinfo.comp_info[0].v_samp_factor = lumaV;
+    }
+    cinfo.restart_interval = unsigned(restartInterval);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
     return bytes;
 }
 

@@ -10,6 +10,11 @@ namespace testsupport
 QByteArray jpegBytes(const QImage& image, int quality = 90);
 // The picture as a progressive JPEG.
 QByteArray progressiveJpegBytes(const QImage& image);
+// The picture as a baseline JPEG written by libjpeg itself: the luma
+// sampled `lumaH` x `lumaV` times the chroma (2 x 2 is 4:2:0, 1 x 1 4:4:4),
+// one grey component for a Format_Grayscale8 picture, a restart marker
+// every `restartInterval` MCUs when not 0.
+QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int restartInterval = 0);
 
 // The same JPEG with an APP1 block holding only the EXIF orientation tag
 // (1..8), put right after the start marker, as cameras do.

@@ -1,0 +1,198 @@
+#include "picture/jpegrows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace JpegScan
+{
+namespace
+{
+
+// The shrunk inverse DCT of N points from N coefficients: the block's
+// cosines sampled at the centres of the N pixels that stand for eight.
+struct Cosines {
+    float at[9][8][8] {}; // [points][pixel][frequency]
+    Cosines()
+    {
+        for (int points = 1; points <= 8; ++points) {
+            for (int x = 0; x < points; ++x) {
+                for (int u = 0; u < points; ++u) {
+                    const double scale = u == 0 ? std::sqrt(0.5) : 1.0;
+                    at[points][x][u] = float(0.5 * scale * std::cos((2 * x + 1) * u * M_PI / (2.0 * points)));
+                }
+            }
+        }
+    }
+};
+
+const Cosines& cosines()
+{
+    static const Cosines table;
+    return table;
+}
+
+inline uint8_t clamp255(int value)
+{
+    return uint8_t(std::clamp(value, 0, 255));
+}
+
+// libjpeg's fixed point, worked out rather than looked up, which the
+// compiler does for eight pixels at once where the processor can.
+__attribute__((target_clones("avx2", "default"))) void yCbCrToRgb(
+    const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
+{
+    constexpr int RedCr = 91881, BlueCb = 116130, GreenCb = 22554, GreenCr = 46802, Half = 32768;
+    for (int x = 0; x < count; ++x) {
+        const int l = y[x], b = cb[x] - 128, r = cr[x] - 128;
+        const int red = std::clamp(l + ((RedCr * r + Half) >> 16), 0, 255);
+        const int green = std::clamp(l + ((Half - GreenCb * b - GreenCr * r) >> 16), 0, 255);
+        const int blue = std::clamp(l + ((BlueCb * b + Half) >> 16), 0, 255);
+        line[x] = 0xff000000u | uint32_t(red << 16) | uint32_t(green << 8) | uint32_t(blue);
+    }
+}
+
+// The block's cosines from its first Kept coefficients each way,
+// sampled at the centres of the Kept pixels that stand for its eight;
+// 0 for a size given at run time.
+template <int Kept>
+void shrunkIdct(const int16_t* in, int dc, const std::array<float, 64>& dequant, std::size_t stride,
+    uint8_t* out, int kept = Kept)
+{
+    if constexpr (Kept > 0)
+        kept = Kept;
+    const auto& cos = cosines().at[kept];
+    float rows[8][8] = {};
+    for (int v = 0; v < kept; ++v) {
+        float coefficients[8];
+        for (int u = 0; u < kept; ++u)
+            coefficients[u]
+                = float(v == 0 && u == 0 ? dc : in[v * kept + u]) * dequant[std::size_t(v * kept + u)];
+        for (int x = 0; x < kept; ++x) {
+            float sum = 0;
+            for (int u = 0; u < kept; ++u)
+                sum += coefficients[u] * cos[x][u];
+            rows[v][x] = sum;
+        }
+    }
+    for (int y = 0; y < kept; ++y) {
+        uint8_t* line = out + std::size_t(y) * stride;
+        for (int x = 0; x < kept; ++x) {
+            float sum = 128.5f;
+            for (int v = 0; v < kept; ++v)
+                sum += rows[v][x] * cos[y][v];
+            // Truncation floors every value that is not clamped to 0.
+            line[x] = clamp255(int(sum));
+        }
+    }
+}
+
+} // namespace
+
+RowRenderer::RowRenderer(const Frame& frame, const McuLayout& layout)
+    : m_frame(frame)
+    , m_layout(layout)
+    , m_mcuHigh(layout.kept * frame.vMax)
+    , m_outWide((frame.width * layout.kept + 7) / 8)
+    , m_outHigh((frame.height * layout.kept + 7) / 8)
+{
+    const int kept = layout.kept;
+    for (const Component& component : frame.components) {
+        const auto& quant = frame.quant[std::size_t(component.quantTable)];
+        Plane plane;
+        for (int v = 0; v < kept; ++v)
+            for (int u = 0; u < kept; ++u)
+                plane.dequant[std::size_t(v * kept + u)] = quant[std::size_t(v * 8 + u)];
+        plane.wide = std::size_t(frame.mcusWide()) * std::size_t(kept * component.h);
+        plane.mcuWide = std::size_t(kept * component.h);
+        plane.shiftX = frame.hMax / component.h - 1;
+        plane.shiftY = frame.vMax / component.v - 1;
+        plane.samples.resize(plane.wide * std::size_t(kept * component.v));
+        for (int b = 0; b < component.h * component.v; ++b)
+            m_blockAt.push_back(
+                std::size_t((b / component.h) * kept) * plane.wide + std::size_t((b % component.h) * kept));
+        m_planes.push_back(std::move(plane));
+    }
+}
+
+void RowRenderer::render(int mcuRow, const int16_t* mcus, const uint32_t* dcShift, const Pixels& pixels)
+{
+    const int count = m_frame.mcusWide();
+    for (int m = 0; m < count; ++m) {
+        const int16_t* coefficients = mcus + std::size_t(m) * std::size_t(m_layout.coefficients);
+        for (std::size_t b = 0; b < m_blockAt.size(); ++b) {
+            const McuLayout::Block& block = m_layout.blocks[b];
+            Plane& plane = m_planes[std::size_t(block.component)];
+            inverseDct(coefficients + block.offset, plane, dcShift[block.component],
+                plane.samples.data() + std::size_t(m) * plane.mcuWide + m_blockAt[b]);
+        }
+    }
+    const int top = mcuRow * m_mcuHigh;
+    const int rows = std::min(m_mcuHigh, m_outHigh - top);
+    for (int r = 0; r < rows; ++r)
+        colourRow(r, reinterpret_cast<QRgb*>(pixels.first + qsizetype(top + r) * pixels.stride));
+}
+
+// A block's kept coefficients to kept x kept samples.
+void RowRenderer::inverseDct(const int16_t* in, const Plane& plane, uint32_t dcShift, uint8_t* out) const
+{
+    const int kept = m_layout.kept;
+    const int dc = int16_t(uint16_t(uint32_t(uint16_t(in[0])) + dcShift));
+    bool flat = true;
+    for (int i = 1; i < kept * kept && flat; ++i)
+        flat = in[i] == 0;
+    if (flat) {
+        const uint8_t value = clamp255(int(float(dc) * plane.dequant[0] / 8.0f + 128.5f));
+        for (int y = 0; y < kept; ++y)
+            std::memset(out + std::size_t(y) * plane.wide, value, std::size_t(kept));
+        return;
+    }
+    // The common shrinks have sizes the compiler knows and unrolls.
+    switch (kept) {
+    case 1:
+        return shrunkIdct<1>(in, dc, plane.dequant, plane.wide, out);
+    case 2:
+        return shrunkIdct<2>(in, dc, plane.dequant, plane.wide, out);
+    case 3:
+        return shrunkIdct<3>(in, dc, plane.dequant, plane.wide, out);
+    case 4:
+        return shrunkIdct<4>(in, dc, plane.dequant, plane.wide, out);
+    default:
+        return shrunkIdct<0>(in, dc, plane.dequant, plane.wide, out, kept);
+    }
+}
+
+// A row of the plane at the picture's width: a component sampled at
+// half the rate across is widened with libjpeg's triangle (each new
+// sample three quarters its own, one quarter its nearer neighbour's).
+const uint8_t* RowRenderer::widened(const Plane& plane, int row, std::vector<uint8_t>& scratch) const
+{
+    const uint8_t* samples = plane.samples.data() + std::size_t(row >> plane.shiftY) * plane.wide;
+    if (plane.shiftX == 0)
+        return samples;
+    const int count = (m_outWide + 1) / 2;
+    scratch.resize(std::size_t(count) * 2);
+    uint8_t* out = scratch.data();
+    const int last = int(plane.wide) - 1;
+    for (int i = 0; i < count; ++i) {
+        const int here = 3 * samples[i] + 2;
+        out[2 * i] = uint8_t((here + samples[std::max(i - 1, 0)]) >> 2);
+        out[2 * i + 1] = uint8_t((here + samples[std::min(i + 1, last)]) >> 2);
+    }
+    return out;
+}
+
+void RowRenderer::colourRow(int row, QRgb* line)
+{
+    const uint8_t* y = widened(m_planes[0], row, m_wideRows[0]);
+    if (m_planes.size() == 1) {
+        for (int x = 0; x < m_outWide; ++x)
+            line[x] = qRgb(y[x], y[x], y[x]);
+        return;
+    }
+    const uint8_t* cb = widened(m_planes[1], row, m_wideRows[1]);
+    const uint8_t* cr = widened(m_planes[2], row, m_wideRows[2]);
+    yCbCrToRgb(y, cb, cr, line, m_outWide);
+}
+
+} // namespace JpegScan

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// Our own reading of a baseline JPEG's markers and entropy-coded data,
+// block by block, so that one scan can be decoded from two places at once
+// (see ParallelJpeg). It takes only the common case: one interleaved
+// sequential scan, Huffman-coded, 8-bit, grey or YCbCr with sampling
+// factors of 1 or 2, no restart markers. Everything else is left to
+// libjpeg-turbo.
+namespace JpegScan
+{
+
+struct HuffmanTable {
+    static constexpr int LookBits = 9;
+    // A code of up to LookBits bits, looked up by the next LookBits bits:
+    // its length in the high byte, its symbol in the low; 0 when longer.
+    std::array<uint16_t, 1 << LookBits> fast {};
+    std::array<int32_t, 17> maxCode {}; // largest code of each length; -1: none
+    std::array<int32_t, 17> offset {}; // index of a length's codes in `values`, less its first code
+    std::array<uint8_t, 256> values {};
+    // For AC tables: a code and the value after it together within
+    // ValueLookBits bits, looked up at once: the value (signed) in the
+    // high 16 bits, the run of zeros before it in bits 8 to 11, the bits
+    // both take in the low byte; 0 when they do not fit.
+    static constexpr int ValueLookBits = 11;
+    std::array<int32_t, 1 << ValueLookBits> withValue {};
+    bool defined = false;
+};
+
+struct Component {
+    int id = 0;
+    int h = 1, v = 1; // sampling factors
+    int quantTable = 0;
+    int dcTable = 0, acTable = 0;
+};
+
+struct Frame {
+    int width = 0, height = 0;
+    int hMax = 1, vMax = 1;
+    std::vector<Component> components; // in scan order, which is frame order
+    std::array<std::array<uint16_t, 64>, 4> quant {}; // natural order
+    std::array<bool, 4> quantDefined {};
+    std::array<HuffmanTable, 4> dc, ac;
+    std::size_t scanStart = 0; // first byte of the entropy-coded data
+
+    int mcusWide() const { return (width + 8 * hMax - 1) / (8 * hMax); }
+    int mcusHigh() const { return (height + 8 * vMax - 1) / (8 * vMax); }
+};
+
+// Reads the markers up to the first scan; false when the picture is not
+// one this reader takes (see above) or its markers do not add up.
+bool parse(const uint8_t* bytes, std::size_t size, Frame& frame);
+
+// Reads the entropy-coded bits: skips the stuffed zero after each 0xFF and
+// feeds zeros once a marker or the end is reached. `consumed` counts the
+// data bits read, the same count from wherever reading starts.
+class BitReader
+{
+public:
+    BitReader(const uint8_t* from, const uint8_t* end, uint64_t consumedBefore)
+        : m_next(from)
+        , m_end(end)
+        , m_loaded(consumedBefore)
+    {
+    }
+    // Keeps at least 32 bits ready.
+    void fill()
+    {
+        if (m_count < 32)
+            refill();
+    }
+    uint32_t peek(int n) const { return uint32_t(m_bits >> (64 - n)); }
+    void skip(int n)
+    {
+        m_bits <<= n;
+        m_count -= n;
+    }
+    uint64_t consumed() const { return m_loaded - uint64_t(m_count); }
+    // Every data bit read; what follows are the zeros fed after the end.
+    bool exhausted() const { return m_atMarker && consumed() >= m_dataEnd; }
+    // Read into the zeros fed after the end.
+    bool overran() const { return m_atMarker && consumed() > m_dataEnd; }
+
+private:
+    void refill();
+
+    const uint8_t* m_next;
+    const uint8_t* m_end;
+    uint64_t m_bits = 0; // the ready bits, from the top
+    int m_count = 0;
+    uint64_t m_loaded; // bits ever put into m_bits, counted from the reader's start
+    bool m_atMarker = false;
+    uint64_t m_dataEnd = 0;
+};
+
+inline void BitReader::refill()
+{
+    // Eight bytes at once while none of them is 0xFF.
+    if (!m_atMarker && m_end - m_next >= 8) {
+        uint64_t word;
+        std::memcpy(&word, m_next, 8);
+        word = __builtin_bswap64(word);
+        const uint64_t inverted = ~word;
+        const bool anyFF = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) != 0;
+        if (!anyFF) {
+            const int bytes = (64 - m_count) >> 3;
+            const uint64_t taken = bytes == 8 ? word : (word >> (64 - 8 * bytes)) << (64 - 8 * bytes);
+            m_bits |= taken >> m_count;
+            m_count += 8 * bytes;
+            m_loaded += uint64_t(8 * bytes);
+            m_next += bytes;
+            return;
+        }
+    }
+    while (m_count <= 56) {
+        uint64_t byte = 0;
+        if (!m_atMarker) {
+            if (m_next < m_end && *m_next != 0xFF) {
+                byte = *m_next++;
+            } else if (m_next + 1 < m_end && m_next[1] == 0) {
+                byte = 0xFF;
+                m_next += 2;
+            } else {
+                m_atMarker = true;
+                m_dataEnd = m_loaded;
+            }
+        }
+        m_bits |= byte << (56 - m_count);
+        m_count += 8;
+        m_loaded += 8;
+    }
+}
+
+// What one MCU's blocks are and where their coefficients go: only the
+// top-left `kept` x `kept` of each block, all a decode shrunk by kept/8
+// uses (a block sampled at a lower rate is drawn larger from as many).
+struct McuLayout {
+    struct Block {
+        int component;
+        const HuffmanTable* dc;
+        const HuffmanTable* ac;
+        int offset; // of the block's kept coefficients in the MCU's
+    };
+    std::vector<Block> blocks;
+    int kept = 1;
+    std::array<int8_t, 80> keptAt {}; // zig-zag index to its place among a block's kept, or -1
+    int coefficients = 0; // per MCU
+};
+
+// The layout for a decode that shrinks by scaleNumerator/8 (1 to 8).
+McuLayout layout(const Frame& frame, int scaleNumerator);
+
+// Decodes one MCU's coefficients into `out` (layout.coefficients of them,
+// cleared first), carrying each component's DC prediction. False on a code
+// no table has.
+bool decodeMcu(BitReader& bits, const McuLayout& layout, uint32_t* predictions, int16_t* out);
+
+} // namespace JpegScan
