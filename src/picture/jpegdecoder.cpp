@@ -1,5 +1,6 @@
 #include "picture/jpegdecoder.h"
 
+#include "picture/areashrinker.h"
 #include "picture/paralleljpeg.h"
 
 #include <QIODevice>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -138,11 +140,12 @@ void cmykToRgb(uchar* line, int width)
 
 enum class Outcome { Done, Failed, Cancelled };
 
-// Decodes the region into `work` (its size). Rows come straight into the
-// picture unless the decoder's rows are wider than the region; then they
-// pass through `scratch` (one batch of rows).
-Outcome readRegion(Session& s, QImage& work, const Region& r, std::vector<uchar>& scratch,
-    const DecodeBudget::Abandoned& flag)
+// Decodes the region into `work` (its size), or through `shrinker` into
+// a smaller picture. Rows come straight into the picture unless the
+// decoder's rows are wider than the region or shrunk; then they pass
+// through `scratch` (one batch of rows).
+Outcome readRegion(Session& s, QImage* work, AreaShrinker* shrinker, const Region& r,
+    std::vector<uchar>& scratch, const DecodeBudget::Abandoned& flag)
 {
     constexpr int Batch = 16;
     jpeg_decompress_struct& cinfo = s.cinfo;
@@ -183,7 +186,7 @@ Outcome readRegion(Session& s, QImage& work, const Region& r, std::vector<uchar>
                 jpeg_read_scanlines(&cinfo, &row, 1);
         }
     }
-    const bool direct = shift == 0 && rowWidth == r.width;
+    const bool direct = work && shift == 0 && rowWidth == r.width;
     if (!direct)
         scratch.resize(std::size_t(rowWidth) * 4 * Batch);
     JSAMPROW rows[Batch];
@@ -195,17 +198,19 @@ Outcome readRegion(Session& s, QImage& work, const Region& r, std::vector<uchar>
         }
         const int count = std::min(Batch, r.height - done);
         for (int i = 0; i < count; ++i)
-            rows[i] = direct ? work.scanLine(done + i) : scratch.data() + std::size_t(i) * rowWidth * 4;
+            rows[i] = direct ? work->scanLine(done + i) : scratch.data() + std::size_t(i) * rowWidth * 4;
         const int got = int(jpeg_read_scanlines(&cinfo, rows, JDIMENSION(count)));
         if (got <= 0)
             break;
         for (int i = 0; i < got; ++i) {
-            uchar* line = work.scanLine(done + i);
-            if (!direct)
+            uchar* line = shrinker ? rows[i] + shift * 4 : work->scanLine(done + i);
+            if (!direct && !shrinker)
                 std::copy_n(rows[i] + shift * 4, std::size_t(r.width) * 4, line);
             if (cinfo.out_color_space == JCS_CMYK)
                 cmykToRgb(line, r.width);
         }
+        if (shrinker)
+            shrinker->addRows(rows[0] + shift * 4, qsizetype(rowWidth) * 4, got);
         done += got;
     }
     // The rows below the region are not wanted; neither is the rest of
@@ -311,13 +316,21 @@ Result run(Session& s, const Request& request, const QByteArray* bytes)
     r.width = std::max(1, scaledEdge(clip.left() + clip.width(), outW, whole.width(), true) - r.left);
     r.height = std::max(1, scaledEdge(clip.top() + clip.height(), outH, whole.height(), true) - r.top);
 
-    QImage work(r.width, r.height, QImage::Format_RGB32);
+    // Shrunk as the rows come, the decoded size is never held whole.
+    const bool shrinks
+        = target.width() <= r.width && target.height() <= r.height && target != QSize(r.width, r.height);
+    QImage work
+        = shrinks ? QImage(target, QImage::Format_RGB32) : QImage(r.width, r.height, QImage::Format_RGB32);
     if (work.isNull())
         return { {}, CouldNotRead };
-    const Outcome outcome = readRegion(s, work, r, threadScratch(), request.abandoned);
+    std::optional<AreaShrinker> shrinker;
+    if (shrinks)
+        shrinker.emplace(QSize(r.width, r.height), work);
+    const Outcome outcome = readRegion(
+        s, shrinks ? nullptr : &work, shrinker ? &*shrinker : nullptr, r, threadScratch(), request.abandoned);
     if (outcome == Outcome::Cancelled)
         return { {}, QStringLiteral("Cancelled") };
-    if (outcome == Outcome::Failed)
+    if (outcome == Outcome::Failed || (shrinker && !shrinker->done()))
         return { {}, CouldNotRead };
     if (work.size() != target)
         work = work.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
