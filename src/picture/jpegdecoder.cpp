@@ -266,7 +266,6 @@ bool forTwoThreads(const jpeg_decompress_struct& cinfo, const Request& request, 
     return w.ok && request.twoThreads && w.clip == w.whole && w.scale <= 4
         && qint64(w.whole.width()) * w.whole.height() >= ParallelJpeg::MinimumPixels
         && !cinfo.progressive_mode && !cinfo.arith_code && cinfo.data_precision == 8
-        && cinfo.restart_interval == 0
         && (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_GRAYSCALE);
 }
 

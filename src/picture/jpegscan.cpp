@@ -187,9 +187,10 @@ bool parse(const uint8_t* d, std::size_t n, Frame& frame)
             if (!readQuantization(s, body, frame))
                 return false;
             break;
-        case 0xDD: // restart markers: the split could not start anywhere
-            if (body < 2 || be16(s) != 0)
+        case 0xDD:
+            if (body < 2)
                 return false;
+            frame.restartInterval = be16(s);
             break;
         case 0xE0:
             jfif = jfif || (body >= 5 && std::memcmp(s, "JFIF", 5) == 0);

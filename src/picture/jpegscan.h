@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,7 @@
 // block by block, so that one scan can be decoded from two places at once
 // (see ParallelJpeg). It takes only the common case: one interleaved
 // sequential scan, Huffman-coded, 8-bit, grey or YCbCr with sampling
-// factors of 1 or 2, no restart markers. Everything else is left to
-// libjpeg-turbo.
+// factors of 1 or 2. Everything else is left to libjpeg-turbo.
 namespace JpegScan
 {
 
@@ -47,6 +47,7 @@ struct Frame {
     std::array<bool, 4> quantDefined {};
     std::array<HuffmanTable, 4> dc, ac;
     std::size_t scanStart = 0; // first byte of the entropy-coded data
+    int restartInterval = 0; // MCUs between restart markers; 0: none
 
     int mcusWide() const { return (width + 8 * hMax - 1) / (8 * hMax); }
     int mcusHigh() const { return (height + 8 * vMax - 1) / (8 * vMax); }
@@ -85,6 +86,10 @@ public:
     bool exhausted() const { return m_atMarker && consumed() >= m_dataEnd; }
     // Read into the zeros fed after the end.
     bool overran() const { return m_atMarker && consumed() > m_dataEnd; }
+    // Steps over the restart marker `number` (0 to 7) that ends an
+    // interval, and the padding bits before it; false when what comes next
+    // is anything else.
+    bool restart(int number);
 
 private:
     void refill();
@@ -134,6 +139,30 @@ inline void BitReader::refill()
         m_count += 8;
         m_loaded += 8;
     }
+}
+
+inline bool BitReader::restart(int number)
+{
+    // Only the padding of the interval's last byte may be left unread.
+    const uint64_t unread = m_atMarker ? m_dataEnd - std::min(consumed(), m_dataEnd) : uint64_t(m_count);
+    if (unread >= 8 || m_end - m_next < 2 || m_next[0] != 0xFF || m_next[1] != 0xD0 + number)
+        return false;
+    m_next += 2;
+    m_loaded -= uint64_t(m_count);
+    m_bits = 0;
+    m_count = 0;
+    m_atMarker = false;
+    return true;
+}
+
+// Steps over a restart marker when MCU `mcu` (counted from the top of the
+// picture) starts a new interval, and resets the DC predictions for it.
+inline bool restartIfDue(BitReader& bits, int interval, int64_t mcu, uint32_t* predictions)
+{
+    if (interval == 0 || mcu == 0 || mcu % interval != 0)
+        return true;
+    predictions[0] = predictions[1] = predictions[2] = 0;
+    return bits.restart(int((mcu / interval - 1) & 7));
 }
 
 // What one MCU's blocks are and where their coefficients go: only the

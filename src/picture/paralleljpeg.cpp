@@ -110,6 +110,12 @@ public:
                 ++middle;
             m_secondStart = middle;
             m_secondStartBit = dataBitsBefore(m_data, middle);
+            // With restart markers the second thread starts right after one
+            // and knows its place: no need to fall into step.
+            if (m_frame.restartInterval > 0 && !startAtRestart())
+                secondThread = false;
+        }
+        if (secondThread) {
             try {
                 m_places.resize(std::min<std::size_t>(MeetingPlaces, std::size_t(m_totalMcus)));
                 m_store = std::make_unique_for_overwrite<int16_t[]>(
@@ -150,10 +156,13 @@ private:
                 return Outcome::Cancelled;
             bool met = false;
             for (int m = 0; m < mcusWide; ++m) {
-                if (looking && !met && bits.consumed() >= m_secondStartBit) {
-                    const int64_t mcu = int64_t(mcuRow) * mcusWide + m;
+                const int64_t mcu = int64_t(mcuRow) * mcusWide + m;
+                if (!JpegScan::restartIfDue(bits, m_frame.restartInterval, mcu, predictions))
+                    return Outcome::Failed;
+                if (looking && !met && m_frame.restartInterval > 0)
+                    met = meetsAtRestart(mcu);
+                else if (looking && !met && bits.consumed() >= m_secondStartBit)
                     met = meets(bits.consumed(), mcu, predictions, cursor);
-                }
                 if (!JpegScan::decodeMcu(bits, m_layout, predictions, rowMcu(m)))
                     return Outcome::Failed;
             }
@@ -187,6 +196,45 @@ private:
         for (std::size_t c = 0; c < 3; ++c)
             m_meeting.dcShift[c] = predictions[c] - place.predictions[c];
         return true;
+    }
+
+    // With restart markers the threads meet where the second one started,
+    // both with their DC predictions just reset.
+    bool meetsAtRestart(int64_t mcu)
+    {
+        if (mcu != m_secondStartMcu)
+            return false;
+        m_meeting.base = mcu;
+        m_meetingMcu = 0;
+        return true;
+    }
+
+    // Puts the second thread's start after the first restart marker from
+    // m_secondStart on, and counts the markers before it for its MCU.
+    bool startAtRestart()
+    {
+        int64_t markers = 0;
+        const uint8_t* at = m_data;
+        const uint8_t* const end = m_data + m_size - 1;
+        while ((at = static_cast<const uint8_t*>(std::memchr(at, 0xFF, std::size_t(end - at)))) != nullptr) {
+            const uint8_t marker = at[1];
+            if (marker >= 0xD0 && marker <= 0xD7) {
+                // The markers count 0 to 7 over and over; another number
+                // means damage, which libjpeg reads better.
+                if (marker - 0xD0 != int(markers & 7))
+                    return false;
+                ++markers;
+                if (std::size_t(at - m_data) >= m_secondStart) {
+                    m_secondStart = std::size_t(at - m_data) + 2;
+                    m_secondStartMcu = markers * m_frame.restartInterval;
+                    return m_secondStartMcu < m_totalMcus;
+                }
+            }
+            at += marker == 0xFF ? 1 : 2;
+            if (at >= end)
+                break;
+        }
+        return false;
     }
 
     // After the first thread's rows up to `fromRow`, the second thread's
@@ -229,8 +277,19 @@ private:
         const int64_t cap = storedMcus();
         const McuLayout layout = m_layout; // its own copy, in its own cache
         uint32_t mcu = 0;
-        while (int64_t(mcu) < cap && !bits.exhausted()) {
+        const int interval = m_frame.restartInterval;
+        while (int64_t(mcu) < cap) {
             if ((mcu & 63) == 0 && m_stop.load(std::memory_order_relaxed))
+                break;
+            // Where it started is known: nothing past the last MCU is read.
+            if (interval > 0 && m_secondStartMcu + mcu >= m_totalMcus)
+                break;
+            if (interval > 0 && mcu > 0
+                && !JpegScan::restartIfDue(bits, interval, m_secondStartMcu + mcu, predictions)) {
+                half.lastLostStep = mcu + 1; // damaged: the first thread reads on alone
+                break;
+            }
+            if (bits.exhausted())
                 break;
             if (mcu < m_places.size()) {
                 m_places[mcu] = { bits.consumed(), mcu, { predictions[0], predictions[1], predictions[2] } };
@@ -271,6 +330,7 @@ private:
 
     std::size_t m_secondStart = 0;
     uint64_t m_secondStartBit = 0;
+    int64_t m_secondStartMcu = 0; // with restart markers
     std::vector<MeetingPlace> m_places;
     // On a cache line of its own: the second thread writes it for every
     // MCU, and the first thread reads its layout all the time.

@@ -15,6 +15,8 @@
 // started an MCU on the same bit, everything after it is the second
 // thread's, its DC values shifted by the difference of the two
 // predictions. Where they never meet, the first thread reads on alone.
+// With restart markers (which many cameras write) the second thread starts
+// right after one, its place known, and nothing needs falling into step.
 namespace ParallelJpeg
 {
 

@@ -55,16 +55,21 @@ TEST(ParallelJpeg, TwoThreadsGiveOneThreadsPictureAndLibjpegsColours)
         const char* name;
         int h, v;
         bool grey;
+        int restartInterval;
     };
+    // 126 MCUs a row at 4:2:0, 251 at 4:4:4: the intervals end mid-row.
     const Sampling samplings[] = {
-        { "4:2:0", 2, 2, false },
-        { "4:2:2", 2, 1, false },
-        { "4:4:4", 1, 1, false },
-        { "grey", 1, 1, true },
+        { "4:2:0", 2, 2, false, 0 },
+        { "4:2:2", 2, 1, false, 0 },
+        { "4:4:4", 1, 1, false, 0 },
+        { "grey", 1, 1, true, 0 },
+        { "4:2:0, restarts every 16 MCUs", 2, 2, false, 16 },
+        { "4:4:4, restarts every 7 MCUs", 1, 1, false, 7 },
     };
     for (const Sampling& sampling : samplings) {
         const QImage source = sampling.grey ? photo().convertToFormat(QImage::Format_Grayscale8) : photo();
-        const QByteArray bytes = testsupport::sampledJpegBytes(source, sampling.h, sampling.v);
+        const QByteArray bytes
+            = testsupport::sampledJpegBytes(source, sampling.h, sampling.v, sampling.restartInterval);
         for (int scale = 1; scale <= 4; ++scale) {
             SCOPED_TRACE(testing::Message() << sampling.name << " at " << scale << "/8");
             const ParallelJpeg::Result two = decode(bytes, scale);
@@ -98,6 +103,10 @@ TEST(ParallelJpeg, WhatItCannotReadIsLeftToLibjpeg)
     // The first Huffman table (luma DC) claims 200 codes of 2 bits.
     const qsizetype table = good.indexOf(QByteArray("\xff\xc4", 2));
     const QByteArray oversubscribed = withByteAt(good, table + 6, char(200));
+    // A restart marker out of turn in the second half.
+    const QByteArray restarts = testsupport::sampledJpegBytes(photo(), 2, 2, 16);
+    const qsizetype marker = restarts.indexOf(QByteArray("\xff\xd3", 2), restarts.size() * 3 / 4);
+    const QByteArray misnumbered = withByteAt(restarts, marker + 1, char(0xd5));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -107,8 +116,7 @@ TEST(ParallelJpeg, WhatItCannotReadIsLeftToLibjpeg)
         { "cut short", good.left(middle) + QByteArray("\xff\xd9", 2), ParallelJpeg::Outcome::Failed },
         { "garbled", garbled, ParallelJpeg::Outcome::Done },
         { "bad Huffman table", oversubscribed, ParallelJpeg::Outcome::NotTaken },
-        { "restart markers", testsupport::sampledJpegBytes(photo(), 2, 2, 16),
-            ParallelJpeg::Outcome::NotTaken },
+        { "restart marker out of turn", misnumbered, ParallelJpeg::Outcome::Failed },
         { "progressive", testsupport::progressiveJpegBytes(photo()), ParallelJpeg::Outcome::NotTaken },
     };
     const QSize size((Wide * 3 + 7) / 8, (High * 3 + 7) / 8);
