@@ -39,7 +39,7 @@ inline uint8_t clamp255(int value)
 
 // libjpeg's fixed point, worked out rather than looked up, which the
 // compiler does for eight pixels at once where the processor can.
-__attribute__((target_clones("avx2", "default"))) void yCbCrToRgb(
+[[gnu::always_inline]] inline void convertColours(
     const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
 {
     constexpr int RedCr = 91881, BlueCb = 116130, GreenCb = 22554, GreenCr = 46802, Half = 32768;
@@ -50,6 +50,25 @@ __attribute__((target_clones("avx2", "default"))) void yCbCrToRgb(
         const int blue = std::clamp(l + ((BlueCb * b + Half) >> 16), 0, 255);
         line[x] = 0xff000000u | uint32_t(red << 16) | uint32_t(green << 8) | uint32_t(blue);
     }
+}
+
+void convertColoursPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
+{
+    convertColours(y, cb, cr, line, count);
+}
+
+[[gnu::target("avx2")]] void convertColoursAvx2(
+    const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
+{
+    convertColours(y, cb, cr, line, count);
+}
+
+// Chosen once at the first call (not through an ifunc, which runs before
+// the sanitizers are ready).
+void yCbCrToRgb(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
+{
+    static const auto convert = __builtin_cpu_supports("avx2") ? convertColoursAvx2 : convertColoursPlain;
+    convert(y, cb, cr, line, count);
 }
 
 // The block's cosines from its first Kept coefficients each way,
