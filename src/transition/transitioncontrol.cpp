@@ -6,6 +6,7 @@
 #include "picture/picturedecoder.h"
 #include "picture/pictureloader.h"
 #include "transition/aheadhints.h"
+#include "transition/aheadloaders.h"
 #include "transition/backgroundloader.h"
 #include "transition/effects.h"
 #include "transition/scene.h"
@@ -31,14 +32,7 @@ struct TransitionControl::Private {
 
     TransitionControl* q;
     TransitionPacing pacing;
-    // Two loaders take turns when decodes run two pictures ahead: `current`
-    // holds the loaded picture, each holds one hinted picture.
-    PictureLoader loaders[2];
-    QString hinted[2]; // the path each loader decodes ahead
-    int current = 0;
-    int nextSlot = 0; // the loader holding the next picture's hint
-    QString laterPath; // the picture after next, as hinted
-    bool decodesOutlast = false; // a hinted picture was not ready in time
+    AheadLoaders loaders;
     QTimer frameTimer; // wakes for the next frame the display shows
     QTimer phaseTimer; // wakes up when the standing time is over
     double frameIntervalMs = TransitionPacing::frameIntervalMs(60);
@@ -81,8 +75,8 @@ struct TransitionControl::Private {
     QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
 
-    PictureLoader& loader() { return loaders[current]; }
-    const PictureLoader& loader() const { return loaders[current]; }
+    PictureLoader& loader() { return loaders.current(); }
+    const PictureLoader& loader() const { return loaders.current(); }
 
     QSize deviceSize() const
     {
@@ -198,16 +192,11 @@ struct TransitionControl::Private {
     // decode slower than that is waited for after the change, as before.
     static constexpr double LongestHoldMs = 10000;
 
-    bool nextStillDecoding() const
-    {
-        return !hinted[nextSlot].isEmpty() && loaders[nextSlot].prefetchPending();
-    }
-
     // Called when a hint changes or a hinted decode ends: a held completion
     // goes ahead once nothing it waits for is still decoding.
     void releaseHeldCompletion()
     {
-        if (completionHeld && !nextStillDecoding()) {
+        if (completionHeld && !loaders.nextStillDecoding()) {
             completionHeld = false;
             phaseTimer.start(0);
         }
@@ -357,7 +346,7 @@ struct TransitionControl::Private {
             phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
             return;
         }
-        if (nextStillDecoding()) {
+        if (loaders.nextStillDecoding()) {
             const double now = pacing.nowMs();
             if (!completionHeld)
                 heldSinceMs = now;
@@ -386,10 +375,8 @@ struct TransitionControl::Private {
         }
     }
 
-    void onLoaded(int slot, bool ok)
+    void onLoaded(bool ok)
     {
-        if (slot != current)
-            return;
         targetFailed = !ok;
         loadError = ok ? QString() : loader().errorString();
         if (!startWanted)
@@ -404,17 +391,7 @@ struct TransitionControl::Private {
     int picturesAhead() const
     {
         const bool noTime = pacing.courseMs() + double(pacing.standingMs()) <= 0;
-        return AheadHints::picturesAhead(decodesOutlast || noTime, area());
-    }
-
-    // Decodes the picture after next when the show needs it that far ahead.
-    void hintLater()
-    {
-        const int slot = 1 - nextSlot;
-        if (laterPath.isEmpty() || picturesAhead() < 2 || hinted[slot] == laterPath)
-            return;
-        loaders[slot].prefetch(request(laterPath));
-        hinted[slot] = laterPath;
+        return AheadHints::picturesAhead(loaders.decodesOutlast() || noTime, area());
     }
 };
 
@@ -432,12 +409,8 @@ TransitionControl::TransitionControl(QWidget* parent)
     d->phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
     connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
-    for (int slot = 0; slot < 2; ++slot)
-        connect(&d->loaders[slot], &PictureLoader::finished, this,
-            [this, slot](bool ok) { d->onLoaded(slot, ok); });
-    for (int slot = 0; slot < 2; ++slot)
-        connect(&d->loaders[slot], &PictureLoader::prefetchFinished, this,
-            [this] { d->releaseHeldCompletion(); });
+    connect(&d->loaders, &AheadLoaders::finished, this, [this](bool ok) { d->onLoaded(ok); });
+    connect(&d->loaders, &AheadLoaders::hintFinished, this, [this] { d->releaseHeldCompletion(); });
     connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
 }
 
@@ -476,21 +449,9 @@ void TransitionControl::StopTransition()
 
 bool TransitionControl::LoadImageFile(const QString& path)
 {
-    const int other = 1 - d->current;
-    if (!path.isEmpty() && d->hinted[other] == path && d->hinted[d->current] != path) {
-        // Decoded two ahead: that loader takes the turn. The picture on
-        // screen stays in the scene; the old loader keeps only its hint.
-        d->loader().clear();
-        d->current = other;
-    }
-    if (d->hinted[d->current] == path) {
-        d->hinted[d->current].clear();
-        // A hinted picture still decoding when it is wanted: decodes outlast
-        // the time a picture stands, so the show hints further ahead.
-        if (!path.isEmpty() && !d->loaders[d->current].prefetchReady())
-            d->decodesOutlast = true;
-    }
-    const bool loads = d->loader().load(d->request(path));
+    // A hinted picture still decoding when it is wanted makes the show
+    // hint further ahead from then on (picturesAhead()).
+    const bool loads = d->loaders.load(d->request(path));
     d->targetFailed = !loads;
     d->loadError.clear();
     if (!loads) {
@@ -504,24 +465,13 @@ bool TransitionControl::LoadImageFile(const QString& path)
 
 void TransitionControl::PrefetchImageFile(const QString& path)
 {
-    // Already decoding as the picture after next: it stays where it is.
-    for (int slot = 0; slot < 2; ++slot) {
-        if (!path.isEmpty() && d->hinted[slot] == path) {
-            d->nextSlot = slot;
-            d->releaseHeldCompletion();
-            return;
-        }
-    }
-    d->nextSlot = d->current;
-    d->loader().prefetch(d->request(path));
-    d->hinted[d->current] = path;
+    d->loaders.hintNext(d->request(path));
     d->releaseHeldCompletion();
 }
 
 void TransitionControl::PrefetchLaterImageFile(const QString& path)
 {
-    d->laterPath = path;
-    d->hintLater();
+    d->loaders.hintLater(d->request(path), d->picturesAhead());
 }
 
 void TransitionControl::prepareBuffers()
@@ -639,7 +589,7 @@ QImage TransitionControl::frame() const
 
 bool TransitionControl::isPrefetchReady() const
 {
-    return d->loaders[d->nextSlot].prefetchReady();
+    return d->loaders.nextReady();
 }
 bool TransitionControl::isDecoding() const
 {
@@ -655,7 +605,7 @@ QString TransitionControl::imageLoadError() const
 }
 int TransitionControl::decodesStarted() const
 {
-    return d->loaders[0].decodesStarted() + d->loaders[1].decodesStarted();
+    return d->loaders.decodesStarted();
 }
 int TransitionControl::picturesAhead() const
 {
