@@ -2,6 +2,7 @@
 
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
+#include "picture/orientation.h"
 
 #include <QIODevice>
 
@@ -177,28 +178,6 @@ Found find(QIODevice& device)
     return found;
 }
 
-QImageIOHandler::Transformations transformation(int orientation)
-{
-    switch (orientation) {
-    case 2:
-        return QImageIOHandler::TransformationMirror;
-    case 3:
-        return QImageIOHandler::TransformationRotate180;
-    case 4:
-        return QImageIOHandler::TransformationFlip;
-    case 5:
-        return QImageIOHandler::TransformationFlipAndRotate90;
-    case 6:
-        return QImageIOHandler::TransformationRotate90;
-    case 7:
-        return QImageIOHandler::TransformationMirrorAndRotate90;
-    case 8:
-        return QImageIOHandler::TransformationRotate270;
-    default:
-        return QImageIOHandler::TransformationNone;
-    }
-}
-
 QImage decodeUpright(const Found& found)
 {
     if (found.jpeg.isEmpty() || !found.frame.isValid() || found.frame.isEmpty())
@@ -208,8 +187,8 @@ QImage decodeUpright(const Found& found)
     JpegDecoder::Result decoded = JpegDecoder::decode(found.jpeg, request);
     if (decoded.image.isNull())
         return {};
-    const QImageIOHandler::Transformations turn = transformation(found.orientation);
-    QImage upright = JpegDecoder::turnedUpright(std::move(decoded.image), turn);
+    const QImageIOHandler::Transformations turn = Orientation::fromExif(found.orientation);
+    QImage upright = Orientation::upright(std::move(decoded.image), turn);
     const QSize picture
         = turn.testFlag(QImageIOHandler::TransformationRotate90) ? found.frame.transposed() : found.frame;
     // Cut the bars a camera adds to fit another shape, centred.

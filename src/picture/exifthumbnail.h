@@ -26,9 +26,6 @@ Found find(QIODevice& device);
 // The same, from an EXIF block's TIFF data (after "Exif\0\0").
 Found fromTiff(const QByteArray& tiff);
 
-// Qt's turn for an EXIF orientation (1..8).
-QImageIOHandler::Transformations transformation(int orientation);
-
 // The thumbnail decoded and turned upright, cut to the picture's shape
 // (a camera may pad a 3:2 picture's thumbnail to 4:3 with bars). Null when
 // there is none or it does not decode.

@@ -4,7 +4,6 @@
 #include "picture/paralleljpeg.h"
 
 #include <QIODevice>
-#include <QTransform>
 
 #include <algorithm>
 #include <csetjmp>
@@ -349,17 +348,6 @@ int scaleNumerator(QSize stored, QSize target, bool powersOfTwo)
             return num;
     }
     return 8;
-}
-
-QImage turnedUpright(QImage stored, QImageIOHandler::Transformations transformation)
-{
-    const bool mirror = transformation.testFlag(QImageIOHandler::TransformationMirror);
-    const bool flip = transformation.testFlag(QImageIOHandler::TransformationFlip);
-    if (mirror || flip)
-        stored.mirror(mirror, flip);
-    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
-        stored = stored.transformed(QTransform().rotate(90));
-    return stored;
 }
 
 Result decode(QIODevice& device, const Request& request)

@@ -48,8 +48,4 @@ Result decode(const QByteArray& bytes, const Request& request);
 // `powersOfTwo` (a clip keeps its edges on whole pixels that way).
 int scaleNumerator(QSize stored, QSize target, bool powersOfTwo);
 
-// The stored picture turned upright as EXIF says (the mirror or flip
-// first, then a quarter turn clockwise), the way Qt's reader turns it.
-QImage turnedUpright(QImage stored, QImageIOHandler::Transformations transformation);
-
 } // namespace JpegDecoder

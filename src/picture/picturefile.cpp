@@ -5,9 +5,8 @@
 #include "picture/heifdecoder.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
+#include "picture/orientation.h"
 #include "picture/paralleljpeg.h"
-
-#include <QTransform>
 
 #include <sys/stat.h>
 
@@ -22,19 +21,6 @@ qint64 area(QSize size)
 bool isPlainFile(const struct stat& st)
 {
     return S_ISREG(st.st_mode);
-}
-
-// Turns a picture as stored upright, by its EXIF orientation.
-QImage turned(const QImage& image, int orientation)
-{
-    // Mirrored first (2, 4, 5, 7), then turned clockwise.
-    const bool acrossVertical = orientation == 2 || orientation == 7;
-    const bool acrossHorizontal = orientation == 4 || orientation == 5;
-    static const int degrees[] = { 0, 0, 0, 180, 0, 90, 90, 90, 270 };
-    QImage result
-        = acrossVertical || acrossHorizontal ? image.mirrored(acrossVertical, acrossHorizontal) : image;
-    const int turn = degrees[orientation];
-    return turn == 0 ? result : result.transformed(QTransform().rotate(turn));
 }
 
 } // namespace
@@ -124,8 +110,9 @@ bool PictureFile::judge()
         return false;
     }
     m_info.format = m_reader.format();
-    m_transposed
-        = m_orientation >= 5 || m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    // The orientation we read (PNG, WebP) or the one the reader applies.
+    m_transposed = Orientation::fromExif(m_orientation).testFlag(QImageIOHandler::TransformationRotate90)
+        || m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
 
     // The least this picture can cost, decoded as small as it goes.
@@ -244,7 +231,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         return {};
     }
     if (m_orientation != 1)
-        image = turned(image, m_orientation);
+        image = Orientation::upright(std::move(image), Orientation::fromExif(m_orientation));
     return image;
 }
 
@@ -262,5 +249,5 @@ QImage PictureFile::readJpeg(
         m_info.error = decoded.error;
         return {};
     }
-    return JpegDecoder::turnedUpright(std::move(decoded.image), m_reader.transformation());
+    return Orientation::upright(std::move(decoded.image), m_reader.transformation());
 }

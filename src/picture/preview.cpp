@@ -2,6 +2,7 @@
 
 #include "base/pathcodec.h"
 #include "picture/exifthumbnail.h"
+#include "picture/orientation.h"
 
 #include <QFile>
 
@@ -53,7 +54,7 @@ PreviewPicture loadThumbnail(const QString& tag)
     thumbnail.image = upright;
     thumbnail.thumbnail = true;
     const bool transposed
-        = ExifThumbnail::transformation(found.orientation).testFlag(QImageIOHandler::TransformationRotate90);
+        = Orientation::fromExif(found.orientation).testFlag(QImageIOHandler::TransformationRotate90);
     thumbnail.fullSize = transposed ? found.frame.transposed() : found.frame;
     return thumbnail;
 }
