@@ -1,5 +1,7 @@
 #include "support/formatfixtures.h"
 
+#include "support/jpegfixtures.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
@@ -53,18 +55,6 @@ void appendBig32(QByteArray& bytes, quint32 value)
         bytes += char((value >> shift) & 0xff);
 }
 
-// EXIF holding only the orientation tag: a little-endian TIFF structure.
-QByteArray exifBlock(int orientation)
-{
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2); // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // 0x0112, SHORT, count 1
-    tiff += char(orientation & 0xff);
-    tiff += QByteArray(3, '\0');
-    tiff += QByteArray(4, '\0'); // no next directory
-    return tiff;
-}
-
 quint32 crc32(const QByteArray& bytes)
 {
     quint32 crc = 0xffffffff;
@@ -79,7 +69,7 @@ quint32 crc32(const QByteArray& bytes)
 // An eXIf chunk right after the header chunk.
 QByteArray pngWithExif(const QByteArray& png, int orientation)
 {
-    const QByteArray exif = exifBlock(orientation);
+    const QByteArray exif = exifOrientationTiff(orientation);
     QByteArray chunk;
     appendBig32(chunk, quint32(exif.size()));
     const QByteArray typed = "eXIf" + exif;
@@ -103,7 +93,7 @@ QByteArray webpWithExif(const QByteArray& webp, const QSize& size, int orientati
         body += char((extent >> 16) & 0xff);
     }
     body += webp.mid(12);
-    const QByteArray exif = exifBlock(orientation);
+    const QByteArray exif = exifOrientationTiff(orientation);
     body += "EXIF";
     appendLittle32(body, quint32(exif.size()));
     body += exif;

@@ -81,7 +81,7 @@ QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int resta
     return bytes;
 }
 
-QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
+QByteArray exifOrientationTiff(int orientation)
 {
     QByteArray tiff("II*\0\x08\0\0\0", 8);
     tiff += QByteArray("\x01\0", 2); // one entry
@@ -89,7 +89,12 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
     tiff += char(orientation & 0xff);
     tiff += QByteArray(3, '\0');
     tiff += QByteArray(4, '\0'); // no next IFD
-    return withExifBlock(jpeg, tiff);
+    return tiff;
+}
+
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
+{
+    return withExifBlock(jpeg, exifOrientationTiff(orientation));
 }
 
 namespace

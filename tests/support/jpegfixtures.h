@@ -16,6 +16,10 @@ QByteArray progressiveJpegBytes(const QImage& image);
 // every `restartInterval` MCUs when not 0.
 QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int restartInterval = 0);
 
+// EXIF data (a little-endian TIFF structure, without the "Exif" header)
+// holding only the orientation tag (1..8), as any format carries it.
+QByteArray exifOrientationTiff(int orientation);
+
 // The same JPEG with an APP1 block holding only the EXIF orientation tag
 // (1..8), put right after the start marker, as cameras do.
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
