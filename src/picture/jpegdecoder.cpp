@@ -262,9 +262,9 @@ Wanted wanted(const jpeg_decompress_struct& cinfo, const Request& request)
 // or more, of the one kind of scan it reads.
 bool forTwoThreads(const jpeg_decompress_struct& cinfo, const Request& request, const Wanted& w)
 {
-    return w.ok && request.twoThreads && w.clip == w.whole && w.scale <= 4
-        && qint64(w.whole.width()) * w.whole.height() >= ParallelJpeg::MinimumPixels
-        && !cinfo.progressive_mode && !cinfo.arith_code && cinfo.data_precision == 8
+    return w.ok && request.twoThreads && w.clip == w.whole
+        && ParallelJpeg::worthTwoThreads(w.whole.size(), w.scale) && !cinfo.progressive_mode
+        && !cinfo.arith_code && cinfo.data_precision == 8
         && (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_GRAYSCALE);
 }
 
@@ -336,6 +336,16 @@ Result run(Session& s, const Request& request, const QByteArray* bytes)
 }
 
 } // namespace
+
+qint64 twoThreadBytes(QSize stored, QSize scaledSize, qint64 fileBytes)
+{
+    if (!scaledSize.isValid() || scaledSize.isEmpty() || fileBytes > LargestFileInMemory)
+        return 0;
+    const int scale = scaleNumerator(stored, scaledSize, false);
+    return ParallelJpeg::worthTwoThreads(stored, scale)
+        ? fileBytes + ParallelJpeg::workingBytes(stored, scale)
+        : 0;
+}
 
 int scaleNumerator(QSize stored, QSize target, bool powersOfTwo)
 {

@@ -43,6 +43,13 @@ constexpr qint64 LargestFileInMemory = 64LL * 1024 * 1024;
 Result decode(QIODevice& device, const Request& request);
 Result decode(const QByteArray& bytes, const Request& request);
 
+// What decoding a whole picture on two threads adds (the file in memory and
+// the second thread's share), for the caller to count before it sets
+// Request::twoThreads; 0 when such a decode stays on one thread. The scan's
+// kind is known only once decoding starts: a progressive one is the
+// caller's to rule out.
+qint64 twoThreadBytes(QSize stored, QSize scaledSize, qint64 fileBytes);
+
 // The DCT scale (numerator over 8) that decodes `stored` to the smallest
 // size still covering `target` both ways; powers of two only when
 // `powersOfTwo` (a clip keeps its edges on whole pixels that way).

@@ -117,7 +117,9 @@ public:
         }
         if (secondThread) {
             try {
-                m_places.resize(std::min<std::size_t>(MeetingPlaces, std::size_t(m_totalMcus)));
+                // After a restart marker the meeting is known beforehand.
+                if (m_frame.restartInterval == 0)
+                    m_places.resize(std::min<std::size_t>(MeetingPlaces, std::size_t(m_totalMcus)));
                 m_store = std::make_unique_for_overwrite<int16_t[]>(
                     std::size_t(storedMcus()) * std::size_t(m_layout.coefficients));
                 second = std::thread([this, pixels] { secondThreadRun(pixels); });
@@ -357,7 +359,8 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
     if (scaleNumerator < 1 || scaleNumerator > 4 || !JpegScan::parse(bytes, size, *frame))
         return {};
     if (secondThread
-        && (qint64(frame->width) * frame->height < MinimumPixels || std::thread::hardware_concurrency() < 2))
+        && (!worthTwoThreads(QSize(frame->width, frame->height), scaleNumerator)
+            || std::thread::hardware_concurrency() < 2))
         return {};
     TwoThreadDecode decode(
         *frame, bytes + frame->scanStart, size - frame->scanStart, scaleNumerator, abandoned);
@@ -367,6 +370,12 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
     if (result.outcome != Outcome::Done)
         result.image = QImage();
     return result;
+}
+
+bool worthTwoThreads(QSize stored, int scaleNumerator)
+{
+    return scaleNumerator >= 1 && scaleNumerator <= 4
+        && qint64(stored.width()) * stored.height() >= MinimumPixels;
 }
 
 qint64 workingBytes(QSize stored, int scaleNumerator)

@@ -36,6 +36,10 @@ struct Result {
 // Smaller pictures are not worth a second thread.
 constexpr qint64 MinimumPixels = 2'000'000;
 
+// Whether a picture stored at this size and shrunk by scaleNumerator/8 is
+// one this decoder shares out: big enough, and shrunk by half or more.
+bool worthTwoThreads(QSize stored, int scaleNumerator);
+
 // `scaleNumerator` from 1 to 4. With `secondThread` false the same decode
 // runs on the calling thread alone (for tests and comparisons).
 Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,

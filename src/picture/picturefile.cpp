@@ -6,7 +6,6 @@
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
 #include "picture/orientation.h"
-#include "picture/paralleljpeg.h"
 
 #include <sys/stat.h>
 
@@ -165,15 +164,10 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
 
 qint64 PictureFile::twoThreadBytes(QSize scaledSize, const QRect& clip) const
 {
-    // A big picture shrunk by half or more, whole, can be decoded on two
-    // threads from the file in memory.
-    if (m_info.format != "jpeg" || m_info.progressive || !clip.isNull()
-        || area(m_storedSize) < ParallelJpeg::MinimumPixels || !scaledSize.isValid() || scaledSize.isEmpty())
+    // Only a whole baseline JPEG is shared out.
+    if (m_info.format != "jpeg" || m_info.progressive || !clip.isNull())
         return 0;
-    const int scale = JpegDecoder::scaleNumerator(m_storedSize, scaledSize, false);
-    if (scale > 4 || m_file.size() > JpegDecoder::LargestFileInMemory)
-        return 0;
-    return m_file.size() + ParallelJpeg::workingBytes(m_storedSize, scale);
+    return JpegDecoder::twoThreadBytes(m_storedSize, scaledSize, m_file.size());
 }
 
 QString PictureFile::readerError(const QString& fallback) const
