@@ -120,7 +120,8 @@ int readComponents(ByteStream& in, Shape& shape)
 
 bool walk(ByteStream& in, Shape& shape)
 {
-    int segmentsBeforeFrame = 0;
+    int segments = 0;
+    int frameComponents = 0;
     bool frameSeen = false;
     if (in.get() != 0xFF || in.get() != 0xD8)
         return false;
@@ -141,9 +142,9 @@ bool walk(ByteStream& in, Shape& shape)
         if (code == 0xD9)
             return true; // end of image
         if (code == 0xC2 || code == 0xC6 || code == 0xCA || code == 0xCE)
-            shape.progressive = true;
+            shape.progressive = shape.multipleScans = true;
         const bool frame = isFrameHeader(code) && !frameSeen;
-        if (!frame && !frameSeen && ++segmentsBeforeFrame > MaxSegmentsBeforeFrame) {
+        if (++segments > MaxSegments) {
             shape.segmentFlood = true;
             return false;
         }
@@ -163,11 +164,25 @@ bool walk(ByteStream& in, Shape& shape)
             const int components = readComponents(in, shape);
             if (components < 0)
                 return false;
+            frameComponents = (components - 1) / 3;
             read = 7 + components;
             if (length < read)
                 return false;
+        } else if (code == 0xDA) {
+            // A first scan of fewer components than the frame has makes
+            // the decoder gather the whole frame, as a progressive one does.
+            const int inScan = in.get();
+            if (inScan < 0)
+                return false;
+            read = 3;
+            if (++shape.scans == 1 && inScan < frameComponents)
+                shape.multipleScans = true;
+            if (shape.scans > MaxScans) {
+                shape.scanFlood = true;
+                return false;
+            }
         }
-        if (!in.skip(length - read))
+        if (length < read || !in.skip(length - read))
             return false;
         // After a scan header (0xDA) comes entropy-coded data, which the
         // search for 0xFF walks through: inside it 0xFF is followed only by
@@ -176,6 +191,13 @@ bool walk(ByteStream& in, Shape& shape)
 }
 
 } // namespace
+
+bool Shape::tooManyScans() const
+{
+    // The frame's blocks, every component at its own sampling.
+    const qint64 blocks = coefficientBytes / (64 * 2);
+    return scanFlood || (multipleScans && qint64(scans) * blocks > MaxScanBlocks);
+}
 
 Shape inspect(QIODevice& device)
 {

@@ -14,24 +14,43 @@ namespace JpegCheck
 // is allowed. Reads the file in small chunks; the device is left at its start.
 bool isComplete(QIODevice& device);
 
-// More segments than this before the frame header is no camera's doing:
-// a file padded with tens of thousands of empty segments makes the
-// decoder's header read take quadratic time.
-constexpr int MaxSegmentsBeforeFrame = 4096;
+// More segments than this is no camera's doing: a file padded with tens of
+// thousands of empty segments, before the frame header or after it, makes
+// the decoder's reading take quadratic time.
+constexpr int MaxSegments = 4096;
+// The camera thumbnail's walk stops at the frame; the same bound serves.
+constexpr int MaxSegmentsBeforeFrame = MaxSegments;
+
+// A progressive or multi-scan picture is decoded once per scan over the
+// whole frame. Encoders write ten or so; thousands of scans make one small
+// file take many seconds. The walk stops past this many; a picture whose
+// scans times its blocks pass MaxScanBlocks is refused as well.
+constexpr int MaxScans = 500;
+constexpr qint64 MaxScanBlocks = 48LL * 1000 * 1000;
 
 struct Shape {
     bool complete = false;
     // Progressive pictures make the decoder hold the whole picture's
     // coefficients (about 3 bytes a pixel) whatever size it is decoded at.
     bool progressive = false;
-    // The walk stopped at MaxSegmentsBeforeFrame (complete is false).
+    // Decoded scan by scan: progressive, or sequential with the components
+    // in scans of their own. Either way the decoder holds the whole frame's
+    // coefficients.
+    bool multipleScans = false;
+    // The walk stopped at MaxSegments (complete is false).
     bool segmentFlood = false;
+    // The walk stopped past MaxScans (complete is false).
+    bool scanFlood = false;
+    int scans = 0;
     // The size the frame header gives, as stored; empty before the frame.
     QSize frame;
     // The memory the decoder's coefficients of the whole frame take (two
     // bytes each, every component at its own sampling, padded to whole
     // MCUs): what a progressive picture holds however small it is shown.
     qint64 coefficientBytes = 0;
+
+    // Whether decoding it scan by scan is more work than MaxScanBlocks.
+    bool tooManyScans() const;
 };
 Shape inspect(QIODevice& device);
 

@@ -32,11 +32,6 @@ const Cosines& cosines()
     return table;
 }
 
-inline uint8_t clamp255(int value)
-{
-    return uint8_t(std::clamp(value, 0, 255));
-}
-
 // libjpeg's fixed point, worked out rather than looked up, which the
 // compiler does for eight pixels at once where the processor can.
 [[gnu::always_inline]] inline void convertColours(
@@ -100,8 +95,9 @@ void shrunkIdct(const int16_t* in, int dc, const std::array<float, 64>& dequant,
             float sum = 128.5f;
             for (int v = 0; v < kept; ++v)
                 sum += rows[v][x] * cos[y][v];
-            // Truncation floors every value that is not clamped to 0.
-            line[x] = clamp255(int(sum));
+            // Clamped while still a float: a hostile table can take it past
+            // any int. Truncation then floors it.
+            line[x] = uint8_t(std::clamp(sum, 0.0f, 255.0f));
         }
     }
 }
@@ -161,7 +157,7 @@ void RowRenderer::inverseDct(const int16_t* in, const Plane& plane, uint32_t dcS
     for (int i = 1; i < kept * kept && flat; ++i)
         flat = in[i] == 0;
     if (flat) {
-        const uint8_t value = clamp255(int(float(dc) * plane.dequant[0] / 8.0f + 128.5f));
+        const uint8_t value = uint8_t(std::clamp(float(dc) * plane.dequant[0] / 8.0f + 128.5f, 0.0f, 255.0f));
         for (int y = 0; y < kept; ++y)
             std::memset(out + std::size_t(y) * plane.wide, value, std::size_t(kept));
         return;

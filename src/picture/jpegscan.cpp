@@ -25,16 +25,32 @@ int be16(const uint8_t* p)
     return (p[0] << 8) | p[1];
 }
 
-bool buildHuffman(const uint8_t* counts, const uint8_t* symbols, int total, HuffmanTable& table)
+// The lookup tables of one Huffman table. libjpeg refuses a table whose
+// codes overflow their lengths, or fill a length's whole code space (an
+// all-ones code), and a DC table with a symbol over 15; so does this. The
+// counts are checked before any code is written, so no count can write
+// past the lookups.
+bool buildHuffman(const HuffmanCodes& codes, bool isDc, HuffmanTable& table)
 {
     table = HuffmanTable {};
-    std::copy_n(symbols, total, table.values.begin());
+    int total = 0;
+    for (const uint8_t n : codes.counts)
+        total += n;
+    if (total > 256)
+        return false;
+    for (int i = 0; i < total; ++i) {
+        if (isDc && codes.symbols[std::size_t(i)] > 15)
+            return false;
+    }
+    table.values = codes.symbols;
     int code = 0, index = 0;
     for (int length = 1; length <= 16; ++length) {
-        const int n = counts[length - 1];
-        table.offset[length] = index - code;
+        const int n = codes.counts[std::size_t(length - 1)];
+        if (code + n >= (1 << length) && n > 0)
+            return false;
+        table.offset[std::size_t(length)] = index - code;
         for (int i = 0; i < n; ++i, ++index, ++code) {
-            const int symbol = symbols[index];
+            const int symbol = codes.symbols[std::size_t(index)];
             if (length <= HuffmanTable::LookBits) {
                 const int shift = HuffmanTable::LookBits - length;
                 for (int fill = 0; fill < (1 << shift); ++fill)
@@ -51,16 +67,15 @@ bool buildHuffman(const uint8_t* counts, const uint8_t* symbols, int total, Huff
                 }
             }
         }
-        table.maxCode[length] = n ? code - 1 : -1;
-        // More codes of a length than its bits can tell apart.
-        if (code > (1 << length))
-            return false;
+        table.maxCode[std::size_t(length)] = n ? code - 1 : -1;
         code <<= 1;
     }
     table.defined = true;
     return true;
 }
 
+// Keeps each table's counts and symbols; the DHT segment's own shape is
+// checked here, as libjpeg checks it while reading the header.
 bool readTables(const uint8_t* s, std::size_t length, Frame& frame)
 {
     while (length > 0) {
@@ -72,9 +87,11 @@ bool readTables(const uint8_t* s, std::size_t length, Frame& frame)
             total += s[1 + i];
         if (total > 256 || std::size_t(17 + total) > length)
             return false;
-        if (!buildHuffman(
-                s + 1, s + 17, total, kind == 0 ? frame.dc[std::size_t(id)] : frame.ac[std::size_t(id)]))
-            return false;
+        HuffmanCodes& codes = kind == 0 ? frame.dcCodes[std::size_t(id)] : frame.acCodes[std::size_t(id)];
+        codes = HuffmanCodes {};
+        std::copy_n(s + 1, 16, codes.counts.begin());
+        std::copy_n(s + 17, total, codes.symbols.begin());
+        codes.defined = true;
         s += 17 + total;
         length -= std::size_t(17 + total);
     }
@@ -105,8 +122,9 @@ bool readFrame(const uint8_t* s, std::size_t length, Frame& frame)
     frame.height = be16(s + 1);
     frame.width = be16(s + 3);
     const int count = s[5];
+    // libjpeg wants the segment's length to be exactly its components'.
     if (frame.width == 0 || frame.height == 0 || (count != 1 && count != 3)
-        || length < std::size_t(6 + 3 * count))
+        || length != std::size_t(6 + 3 * count))
         return false;
     frame.components.clear();
     for (int i = 0; i < count; ++i) {
@@ -127,7 +145,8 @@ bool readFrame(const uint8_t* s, std::size_t length, Frame& frame)
         frame.hMax = std::max(frame.hMax, c.h);
         frame.vMax = std::max(frame.vMax, c.v);
     }
-    return true;
+    // libjpeg refuses more blocks in an MCU than this.
+    return frame.blocksPerMcu() <= 10;
 }
 
 bool readScanHeader(const uint8_t* s, std::size_t length, Frame& frame)
@@ -141,8 +160,17 @@ bool readScanHeader(const uint8_t* s, std::size_t length, Frame& frame)
             return false;
         c.dcTable = s[2 + 2 * i] >> 4;
         c.acTable = s[2 + 2 * i] & 15;
-        if (c.dcTable > 3 || c.acTable > 3 || !frame.dc[std::size_t(c.dcTable)].defined
-            || !frame.ac[std::size_t(c.acTable)].defined || !frame.quantDefined[std::size_t(c.quantTable)])
+        if (c.dcTable > 3 || c.acTable > 3 || !frame.quantDefined[std::size_t(c.quantTable)])
+            return false;
+        const HuffmanCodes& dcCodes = frame.dcCodes[std::size_t(c.dcTable)];
+        const HuffmanCodes& acCodes = frame.acCodes[std::size_t(c.acTable)];
+        if (!dcCodes.defined || !acCodes.defined)
+            return false;
+        // Each table once, however many components share it.
+        HuffmanTable& dc = frame.dc[std::size_t(c.dcTable)];
+        HuffmanTable& ac = frame.ac[std::size_t(c.acTable)];
+        if ((!dc.defined && !buildHuffman(dcCodes, true, dc))
+            || (!ac.defined && !buildHuffman(acCodes, false, ac)))
             return false;
     }
     // The whole band of coefficients, no successive approximation.
@@ -188,7 +216,7 @@ bool parse(const uint8_t* d, std::size_t n, Frame& frame)
                 return false;
             break;
         case 0xDD:
-            if (body < 2)
+            if (body != 2)
                 return false;
             frame.restartInterval = be16(s);
             break;
@@ -223,6 +251,14 @@ bool parse(const uint8_t* d, std::size_t n, Frame& frame)
         }
         i += 2 + length;
     }
+}
+
+int Frame::blocksPerMcu() const
+{
+    int blocks = 0;
+    for (const Component& c : components)
+        blocks += c.h * c.v;
+    return blocks;
 }
 
 McuLayout layout(const Frame& frame, int scaleNumerator)

@@ -32,6 +32,15 @@ struct HuffmanTable {
     bool defined = false;
 };
 
+// A table as its DHT segment gives it; built into a HuffmanTable only when
+// a scan uses it, and then by libjpeg's rules, so that a file this reader
+// takes is one libjpeg takes too.
+struct HuffmanCodes {
+    std::array<uint8_t, 16> counts {}; // codes of each length, 1 to 16
+    std::array<uint8_t, 256> symbols {};
+    bool defined = false;
+};
+
 struct Component {
     int id = 0;
     int h = 1, v = 1; // sampling factors
@@ -45,10 +54,12 @@ struct Frame {
     std::vector<Component> components; // in scan order, which is frame order
     std::array<std::array<uint16_t, 64>, 4> quant {}; // natural order
     std::array<bool, 4> quantDefined {};
-    std::array<HuffmanTable, 4> dc, ac;
+    std::array<HuffmanCodes, 4> dcCodes, acCodes;
+    std::array<HuffmanTable, 4> dc, ac; // only those the scan uses are built
     std::size_t scanStart = 0; // first byte of the entropy-coded data
     int restartInterval = 0; // MCUs between restart markers; 0: none
 
+    int blocksPerMcu() const;
     int mcusWide() const { return (width + 8 * hMax - 1) / (8 * hMax); }
     int mcusHigh() const { return (height + 8 * vMax - 1) / (8 * vMax); }
 };
