@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace JpegCheck
@@ -90,9 +91,15 @@ qint64 roundUp(qint64 value, qint64 multiple)
     return (value + multiple - 1) / multiple * multiple;
 }
 
+// Each component of the frame: its id and its blocks.
+struct FrameComponent {
+    int id = -1;
+    qint64 blocks = 0;
+};
+
 // Reads the components of a frame header (after the size) and works out the
 // coefficients' memory as the decoder lays them out; the bytes read.
-int readComponents(ByteStream& in, Shape& shape)
+int readComponents(ByteStream& in, Shape& shape, std::array<FrameComponent, 4>& components)
 {
     const int count = in.get();
     if (count < 1 || count > 4)
@@ -103,6 +110,7 @@ int readComponents(ByteStream& in, Shape& shape)
         const int id = in.get(), hv = in.get(), table = in.get();
         if (id < 0 || hv < 0 || table < 0)
             return -1;
+        components[std::size_t(i)].id = id;
         sampling[i][0] = std::max(1, hv >> 4);
         sampling[i][1] = std::max(1, hv & 15);
         maxH = std::max(maxH, sampling[i][0]);
@@ -113,6 +121,7 @@ int readComponents(ByteStream& in, Shape& shape)
         const auto [h, v] = sampling[i];
         const qint64 blocksWide = roundUp((width * h + maxH * 8 - 1) / (maxH * 8), h);
         const qint64 blocksHigh = roundUp((height * v + maxV * 8 - 1) / (maxV * 8), v);
+        components[std::size_t(i)].blocks = blocksWide * blocksHigh;
         shape.coefficientBytes += blocksWide * blocksHigh * 64 * 2;
     }
     return 1 + 3 * count;
@@ -122,6 +131,7 @@ bool walk(ByteStream& in, Shape& shape)
 {
     int segments = 0;
     int frameComponents = 0;
+    std::array<FrameComponent, 4> components;
     bool frameSeen = false;
     if (in.get() != 0xFF || in.get() != 0xD8)
         return false;
@@ -161,11 +171,11 @@ bool walk(ByteStream& in, Shape& shape)
             if (height < 0 || width < 0)
                 return false;
             shape.frame = QSize(width, height);
-            const int components = readComponents(in, shape);
-            if (components < 0)
+            const int componentBytes = readComponents(in, shape, components);
+            if (componentBytes < 0)
                 return false;
-            frameComponents = (components - 1) / 3;
-            read = 7 + components;
+            frameComponents = (componentBytes - 1) / 3;
+            read = 7 + componentBytes;
             if (length < read)
                 return false;
         } else if (code == 0xDA) {
@@ -181,6 +191,15 @@ bool walk(ByteStream& in, Shape& shape)
                 shape.scanFlood = true;
                 return false;
             }
+            // The scan goes over every block of its components.
+            for (int i = 0; i < inScan && read + 2 <= length; ++i, read += 2) {
+                const int id = in.get();
+                if (id < 0 || in.get() < 0)
+                    return false;
+                for (const FrameComponent& c : components)
+                    if (c.id == id)
+                        shape.scanBlocks += c.blocks;
+            }
         }
         if (length < read || !in.skip(length - read))
             return false;
@@ -194,9 +213,7 @@ bool walk(ByteStream& in, Shape& shape)
 
 bool Shape::tooManyScans() const
 {
-    // The frame's blocks, every component at its own sampling.
-    const qint64 blocks = coefficientBytes / (64 * 2);
-    return scanFlood || (multipleScans && qint64(scans) * blocks > MaxScanBlocks);
+    return scanFlood || (multipleScans && scanBlocks > MaxScanBlocks);
 }
 
 Shape inspect(QIODevice& device)

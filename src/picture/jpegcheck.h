@@ -21,12 +21,16 @@ constexpr int MaxSegments = 4096;
 // The camera thumbnail's walk stops at the frame; the same bound serves.
 constexpr int MaxSegmentsBeforeFrame = MaxSegments;
 
-// A progressive or multi-scan picture is decoded once per scan over the
-// whole frame. Encoders write ten or so; thousands of scans make one small
-// file take many seconds. The walk stops past this many; a picture whose
-// scans times its blocks pass MaxScanBlocks is refused as well.
-constexpr int MaxScans = 500;
-constexpr qint64 MaxScanBlocks = 48LL * 1000 * 1000;
+// A progressive or multi-scan picture is decoded once per scan over every
+// block of the scan's components, and a refinement scan costs some 0.2 us
+// a block. Encoders write ten or so scans (libjpeg's progression: 10 for
+// colour, some 7 times the luma's blocks in all); a file of thousands makes
+// one decode take many seconds. The walk stops past MaxScans; a picture
+// whose scans go over more than MaxScanBlocks blocks in all is refused too.
+// The largest progressive picture the budget takes (some 42 megapixels at
+// 4:2:0) needs 4.7 million with libjpeg's progression.
+constexpr int MaxScans = 100;
+constexpr qint64 MaxScanBlocks = 6LL * 1000 * 1000;
 
 struct Shape {
     bool complete = false;
@@ -42,6 +46,7 @@ struct Shape {
     // The walk stopped past MaxScans (complete is false).
     bool scanFlood = false;
     int scans = 0;
+    qint64 scanBlocks = 0; // the blocks all scans go over
     // The size the frame header gives, as stored; empty before the frame.
     QSize frame;
     // The memory the decoder's coefficients of the whole frame take (two

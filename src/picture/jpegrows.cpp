@@ -9,17 +9,31 @@ namespace JpegScan
 namespace
 {
 
-// The shrunk inverse DCT of N points from N coefficients: the block's
-// cosines sampled at the centres of the N pixels that stand for eight.
+// The shrunk inverse DCT of N points, as libjpeg computes it: at 2 and 4
+// points the averages of the whole block's pixels in fours or pairs (each
+// frequency's cosine averaged over the pixels), at other sizes the block's
+// first N cosines sampled at the centres of the N pixels that stand for
+// eight. Indexed by the kept frequencies (see JpegScan::frequencies).
 struct Cosines {
-    float at[9][8][8] {}; // [points][pixel][frequency]
+    float at[9][8][8] {}; // [points][pixel][kept frequency]
     Cosines()
     {
         for (int points = 1; points <= 8; ++points) {
+            const Frequencies kept = frequencies(points);
+            const bool averaged = points == 2 || points == 4;
             for (int x = 0; x < points; ++x) {
-                for (int u = 0; u < points; ++u) {
-                    const double scale = u == 0 ? std::sqrt(0.5) : 1.0;
-                    at[points][x][u] = float(0.5 * scale * std::cos((2 * x + 1) * u * M_PI / (2.0 * points)));
+                for (int i = 0; i < kept.count; ++i) {
+                    const int f = kept.of[std::size_t(i)];
+                    const double scale = 0.5 * (f == 0 ? std::sqrt(0.5) : 1.0);
+                    double value = 0;
+                    if (averaged) {
+                        const int group = 8 / points;
+                        for (int p = x * group; p < (x + 1) * group; ++p)
+                            value += std::cos((2 * p + 1) * f * M_PI / 16.0) / group;
+                    } else {
+                        value = std::cos((2 * x + 1) * f * M_PI / (2.0 * points));
+                    }
+                    at[points][x][i] = float(scale * value);
                 }
             }
         }
@@ -66,34 +80,34 @@ void yCbCrToRgb(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* li
     convert(y, cb, cr, line, count);
 }
 
-// The block's cosines from its first Kept coefficients each way,
-// sampled at the centres of the Kept pixels that stand for its eight;
-// 0 for a size given at run time.
-template <int Kept>
+// The block's `Points` x `Points` samples from its kept coefficients
+// (`span` frequencies each way); 0 for a size given at run time.
+template <int Points>
 void shrunkIdct(const int16_t* in, int dc, const std::array<float, 64>& dequant, std::size_t stride,
-    uint8_t* out, int kept = Kept)
+    uint8_t* out, int points = Points)
 {
-    if constexpr (Kept > 0)
-        kept = Kept;
-    const auto& cos = cosines().at[kept];
+    if constexpr (Points > 0)
+        points = Points;
+    const int span = Points == 2 ? 5 : Points == 4 ? 7 : Points > 0 ? Points : frequencies(points).count;
+    const auto& cos = cosines().at[points];
     float rows[8][8] = {};
-    for (int v = 0; v < kept; ++v) {
+    for (int v = 0; v < span; ++v) {
         float coefficients[8];
-        for (int u = 0; u < kept; ++u)
+        for (int u = 0; u < span; ++u)
             coefficients[u]
-                = float(v == 0 && u == 0 ? dc : in[v * kept + u]) * dequant[std::size_t(v * kept + u)];
-        for (int x = 0; x < kept; ++x) {
+                = float(v == 0 && u == 0 ? dc : in[v * span + u]) * dequant[std::size_t(v * span + u)];
+        for (int x = 0; x < points; ++x) {
             float sum = 0;
-            for (int u = 0; u < kept; ++u)
+            for (int u = 0; u < span; ++u)
                 sum += coefficients[u] * cos[x][u];
             rows[v][x] = sum;
         }
     }
-    for (int y = 0; y < kept; ++y) {
+    for (int y = 0; y < points; ++y) {
         uint8_t* line = out + std::size_t(y) * stride;
-        for (int x = 0; x < kept; ++x) {
+        for (int x = 0; x < points; ++x) {
             float sum = 128.5f;
-            for (int v = 0; v < kept; ++v)
+            for (int v = 0; v < span; ++v)
                 sum += rows[v][x] * cos[y][v];
             // Clamped while still a float: a hostile table can take it past
             // any int. Truncation then floors it.
@@ -112,20 +126,26 @@ RowRenderer::RowRenderer(const Frame& frame, const McuLayout& layout)
     , m_outHigh((frame.height * layout.kept + 7) / 8)
 {
     const int kept = layout.kept;
-    for (const Component& component : frame.components) {
+    for (std::size_t c = 0; c < frame.components.size(); ++c) {
+        const Component& component = frame.components[c];
         const auto& quant = frame.quant[std::size_t(component.quantTable)];
         Plane plane;
-        for (int v = 0; v < kept; ++v)
-            for (int u = 0; u < kept; ++u)
-                plane.dequant[std::size_t(v * kept + u)] = quant[std::size_t(v * 8 + u)];
-        plane.wide = std::size_t(frame.mcusWide()) * std::size_t(kept * component.h);
-        plane.mcuWide = std::size_t(kept * component.h);
-        plane.shiftX = frame.hMax / component.h - 1;
-        plane.shiftY = frame.vMax / component.v - 1;
-        plane.samples.resize(plane.wide * std::size_t(kept * component.v));
+        const int points = layout.points[c];
+        plane.points = points;
+        const Frequencies used = frequencies(points);
+        plane.span = used.count;
+        for (int v = 0; v < used.count; ++v)
+            for (int u = 0; u < used.count; ++u)
+                plane.dequant[std::size_t(v * used.count + u)]
+                    = quant[std::size_t(used.of[std::size_t(v)] * 8 + used.of[std::size_t(u)])];
+        plane.wide = std::size_t(frame.mcusWide()) * std::size_t(points * component.h);
+        plane.mcuWide = std::size_t(points * component.h);
+        plane.shiftX = frame.hMax * kept / (component.h * points) - 1;
+        plane.shiftY = frame.vMax * kept / (component.v * points) - 1;
+        plane.samples.resize(plane.wide * std::size_t(points * component.v));
         for (int b = 0; b < component.h * component.v; ++b)
-            m_blockAt.push_back(
-                std::size_t((b / component.h) * kept) * plane.wide + std::size_t((b % component.h) * kept));
+            m_blockAt.push_back(std::size_t((b / component.h) * points) * plane.wide
+                + std::size_t((b % component.h) * points));
         m_planes.push_back(std::move(plane));
     }
 }
@@ -148,22 +168,22 @@ void RowRenderer::render(int mcuRow, const int16_t* mcus, const uint32_t* dcShif
         colourRow(r, reinterpret_cast<QRgb*>(pixels.first + qsizetype(top + r) * pixels.stride));
 }
 
-// A block's kept coefficients to kept x kept samples.
+// A block's kept coefficients to points x points samples.
 void RowRenderer::inverseDct(const int16_t* in, const Plane& plane, uint32_t dcShift, uint8_t* out) const
 {
-    const int kept = m_layout.kept;
+    const int points = plane.points;
     const int dc = int16_t(uint16_t(uint32_t(uint16_t(in[0])) + dcShift));
     bool flat = true;
-    for (int i = 1; i < kept * kept && flat; ++i)
+    for (int i = 1; i < plane.span * plane.span && flat; ++i)
         flat = in[i] == 0;
     if (flat) {
         const uint8_t value = uint8_t(std::clamp(float(dc) * plane.dequant[0] / 8.0f + 128.5f, 0.0f, 255.0f));
-        for (int y = 0; y < kept; ++y)
-            std::memset(out + std::size_t(y) * plane.wide, value, std::size_t(kept));
+        for (int y = 0; y < points; ++y)
+            std::memset(out + std::size_t(y) * plane.wide, value, std::size_t(points));
         return;
     }
-    // The common shrinks have sizes the compiler knows and unrolls.
-    switch (kept) {
+    // The common sizes are ones the compiler knows and unrolls.
+    switch (points) {
     case 1:
         return shrunkIdct<1>(in, dc, plane.dequant, plane.wide, out);
     case 2:
@@ -172,14 +192,19 @@ void RowRenderer::inverseDct(const int16_t* in, const Plane& plane, uint32_t dcS
         return shrunkIdct<3>(in, dc, plane.dequant, plane.wide, out);
     case 4:
         return shrunkIdct<4>(in, dc, plane.dequant, plane.wide, out);
+    case 6:
+        return shrunkIdct<6>(in, dc, plane.dequant, plane.wide, out);
+    case 8:
+        return shrunkIdct<8>(in, dc, plane.dequant, plane.wide, out);
     default:
-        return shrunkIdct<0>(in, dc, plane.dequant, plane.wide, out, kept);
+        return shrunkIdct<0>(in, dc, plane.dequant, plane.wide, out, points);
     }
 }
 
-// A row of the plane at the picture's width: a component sampled at
-// half the rate across is widened with libjpeg's triangle (each new
-// sample three quarters its own, one quarter its nearer neighbour's).
+// A row of the plane at the picture's width: a component still at half
+// the rate across is widened with libjpeg's triangle (each new sample three
+// quarters its own, one quarter its nearer neighbour's, rounded as libjpeg
+// rounds them).
 const uint8_t* RowRenderer::widened(const Plane& plane, int row, std::vector<uint8_t>& scratch) const
 {
     const uint8_t* samples = plane.samples.data() + std::size_t(row >> plane.shiftY) * plane.wide;
@@ -188,11 +213,17 @@ const uint8_t* RowRenderer::widened(const Plane& plane, int row, std::vector<uin
     const int count = (m_outWide + 1) / 2;
     scratch.resize(std::size_t(count) * 2);
     uint8_t* out = scratch.data();
-    const int last = int(plane.wide) - 1;
+    const int last = count - 1; // the last sample of the picture, not of the padding
+    // At 1/8 libjpeg repeats each sample instead.
+    if (m_layout.kept == 1) {
+        for (int i = 0; i < count; ++i)
+            out[2 * i] = out[2 * i + 1] = samples[i];
+        return out;
+    }
     for (int i = 0; i < count; ++i) {
-        const int here = 3 * samples[i] + 2;
-        out[2 * i] = uint8_t((here + samples[std::max(i - 1, 0)]) >> 2);
-        out[2 * i + 1] = uint8_t((here + samples[std::min(i + 1, last)]) >> 2);
+        const int here = 3 * samples[i];
+        out[2 * i] = uint8_t((here + samples[std::max(i - 1, 0)] + 1) >> 2);
+        out[2 * i + 1] = uint8_t((here + samples[std::min(i + 1, last)] + 2) >> 2);
     }
     return out;
 }

@@ -19,10 +19,10 @@ struct Pixels {
 };
 
 // Turns rows of MCUs' coefficients into rows of 32-bit pixels, one row of
-// MCUs at a time; each thread has its own. Every block gives kept x kept
-// samples (its cosines sampled at the centres of the pixels that stand for
-// its eight); a component sampled at half the rate is widened with
-// libjpeg's triangle across and repeated down.
+// MCUs at a time; each thread has its own. Every block gives points x
+// points samples (its cosines sampled at the centres of the pixels that
+// stand for its eight), as the layout chose them; a component still at half
+// the rate across is widened with libjpeg's triangle.
 class RowRenderer
 {
 public:
@@ -42,7 +42,9 @@ private:
         std::array<float, 64> dequant {}; // for the kept coefficients
         std::vector<uint8_t> samples; // one row of MCUs
         std::size_t wide = 0, mcuWide = 0;
-        int shiftX = 0, shiftY = 0; // 1 where sampled at half the rate
+        int points = 1; // samples a block gives each way
+        int span = 1; // kept frequencies each way
+        int shiftX = 0, shiftY = 0; // 1 where still at half the rate
     };
 
     void inverseDct(const int16_t* in, const Plane& plane, uint32_t dcShift, uint8_t* out) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace JpegScan
 {
@@ -261,21 +262,57 @@ int Frame::blocksPerMcu() const
     return blocks;
 }
 
+Frequencies frequencies(int points)
+{
+    Frequencies result;
+    const auto add = [&](std::initializer_list<int> list) {
+        for (const int f : list)
+            result.of[std::size_t(result.count++)] = uint8_t(f);
+    };
+    if (points == 2)
+        add({ 0, 1, 3, 5, 7 });
+    else if (points == 4)
+        add({ 0, 1, 2, 3, 5, 6, 7 });
+    else
+        for (int f = 0; f < points; ++f)
+            add({ f });
+    return result;
+}
+
 McuLayout layout(const Frame& frame, int scaleNumerator)
 {
     McuLayout result;
     result.kept = std::clamp(scaleNumerator, 1, 8);
-    for (std::size_t k = 0; k < result.keptAt.size(); ++k) {
-        const int natural = NaturalOrder[k], row = natural / 8, column = natural % 8;
-        result.keptAt[k]
-            = int8_t(k < 64 && row < result.kept && column < result.kept ? row * result.kept + column : -1);
+    for (int points = 1; points <= 8; ++points) {
+        const Frequencies kept = frequencies(points);
+        std::array<int, 8> place;
+        place.fill(-1);
+        for (int i = 0; i < kept.count; ++i)
+            place[kept.of[std::size_t(i)]] = i;
+        for (std::size_t k = 0; k < 80; ++k) {
+            const int natural = NaturalOrder[k], row = place[std::size_t(natural / 8)],
+                      column = place[std::size_t(natural % 8)];
+            result.keptAt[std::size_t(points)][k]
+                = int8_t(k < 64 && row >= 0 && column >= 0 ? row * kept.count + column : -1);
+        }
     }
+    const int kept = result.kept;
     for (std::size_t c = 0; c < frame.components.size(); ++c) {
         const Component& component = frame.components[c];
+        // libjpeg's choice: double a component's points while that still
+        // divides evenly into the full size both ways.
+        int points = kept;
+        while (points < 8 && (frame.hMax * kept) % (component.h * points * 2) == 0
+            && (frame.vMax * kept) % (component.v * points * 2) == 0)
+            points *= 2;
+        result.points[c] = points;
+        if (frame.vMax * kept != component.v * points)
+            result.upsampledDown = true;
         for (int b = 0; b < component.h * component.v; ++b) {
             result.blocks.push_back({ int(c), &frame.dc[std::size_t(component.dcTable)],
-                &frame.ac[std::size_t(component.acTable)], result.coefficients });
-            result.coefficients += result.kept * result.kept;
+                &frame.ac[std::size_t(component.acTable)], result.coefficients, points });
+            const int span = frequencies(points).count;
+            result.coefficients += span * span;
         }
     }
     return result;
@@ -330,7 +367,7 @@ bool decodeMcu(BitReader& reader, const McuLayout& layout, uint32_t* predictions
         prediction += uint32_t(receiveExtend(bits, size));
         int16_t* coefficients = out + block.offset;
         coefficients[0] = int16_t(prediction);
-        const int8_t* keptAt = layout.keptAt.data();
+        const int8_t* keptAt = layout.keptAt[std::size_t(block.points)].data();
         for (int k = 1; k < 64;) {
             bits.fill();
             const int32_t both = block.ac->withValue[bits.peek(HuffmanTable::ValueLookBits)];

@@ -176,20 +176,40 @@ inline bool restartIfDue(BitReader& bits, int interval, int64_t mcu, uint32_t* p
     return bits.restart(int((mcu / interval - 1) & 7));
 }
 
-// What one MCU's blocks are and where their coefficients go: only the
-// top-left `kept` x `kept` of each block, all a decode shrunk by kept/8
-// uses (a block sampled at a lower rate is drawn larger from as many).
+// The frequencies (0 to 7) a block drawn at `points` samples each way
+// depends on, as libjpeg draws it: the first `points` of them, except at 2
+// and 4 points, where libjpeg averages the whole block's pixels in fours or
+// pairs, and every frequency counts but those the averaging cancels.
+struct Frequencies {
+    std::array<uint8_t, 8> of {};
+    int count = 0;
+};
+Frequencies frequencies(int points);
+
+// What one MCU's blocks are and where their coefficients go. A decode
+// shrunk by kept/8 draws each block as libjpeg does: a component sampled at
+// half the rate gives twice the samples from twice the coefficients each
+// way where that makes it full size (libjpeg's per-component DCT scaling),
+// and is widened afterwards only where it does not (4:2:2 across). Only the
+// coefficients of a block's `frequencies(points)` both ways are kept.
 struct McuLayout {
     struct Block {
         int component;
         const HuffmanTable* dc;
         const HuffmanTable* ac;
         int offset; // of the block's kept coefficients in the MCU's
+        int points; // samples the block gives each way
     };
     std::vector<Block> blocks;
     int kept = 1;
-    std::array<int8_t, 80> keptAt {}; // zig-zag index to its place among a block's kept, or -1
+    // For each number of points (1 to 8): zig-zag index to its place among
+    // a block's kept coefficients (row by row of the kept frequencies), or -1.
+    std::array<std::array<int8_t, 80>, 9> keptAt {};
+    std::array<int, 4> points {}; // of each component's blocks
     int coefficients = 0; // per MCU
+    // A component is drawn at half the rate down and would need libjpeg's
+    // upsampling across rows (4:4:0): this reader leaves that to libjpeg.
+    bool upsampledDown = false;
 };
 
 // The layout for a decode that shrinks by scaleNumerator/8 (1 to 8).

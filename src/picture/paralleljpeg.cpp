@@ -187,10 +187,21 @@ private:
     // read everything after exactly as this thread would.
     bool meets(uint64_t bit, int64_t mcu, const uint32_t* predictions, std::size_t& cursor)
     {
-        const std::size_t published = m_published.load(std::memory_order_acquire);
-        while (cursor < published && m_places[cursor].bit < bit)
-            ++cursor;
-        if (cursor >= published || m_places[cursor].bit != bit)
+        std::size_t published = m_published.load(std::memory_order_acquire);
+        for (;;) {
+            while (cursor < published && m_places[cursor].bit < bit)
+                ++cursor;
+            if (cursor < published)
+                break;
+            // The second thread has not got this far yet (a busy machine
+            // may start it late): wait for it rather than read on alone.
+            if (m_secondReading.load(std::memory_order_acquire) == false || published >= m_places.size()
+                || isAbandoned(m_abandoned))
+                return false;
+            std::this_thread::yield();
+            published = m_published.load(std::memory_order_acquire);
+        }
+        if (m_places[cursor].bit != bit)
             return false;
         const MeetingPlace& place = m_places[cursor];
         m_meeting.base = mcu - int64_t(place.mcu);
@@ -309,6 +320,7 @@ private:
             ++mcu;
         }
         // The meeting places stop where the stored MCUs do.
+        m_secondReading.store(false, std::memory_order_release);
         half.mcus = mcu;
         m_secondDone.set_value(half);
         const Plan plan = m_plan.get_future().get();
@@ -341,6 +353,7 @@ private:
     // memory a picture before it has already paged in.
     std::unique_ptr<int16_t[]> m_store;
     std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_secondReading { true }; // publishes more places
     std::promise<SecondHalf> m_secondDone;
     std::promise<Plan> m_plan;
     bool m_planSent = false;
@@ -362,6 +375,9 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
         && (!worthTwoThreads(QSize(frame->width, frame->height), scaleNumerator)
             || std::thread::hardware_concurrency() < 2))
         return {};
+    // Chroma drawn at half the rate down needs libjpeg's own upsampling.
+    if (JpegScan::layout(*frame, scaleNumerator).upsampledDown)
+        return {};
     TwoThreadDecode decode(
         *frame, bytes + frame->scanStart, size - frame->scanStart, scaleNumerator, abandoned);
     Result result;
@@ -380,12 +396,15 @@ bool worthTwoThreads(QSize stored, int scaleNumerator)
 
 qint64 workingBytes(QSize stored, int scaleNumerator)
 {
-    // At most three coefficients of two bytes for each pixel handed back
-    // (4:4:4; 4:2:0 keeps 1.5), for the share of the MCUs the second thread
-    // may store, and its meeting places.
-    const qint64 out = qint64((stored.width() * qint64(scaleNumerator) + 7) / 8)
-        * ((stored.height() * qint64(scaleNumerator) + 7) / 8);
-    return out * 6 * StoredShare / 4 + qint64(MeetingPlaces * sizeof(MeetingPlace));
+    // The most coefficients any sampling keeps for an 8 x 8 block of the
+    // picture: three components of 1, 5 x 5, 3 x 3 or 7 x 7 at 1/8 to 1/2
+    // (4:4:4; 4:2:0's chroma drawn twice as large keeps less at 1/8), two
+    // bytes each, for the share of the MCUs the second thread may store,
+    // and its meeting places.
+    static constexpr int PerBlock[] = { 0, 14, 75, 27, 147 };
+    const qint64 blocks = ((stored.width() + 7) / 8) * qint64((stored.height() + 7) / 8);
+    const int scale = std::clamp(scaleNumerator, 1, 4);
+    return blocks * PerBlock[scale] * 2 * StoredShare / 4 + qint64(MeetingPlaces * sizeof(MeetingPlace));
 }
 
 } // namespace ParallelJpeg

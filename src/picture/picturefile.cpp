@@ -84,13 +84,18 @@ bool PictureFile::judge()
             m_info.error = QStringLiteral("The picture's header has too many segments");
             return false;
         }
+        if (shape.scanFlood) {
+            m_info.error = tooManyScans();
+            return false;
+        }
         if (!shape.complete) {
             // Qt's decoder would paint the missing part grey and succeed.
             m_info.error = QStringLiteral("The picture is incomplete");
             return false;
         }
-        m_info.progressive = shape.progressive;
+        m_info.multipleScans = shape.multipleScans;
         m_coefficientBytes = shape.coefficientBytes;
+        m_tooManyScans = shape.tooManyScans();
         // Qt's reader gives no reason for a frame past its own bound
         // (65500); the walk has its size already.
         if (area(shape.frame) > MaxPixels) {
@@ -117,6 +122,11 @@ bool PictureFile::judge()
     // The least this picture can cost, decoded as small as it goes.
     if (area(m_storedSize) > MaxPixels || decodeBytes(QSize(1, 1)) > DecodeBudget::Bytes) {
         m_info.error = tooLarge();
+        return false;
+    }
+    // Within the budget, but each of its scans goes over the whole frame.
+    if (m_tooManyScans) {
+        m_info.error = tooManyScans();
         return false;
     }
     return true;
@@ -157,7 +167,7 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
         shrink *= 2;
     const QSize working((region.width() + shrink - 1) / shrink, (region.height() + shrink - 1) / shrink);
     qint64 bytes = area(working) * BytesPerPixel + (working != target ? handedBack : 0);
-    if (m_info.progressive)
+    if (m_info.multipleScans)
         bytes += m_coefficientBytes;
     return bytes;
 }
@@ -165,7 +175,7 @@ qint64 PictureFile::decodeBytes(QSize scaledSize, const QRect& clip) const
 qint64 PictureFile::twoThreadBytes(QSize scaledSize, const QRect& clip) const
 {
     // Only a whole baseline JPEG is shared out.
-    if (m_info.format != "jpeg" || m_info.progressive || !clip.isNull())
+    if (m_info.format != "jpeg" || m_info.multipleScans || !clip.isNull())
         return 0;
     return JpegDecoder::twoThreadBytes(m_storedSize, scaledSize, m_file.size());
 }
@@ -178,6 +188,11 @@ QString PictureFile::readerError(const QString& fallback) const
         || m_reader.errorString().isEmpty())
         return fallback;
     return m_reader.errorString();
+}
+
+QString PictureFile::tooManyScans()
+{
+    return QStringLiteral("The picture has too many scans");
 }
 
 QString PictureFile::tooLarge() const

@@ -25,7 +25,7 @@ public:
     // fail at once, not when memory runs out. A baseline JPEG decodes at a
     // fraction of its size, so this bound is all it needs.
     static constexpr qint64 MaxPixels = 256LL * 1024 * 1024;
-    // A progressive JPEG keeps the coefficients of its whole frame,
+    // A JPEG of several scans keeps the coefficients of its whole frame,
     // whatever size it is decoded at (see JpegCheck::Shape).
     static constexpr int BytesPerPixel = 4;
 
@@ -33,7 +33,9 @@ public:
         QString error; // why it will not be decoded; empty when it will
         QSize size; // as shown, after the EXIF orientation
         QByteArray format;
-        bool progressive = false;
+        // A JPEG decoded scan by scan (progressive, or its components in
+        // scans of their own): it holds the whole frame's coefficients.
+        bool multipleScans = false;
         bool ok() const { return error.isEmpty(); }
     };
 
@@ -55,8 +57,8 @@ public:
     bool isTransposed() const { return m_transposed; }
 
     // The memory decoding `clip` at `scaledSize` (as for read()) takes, from
-    // the header alone: the whole frame's coefficients of a progressive
-    // JPEG, the whole picture of formats that decode whole, the scaled
+    // the header alone: the whole frame's coefficients of a JPEG of
+    // several scans, the whole picture of formats that decode whole, the scaled
     // working size of a baseline JPEG, and the picture handed back.
     qint64 decodeBytes(QSize scaledSize = {}, const QRect& clip = {}) const;
     // What decoding on two threads adds to that (the file in memory and the
@@ -76,6 +78,7 @@ private:
     bool judge();
     bool judgeHeif();
     QString tooLarge() const;
+    static QString tooManyScans();
     QString readerError(const QString& fallback) const;
     QImage readJpeg(
         QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned, bool twoThreads);
@@ -86,6 +89,7 @@ private:
     Inspection m_info;
     QSize m_storedSize;
     qint64 m_coefficientBytes = 0;
+    bool m_tooManyScans = false;
     bool m_transposed = false;
     // The EXIF orientation the reader passes by (PNG, WebP); turned here.
     int m_orientation = 1;

@@ -4,6 +4,7 @@
 #include "picturefixtures.h"
 #include "support/formatfixtures.h"
 #include "support/jpegfixtures.h"
+#include "support/jpeghostile.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,44 @@ TEST(ParallelJpeg, TwoThreadsGiveOneThreadsPictureAndLibjpegsColours)
                                      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             EXPECT_LT(
                 meanDifference(two.image, truth), meanDifference(libjpegDecode(bytes, size), truth) + 0.75);
+        }
+    }
+}
+
+// Saturated colour edges and thin lines look as libjpeg draws them at the
+// same size: the chroma is drawn at libjpeg's scale, not widened from less.
+TEST(ParallelJpeg, ColourEdgesMatchLibjpegsShrunkDecode)
+{
+    struct Sampling {
+        const char* name;
+        int h, v;
+    };
+    const Sampling samplings[]
+        = { { "4:2:0", 2, 2 }, { "4:2:2", 2, 1 }, { "4:4:0", 1, 2 }, { "4:4:4", 1, 1 } };
+    const QImage card = testsupport::colourTestCard(Wide, High);
+    for (const QImage& picture : { card, photo() }) {
+        for (const Sampling& sampling : samplings) {
+            const QByteArray bytes = testsupport::sampledJpegBytes(picture, sampling.h, sampling.v);
+            for (int scale = 1; scale <= 4; ++scale) {
+                SCOPED_TRACE(testing::Message() << sampling.name << " at " << scale << "/8");
+                const QSize size((Wide * scale + 7) / 8, (High * scale + 7) / 8);
+                const QImage ours = libjpegDecode(bytes, size, true);
+                const QImage theirs = libjpegDecode(bytes, size);
+                ASSERT_EQ(ours.size(), size);
+                ASSERT_EQ(theirs.size(), size);
+                qint64 far = 0;
+                for (int y = 0; y < size.height(); ++y) {
+                    const auto* a = reinterpret_cast<const QRgb*>(ours.constScanLine(y));
+                    const auto* b = reinterpret_cast<const QRgb*>(theirs.constScanLine(y));
+                    for (int x = 0; x < size.width(); ++x) {
+                        far += std::abs(qRed(a[x]) - qRed(b[x])) > 48
+                            || std::abs(qGreen(a[x]) - qGreen(b[x])) > 48
+                            || std::abs(qBlue(a[x]) - qBlue(b[x])) > 48;
+                    }
+                }
+                EXPECT_LE(double(far) / (qint64(size.width()) * size.height()), 0.001);
+                EXPECT_LE(meanDifference(ours, theirs), 1.0);
+            }
         }
     }
 }

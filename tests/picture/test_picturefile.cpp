@@ -102,8 +102,8 @@ TEST_F(PicturePipeline, JudgesEachFileFromItsHeader)
     const PictureFile::Inspection missing = PictureFile::inspect(m_dir.filePath("missing.jpg"));
     EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.isEmpty());
-    EXPECT_TRUE(PictureFile::inspect(write("p.jpg", progressiveJpeg(16, 16))).progressive);
-    EXPECT_FALSE(PictureFile::inspect(write("b.jpg", jpeg(16, 16))).progressive);
+    EXPECT_TRUE(PictureFile::inspect(write("p.jpg", progressiveJpeg(16, 16))).multipleScans);
+    EXPECT_FALSE(PictureFile::inspect(write("b.jpg", jpeg(16, 16))).multipleScans);
 }
 
 TEST_F(PicturePipeline, ThePreviewAndTheShowGiveTheSameVerdict)

@@ -125,7 +125,7 @@ TEST(JpegCheck, FindsTheEndOfTheLastScan)
     EXPECT_FALSE(complete(QByteArray("\xff\xd8\xff\xe0\x00\x01", 6))); // length below its own size
 }
 
-TEST(JpegCheck, StopsAtAFloodOfSegmentsBeforeTheFrame)
+TEST(JpegCheck, StopsAtAFloodOfSegmentsAnywhere)
 {
     const QByteArray plain = jpeg(30, 20);
     const auto shape = [](QByteArray bytes) {
@@ -133,18 +133,19 @@ TEST(JpegCheck, StopsAtAFloodOfSegmentsBeforeTheFrame)
         buffer.open(QIODevice::ReadOnly);
         return JpegCheck::inspect(buffer);
     };
-    // The encoder's own segments (APP0, tables) come before the frame too.
-    const JpegCheck::Shape within = shape(withCommentFlood(plain, JpegCheck::MaxSegmentsBeforeFrame - 8));
+    // The encoder's own segments (APP0, tables, frame, scan) count too.
+    const JpegCheck::Shape within = shape(withCommentFlood(plain, JpegCheck::MaxSegments - 16));
     EXPECT_TRUE(within.complete);
     EXPECT_FALSE(within.segmentFlood);
-    const JpegCheck::Shape flood = shape(withCommentFlood(plain, JpegCheck::MaxSegmentsBeforeFrame + 1));
+    const JpegCheck::Shape flood = shape(withCommentFlood(plain, JpegCheck::MaxSegments + 1));
     EXPECT_FALSE(flood.complete);
     EXPECT_TRUE(flood.segmentFlood);
-    // After the frame header, segments are not counted: a long tail of
-    // comments before the end is still a complete picture.
+    // After the frame header they count as well: a long tail of comments
+    // before the end is the same flood.
     QByteArray tail = plain;
-    tail.insert(tail.size() - 2, withCommentFlood(QByteArray(), JpegCheck::MaxSegmentsBeforeFrame * 2));
-    EXPECT_TRUE(shape(tail).complete);
+    tail.insert(tail.size() - 2, withCommentFlood(QByteArray(), JpegCheck::MaxSegments + 1));
+    EXPECT_FALSE(shape(tail).complete);
+    EXPECT_TRUE(shape(tail).segmentFlood);
 }
 
 TEST_F(PreviewLoad, OnlyTheLatestRequestIsReportedOffTheUiThread)
