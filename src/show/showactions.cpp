@@ -10,15 +10,23 @@
 namespace
 {
 
-// Paints a 16 × 16 toolbar picture.
+// Paints a toolbar picture drawn on a 16 × 16 grid, at every size a
+// display scale asks for (16 at 100 %, 24 at 150 %, 32 at 200 %, 48 at
+// 300 %...), each drawn afresh so that none is a blurred enlargement.
 template <typename Paint> QIcon drawIcon(Paint paint)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    return QIcon(pixmap);
+    QIcon icon;
+    for (const int size : { 16, 20, 24, 32, 40, 48, 64 }) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        paint(p);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 const QColor green(0x2e, 0x9d, 0x4a), red(0xc8, 0x3a, 0x32), blue(0x2f, 0x6f, 0xde);

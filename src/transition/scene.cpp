@@ -8,10 +8,25 @@
 namespace Scene
 {
 
+namespace
+{
+
+// Scenes are composed in device pixels. A buffer reused from the screen
+// carries the screen's ratio, and a painter on it would scale every picture
+// by that ratio once more: it is put back to 1 first, and the caller gives
+// it the screen's ratio again once the scene is done.
+void inDevicePixels(QImage& out)
+{
+    out.setDevicePixelRatio(1);
+}
+
+} // namespace
+
 void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style)
 {
     if (out.size() != size || out.format() != FrameFormat)
         out = QImage(size, FrameFormat);
+    inDevicePixels(out);
     out.fill(color.rgb());
     if (background.isNull() || size.isEmpty())
         return;
@@ -37,6 +52,7 @@ void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
 {
     if (out.size() != backdrop.size() || out.format() != backdrop.format())
         out = QImage(backdrop.size(), backdrop.format());
+    inDevicePixels(out);
     const int depth = backdrop.depth() / 8;
     const size_t rowBytes = size_t(backdrop.width()) * depth;
     for (int y = 0; y < backdrop.height(); ++y) {
@@ -51,7 +67,6 @@ void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
         std::memcpy(target, source, left);
         std::memcpy(target + right, source + right, rowBytes - right);
     }
-    out.setDevicePixelRatio(backdrop.devicePixelRatio());
 }
 
 // Fills `out` with `color` everywhere but `hole`.
@@ -71,13 +86,16 @@ void fillAround(QImage& out, QRgb color, const QRect& hole)
 
 void drawPicture(QImage& out, const QRect& rect, const QImage& picture)
 {
+    inDevicePixels(out);
     QPainter painter(&out);
+    // Source and target in pixels: a picture that carries a ratio of its
+    // own is not drawn smaller for it.
     if (rect.size() == picture.size()) {
-        painter.drawImage(rect.topLeft(), picture);
+        painter.drawImage(rect, picture, picture.rect());
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect, picture);
+    painter.drawImage(rect, picture, picture.rect());
 }
 
 } // namespace
@@ -87,6 +105,7 @@ void composeScene(
 {
     if (out.size() != size || out.format() != FrameFormat)
         out = QImage(size, FrameFormat);
+    inDevicePixels(out);
     const QRect rect = pictureRect(picture.size(), size, placement).intersected(out.rect());
     const bool covers = !rect.isEmpty() && rect.size() == picture.size() && !picture.hasAlphaChannel();
     if (covers)

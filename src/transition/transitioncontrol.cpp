@@ -244,8 +244,13 @@ struct TransitionControl::Private {
         auto* store = static_cast<QImage*>(device);
         if (store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied)
             return QImage();
+        // At a display scale the painter maps the control's points to the
+        // store's pixels by that scale; the frame is in those pixels already.
         const QTransform transform = painter.deviceTransform();
-        if (transform.type() > QTransform::TxTranslate)
+        const qreal ratio = q->devicePixelRatioF();
+        const bool scaledByRatio = transform.type() == QTransform::TxScale
+            && qFuzzyCompare(transform.m11(), ratio) && qFuzzyCompare(transform.m22(), ratio);
+        if (transform.type() > QTransform::TxTranslate && !scaledByRatio)
             return QImage();
         const QPoint at(qRound(transform.dx()), qRound(transform.dy()));
         const bool whole = at.x() == transform.dx() && at.y() == transform.dy();

@@ -453,6 +453,30 @@ TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
     }
 }
 
+TEST(ShowActions, ToolbarPicturesAreDrawnForEveryDisplayScale)
+{
+    ShowActions actions;
+    int withIcons = 0;
+    for (QAction* action : actions.all()) {
+        if (action->icon().isNull())
+            continue;
+        ++withIcons;
+        const QImage base = action->icon().pixmap(QSize(16, 16), 1.0).toImage();
+        ASSERT_EQ(base.size(), QSize(16, 16)) << action->objectName().toStdString();
+        for (const qreal ratio : { 1.25, 1.5, 2.0, 3.0 }) {
+            SCOPED_TRACE(action->objectName().toStdString() + " at " + std::to_string(ratio));
+            const QPixmap pixmap = action->icon().pixmap(QSize(16, 16), ratio);
+            // As many pixels as the screen shows, not a 16-pixel picture enlarged.
+            const QSize device = (QSizeF(16, 16) * ratio).toSize();
+            ASSERT_EQ(pixmap.size(), device);
+            const QImage enlarged = base.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_NE(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), enlarged);
+        }
+    }
+    EXPECT_GE(withIcons, 7);
+}
+
 TEST(ShowCaption, PositionAndFileNameTexts)
 {
     struct Case {

@@ -233,4 +233,77 @@ TEST(SceneCompose, OnAPlainColourItIsTheSameAsOnItsBackdrop)
     }
 }
 
+// The control hands back its buffers with the screen's ratio set; composing
+// into them again must give the same pixels as into a fresh buffer, at any
+// display scale.
+class ScreenRatio : public ::testing::TestWithParam<qreal>
+{
+protected:
+    // A buffer as the control keeps it: stale content, the screen's ratio.
+    static QImage reused(QSize size, qreal ratio)
+    {
+        QImage out(size, Scene::FrameFormat);
+        out.fill(Qt::white);
+        out.setDevicePixelRatio(ratio);
+        return out;
+    }
+};
+
+TEST_P(ScreenRatio, ScenesComposeInDevicePixels)
+{
+    const qreal ratio = GetParam();
+    const QSize size(40, 24);
+    QImage backdrop;
+    Scene::composeBackdrop(backdrop, size, QColor(Back), numbered({ 6, 4 }), 3);
+    const struct {
+        const char* name;
+        QImage picture;
+        Scene::Placement placement;
+    } cases[] = {
+        { "centred", numbered({ 8, 6 }), { false, true, true } },
+        { "top left", numbered({ 8, 6 }), { false, true, false } },
+        { "stretched", numbered({ 8, 6 }), { true, true, true } },
+    };
+    for (const auto& c : cases) {
+        QImage fresh;
+        Scene::composeScene(fresh, size, QColor(Back), c.picture, c.placement);
+        QImage onColour = reused(size, ratio);
+        Scene::composeScene(onColour, size, QColor(Back), c.picture, c.placement);
+        EXPECT_EQ(onColour, fresh) << c.name;
+
+        QImage freshOnBackdrop;
+        Scene::composeScene(freshOnBackdrop, backdrop, c.picture, c.placement);
+        QImage onBackdrop = reused(size, ratio);
+        Scene::composeScene(onBackdrop, backdrop, c.picture, c.placement);
+        EXPECT_EQ(onBackdrop, freshOnBackdrop) << c.name;
+    }
+}
+
+TEST_P(ScreenRatio, BackdropsComposeInDevicePixels)
+{
+    const qreal ratio = GetParam();
+    const QSize size(40, 24);
+    for (const int style : { 0, 2, 3 }) {
+        QImage fresh;
+        Scene::composeBackdrop(fresh, size, QColor(Back), numbered({ 6, 4 }), style);
+        QImage out = reused(size, ratio);
+        Scene::composeBackdrop(out, size, QColor(Back), numbered({ 6, 4 }), style);
+        EXPECT_EQ(out, fresh) << style;
+    }
+}
+
+TEST_P(ScreenRatio, APictureWithARatioOfItsOwnIsDrawnPixelForPixel)
+{
+    QImage picture = numbered({ 8, 6 });
+    const QImage plain = picture.copy();
+    picture.setDevicePixelRatio(GetParam());
+    QImage expected;
+    Scene::composeScene(expected, QSize(20, 10), QColor(Back), plain, { false, true, true });
+    QImage out;
+    Scene::composeScene(out, QSize(20, 10), QColor(Back), picture, { false, true, true });
+    EXPECT_EQ(out, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScreenRatio, ::testing::Values(1.25, 1.5, 2.0, 3.0));
+
 } // namespace
