@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace SettingsFile
 {
 
@@ -83,17 +85,18 @@ QString path(const QString& appFolder)
 
 void applyText(const QByteArray& content, SlideShowSettings& settings, const QLocale& locale)
 {
+    // The program writes CR LF, but a file edited elsewhere may end its
+    // lines with LF or CR alone, or a mix: each ends a line, CR LF once.
     qsizetype start = 0;
     const qsizetype size = content.size();
     while (start < size) {
-        qsizetype end = content.indexOf('\r', start);
-        const bool ended = end >= 0;
-        if (!ended)
-            end = size;
+        qsizetype end = start;
+        while (end < size && content[end] != '\r' && content[end] != '\n')
+            ++end;
         const QString line = QString::fromUtf8(content.constData() + start, end - start);
         applyLine(line, settings, locale);
         start = end + 1;
-        if (ended && start < size && content[start] == '\n')
+        if (end < size && content[end] == '\r' && start < size && content[start] == '\n')
             ++start;
     }
 }
@@ -113,7 +116,7 @@ SlideShowSettings load(const QString& appFolder, int effectCount, const QLocale&
             if (content.size() > MaxBytes) {
                 // Keep the complete lines of what was read; the cut one is not a value.
                 content.truncate(MaxBytes);
-                const qsizetype lastEnd = content.lastIndexOf('\r');
+                const qsizetype lastEnd = std::max(content.lastIndexOf('\r'), content.lastIndexOf('\n'));
                 content.truncate(lastEnd < 0 ? 0 : lastEnd);
             }
             applyText(content, settings, locale);

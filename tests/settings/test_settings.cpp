@@ -96,9 +96,26 @@ TEST(Settings, FileLinesOverDefaults)
                 s.Background = 2;
                 s.BackgroundStyle = 0;
             } },
-        { "line feeds alone do not end a line", "ShowDelay=30\nShowStep=9\n", [](auto&) {} },
-        { "text takes the rest after lone line feeds", "DisableEffects=,3,\nShowStep=9\n",
-            [](auto& s) { s.DisableEffects = QStringLiteral(",3,\nShowStep=9\n"); } },
+        // A file edited with a Unix editor keeps its values.
+        { "a lone LF ends a line", "ShowDelay=30\nShowStep=9\n",
+            [](auto& s) {
+                s.ShowDelay = 30;
+                s.ShowStep = 9;
+            } },
+        { "text ends at a lone LF", "DisableEffects=,3,\nShowStep=9\n",
+            [](auto& s) {
+                s.DisableEffects = QStringLiteral(",3,");
+                s.ShowStep = 9;
+            } },
+        { "mixed line ends",
+            "Background=2\r\nShowDelay=30\nBackgroundImage=/a b.jpg\rRepeat=False\n\r\nShowStep=9",
+            [](auto& s) {
+                s.Background = 2;
+                s.ShowDelay = 30;
+                s.BackgroundImage = QStringLiteral("/a b.jpg");
+                s.Repeat = false;
+                s.ShowStep = 9;
+            } },
         { "400 characters kept", ("DisableEffects=" + long400 + "\r\n").toUtf8(),
             [&](auto& s) { s.DisableEffects = long400; } },
         { "401 characters enable everything", ("DisableEffects=" + long401 + "\r\n").toUtf8(),
@@ -153,6 +170,25 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
         many += "ShowDelay=" + QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), many));
     EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs).ShowDelay, 9999);
+}
+
+TEST(Settings, AFileWithUnixLineEndsIsReadAndWrittenBackWithCrLf)
+{
+    AppFolderFixture app;
+    ASSERT_TRUE(app.write(QStringLiteral("config.cfg"),
+        "Background=2\nBackgroundStyle=0\nBackgroundColor=255\nBackgroundImage=/p/back.jpg\n"
+        "ShowDelay=40\nShowStep=7\nStretch=True\nProportional=True\nShowCenter=False\nRepeat=False\n"
+        "DisableEffects=,5,\n"));
+    const SlideShowSettings s = SettingsFile::load(app.path(), kEffectCount, kUs);
+    EXPECT_EQ(s.ShowDelay, 40);
+    EXPECT_EQ(s.BackgroundImage, QStringLiteral("/p/back.jpg"));
+    EXPECT_EQ(s.DisableEffects, QStringLiteral(",5,"));
+    ASSERT_TRUE(SettingsFile::save(app.path(), s).ok);
+    EXPECT_EQ(app.read(QStringLiteral("config.cfg")),
+        QByteArray(
+            "Background=2\r\nBackgroundStyle=0\r\nBackgroundColor=255\r\nBackgroundImage=/p/back.jpg\r\n"
+            "ShowDelay=40\r\nShowStep=7\r\nStretch=True\r\nProportional=True\r\n"
+            "ShowCenter=False\r\nRepeat=False\r\nDisableEffects=,5,\r\n"));
 }
 
 TEST(Settings, SaveWritesElevenLinesAndReadsBack)
