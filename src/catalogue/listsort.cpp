@@ -272,10 +272,13 @@ QString dateSortKey(QStringView text, const QLocale& locale)
 
 void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
 {
+    if (list.count() < 2)
+        return;
+    // Items with the same size or date go in name order, both ways: the
+    // names first, then the stable sort by the column keeps them so.
+    sortByName(list, true);
     const std::vector<PictureItem>& items = list.items();
     const std::size_t n = items.size();
-    if (n < 2)
-        return;
     const QLocale& locale = list.locale();
     const TextFormats::LocaleSymbols& symbols = list.symbols();
     KeyText keys;

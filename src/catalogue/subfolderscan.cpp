@@ -1,11 +1,14 @@
 #include "catalogue/subfolderscan.h"
 
 #include "base/pathcodec.h"
+#include "catalogue/namecollator.h"
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <numeric>
 #include <set>
 #include <utility>
 
@@ -16,6 +19,37 @@
 namespace ScanDisk
 {
 
+namespace
+{
+
+// Orders folder paths (each ending in "/") by their last name as a file
+// manager does: "day 2" before "day 10", letter case aside.
+void sortFolders(std::vector<QString>& folders, const NameCollator& collator)
+{
+    if (folders.size() < 2)
+        return;
+    std::vector<std::string> keys(folders.size());
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const QString& path = folders[i];
+        const QString name = path.section(u'/', -2, -2);
+        if (collator.isValid())
+            collator.appendKey(keys[i], name);
+        else
+            keys[i] = name.toLower().toStdString();
+    }
+    std::vector<std::size_t> order(folders.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<QString> sorted;
+    sorted.reserve(folders.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(folders[i]));
+    folders = std::move(sorted);
+}
+
+} // namespace
+
 bool scanTree(const QString& folder, const ScanSink& sink, PictureTypes types, std::size_t batchSize,
     int flushMs, const std::atomic<bool>* cancelled)
 {
@@ -25,6 +59,7 @@ bool scanTree(const QString& folder, const ScanSink& sink, PictureTypes types, s
     if (batchSize == 0)
         batchSize = 1;
 
+    const NameCollator collator(QLocale::system());
     std::set<std::pair<dev_t, ino_t>> entered;
     std::vector<QString> pending { folder.endsWith(u'/') ? folder : folder + u'/' };
     std::vector<ScanEntry> batch;
@@ -97,7 +132,9 @@ bool scanTree(const QString& folder, const ScanSink& sink, PictureTypes types, s
             }
         }
         ::closedir(dir);
-        // Depth first, subfolders in the order the folder lists them.
+        // Depth first, subfolders in name order.
+        sortFolders(below, collator);
+        sortFolders(linkedBelow, collator);
         pending.insert(
             pending.end(), std::make_move_iterator(below.rbegin()), std::make_move_iterator(below.rend()));
         linked.insert(linked.end(), std::make_move_iterator(linkedBelow.rbegin()),

@@ -208,25 +208,40 @@ TEST(ColumnClick, DirectionsOutliveAFolderChange)
     EXPECT_EQ(names(list), QStringList({ "y.jpg", "z.jpg", "x.jpg" }));
 }
 
-TEST(ColumnClick, EqualKeysKeepTheirSequenceAndTheSelectionFollowsItsItem)
+TEST(ColumnClick, EqualKeysGoInNameOrderAndTheSelectionFollowsItsItem)
 {
     PictureListModel list;
     list.setLocale(kUs);
-    fill(list, { { "c.jpg", 7, {} }, { "a.jpg", 7, {} }, { "big.jpg", 9, {} }, { "b.jpg", 7, {} } });
+    const TextFormats::LocalTime noon { 2004, 5, 6, 12, 0, 0 };
+    fill(list,
+        { { "c.jpg", 7, noon }, { "IMG_10.jpg", 7, noon }, { "big.jpg", 9, noon }, { "img_9.jpg", 7, noon },
+            { "a.jpg", 7, noon } });
     QPersistentModelIndex selected = list.index(2, 1); // "big.jpg"
     SortState state;
-    state.clickColumn(list, 2);
-    EXPECT_EQ(names(list), QStringList({ "c.jpg", "a.jpg", "b.jpg", "big.jpg" }));
-    ASSERT_TRUE(selected.isValid());
-    EXPECT_EQ(selected.row(), 3);
-    EXPECT_EQ(selected.column(), 1);
-    state.clickColumn(list, 2);
-    EXPECT_EQ(names(list), QStringList({ "big.jpg", "c.jpg", "a.jpg", "b.jpg" }));
-    EXPECT_EQ(selected.row(), 0);
+    // Sizes both ways, then dates (all equal): ties always by name, as a
+    // file manager orders names, whatever order the list was in before.
+    struct Step {
+        int column;
+        QStringList order;
+        int selectedRow;
+    };
+    const Step steps[] = {
+        { 2, { "a.jpg", "c.jpg", "img_9.jpg", "IMG_10.jpg", "big.jpg" }, 4 },
+        { 2, { "big.jpg", "a.jpg", "c.jpg", "img_9.jpg", "IMG_10.jpg" }, 0 },
+        { 3, { "a.jpg", "big.jpg", "c.jpg", "img_9.jpg", "IMG_10.jpg" }, 1 },
+        { 3, { "a.jpg", "big.jpg", "c.jpg", "img_9.jpg", "IMG_10.jpg" }, 1 },
+    };
+    for (const Step& step : steps) {
+        state.clickColumn(list, step.column);
+        EXPECT_EQ(names(list), step.order) << step.column;
+        ASSERT_TRUE(selected.isValid());
+        EXPECT_EQ(selected.row(), step.selectedRow);
+        EXPECT_EQ(selected.column(), 1);
+    }
 }
 
 // The list sorts by keys built once per item; the order must be the one the
-// keys of the cell texts give, in both directions, equal keys kept in place.
+// keys of the cell texts give, in both directions, equal keys in name order.
 TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
 {
     for (const QLocale& locale : { kUs, kDe }) {
@@ -247,7 +262,11 @@ TEST(ColumnClick, OrderIsTheOrderOfTheCellTextKeys)
         SortState state;
         for (int column : { 2, 3 }) {
             for (bool ascending : { true, false }) {
+                // The names are numbers: their natural order is the order they were added in.
                 std::vector<PictureItem> expected = list.items();
+                std::sort(expected.begin(), expected.end(), [](const PictureItem& a, const PictureItem& b) {
+                    return a.name.section(u'.', 0, 0).toInt() < b.name.section(u'.', 0, 0).toInt();
+                });
                 const auto key = [&](const PictureItem& it) {
                     return column == 2 ? numberSortKey(it.sizeText, locale)
                                        : dateSortKey(it.modifiedText, locale);

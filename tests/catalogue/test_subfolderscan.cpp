@@ -194,3 +194,25 @@ TEST_F(TreeFixture, ThreadedWalkDeliversEverythingOrStopsOnCancel)
     EXPECT_EQ(found, 0u);
     EXPECT_EQ(finished.count(), 1);
 }
+
+TEST_F(TreeFixture, FoldersAreWalkedInNameOrderDepthFirst)
+{
+    // Made in no particular order; numbers inside names count as numbers.
+    for (const char* name :
+        { "day 10", "day 2", "Day 1", "day 2/b", "day 2/a 10", "day 2/a 9", "day 10/z" }) {
+        folder(name);
+        file(QByteArray(name) + "/x.jpg");
+    }
+    std::vector<QByteArray> found;
+    ASSERT_TRUE(ScanDisk::scanTree(
+        PathCodec::decode(root),
+        [&](std::span<const ScanDisk::ScanEntry> batch) {
+            for (const auto& e : batch)
+                found.push_back(PathCodec::encode(e.path).mid(root.size()));
+            return true;
+        },
+        ScanDisk::PictureTypes::JpegOnly));
+    const std::vector<QByteArray> expected = { "Day 1/x.jpg", "day 2/x.jpg", "day 2/a 9/x.jpg",
+        "day 2/a 10/x.jpg", "day 2/b/x.jpg", "day 10/x.jpg", "day 10/z/x.jpg" };
+    EXPECT_EQ(found, expected);
+}
