@@ -51,10 +51,10 @@ Share take(qint64 bytes, const Abandoned& abandoned = {});
 qint64 inUse();
 qint64 peakInUse();
 
-// The threads every loader decodes on: one for the show's picture, one for
-// its prefetch, one for the preview. Never waited for, not even at exit: a
-// decode nobody wants any more finishes on its own and its result is
-// dropped, so no window and no loader ever waits for one.
+// The threads the show's loaders decode on: its picture, its prefetch, its
+// background (the preview has threads of its own). Never waited for, not
+// even at exit: a decode nobody wants any more finishes on its own and its
+// result is dropped, so no window and no loader ever waits for one.
 QThreadPool& threads();
 
 // Puts the calling decode thread below the UI and drawing threads (a

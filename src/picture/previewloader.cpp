@@ -2,10 +2,36 @@
 
 #include "picture/decodebudget.h"
 
+#include <QThreadPool>
 #include <QtConcurrent>
 
+namespace
+{
+
+// The preview's own threads, apart from the show's (DecodeBudget::threads):
+// a decode the preview set aside never holds up the show, nor the other
+// way round. Never destroyed, so nothing waits for an abandoned decode at
+// exit.
+QThreadPool& previewThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(PreviewLoader::MaxRunning);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 PreviewLoader::PreviewLoader(QObject* parent)
+    : PreviewLoader(Decode(&Preview::loadPreviewPicture), parent)
+{
+}
+
+PreviewLoader::PreviewLoader(Decode decode, QObject* parent)
     : QObject(parent)
+    , m_decode(std::move(decode))
 {
 }
 
@@ -19,7 +45,7 @@ void PreviewLoader::load(const QString& tag, QSize maxSize, bool thumbnailFirst)
     cancel();
     m_pending = true;
     m_waiting = std::make_unique<Request>(Request { tag, maxSize, thumbnailFirst });
-    if (!m_running)
+    if (m_running < MaxRunning)
         startWaiting();
 }
 
@@ -28,7 +54,7 @@ void PreviewLoader::startWaiting()
     const Request request = *std::exchange(m_waiting, nullptr);
     const quint64 ticket = m_ticket;
     m_abandoned = std::make_shared<std::atomic<bool>>(false);
-    m_running = true;
+    ++m_running;
     // One task reports up to two results: the thumbnail, which takes a few
     // kilobytes and a millisecond, then the picture. The watcher is this
     // loader's child: once the loader is gone, nothing more is reported.
@@ -42,23 +68,25 @@ void PreviewLoader::startWaiting()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, ticket, tag = request.tag] {
         const QList<Preview::PreviewPicture> results = watcher->future().results();
         watcher->deleteLater();
+        --m_running;
         if (ticket == m_ticket && !results.isEmpty()) {
             m_pending = false;
             emit loaded(tag, results.last());
         }
-        m_running = false;
-        if (m_waiting)
+        if (m_waiting && m_running < MaxRunning)
             startWaiting();
     });
     // The task holds copies only, so it may outlive this loader.
-    watcher->setFuture(QtConcurrent::run(&DecodeBudget::threads(),
-        [request, abandoned = m_abandoned](QPromise<Preview::PreviewPicture>& promise) {
+    watcher->setFuture(QtConcurrent::run(&previewThreads(),
+        [request, decode = m_decode, abandoned = m_abandoned](QPromise<Preview::PreviewPicture>& promise) {
+            if (abandoned->load())
+                return; // superseded before it had a thread
             if (request.thumbnailFirst) {
                 Preview::PreviewPicture thumbnail = Preview::loadThumbnail(request.tag);
                 if (thumbnail.ok() && !abandoned->load())
                     promise.addResult(std::move(thumbnail));
             }
-            promise.addResult(Preview::loadPreviewPicture(request.tag, request.maxSize, abandoned));
+            promise.addResult(decode(request.tag, request.maxSize, abandoned));
         }));
 }
 
@@ -68,5 +96,5 @@ void PreviewLoader::cancel()
     m_pending = false;
     m_waiting.reset(); // a request not started yet is not worth decoding
     if (m_abandoned)
-        m_abandoned->store(true);
+        m_abandoned->store(true); // the ones before it were abandoned already
 }

@@ -5,17 +5,30 @@
 #include <QObject>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // Reads the selected picture for the preview off the UI thread. Only the
-// latest request counts: one that has not started yet is dropped when a new
-// one comes, and the result of a superseded one is never reported. One
-// decode runs at a time: a camera picture already keeps a core busy.
+// latest request counts: a new one abandons the decode running (our JPEG
+// decoder stops between rows) and starts at once on another thread, never
+// waiting for it, since Qt's readers and libheif cannot stop midway; the
+// result of a superseded request is never reported. At most MaxRunning
+// decodes run at once, so a string of slow files cannot pile up threads:
+// past that, the latest request waits for the first of them to end, and
+// one it replaces is dropped unstarted. DecodeBudget bounds their memory.
 class PreviewLoader : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int MaxRunning = 2;
+
+    // What reads a picture: Preview::loadPreviewPicture; a test may hand in
+    // one of its own.
+    using Decode = std::function<Preview::PreviewPicture(
+        const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned)>;
+
     explicit PreviewLoader(QObject* parent = nullptr);
+    explicit PreviewLoader(Decode decode, QObject* parent = nullptr);
     // Returns at once: a decode still running is abandoned, not waited for.
     ~PreviewLoader() override;
 
@@ -25,6 +38,8 @@ public:
     // Forgets the pending request: nothing is reported for it.
     void cancel();
     bool pending() const { return m_pending; }
+    // Decodes of this loader still running, wanted or abandoned.
+    int running() const { return m_running; }
 
 signals:
     void loaded(const QString& tag, const Preview::PreviewPicture& picture);
@@ -38,9 +53,10 @@ private:
         bool thumbnailFirst = false;
     };
     void startWaiting();
+    Decode m_decode;
     std::unique_ptr<Request> m_waiting; // the latest request, not started yet
-    std::shared_ptr<std::atomic<bool>> m_abandoned; // of the decode running
+    std::shared_ptr<std::atomic<bool>> m_abandoned; // of the latest decode started
     quint64 m_ticket = 0;
-    bool m_running = false;
+    int m_running = 0;
     bool m_pending = false;
 };
