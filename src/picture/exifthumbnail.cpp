@@ -1,5 +1,6 @@
 #include "picture/exifthumbnail.h"
 
+#include "picture/bytereader.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
 #include "picture/orientation.h"
@@ -76,10 +77,10 @@ bool isFrameMarker(int marker)
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-bool readExactly(QIODevice& device, char* into, qint64 count)
-{
-    return device.read(into, count) == count;
-}
+// Cameras write a few kilobytes before the frame, a large XMP block or
+// colour profile a few hundred more; a file that takes longer to reach its
+// frame holds no thumbnail worth waiting for.
+constexpr qint64 MaxBytesBeforeFrame = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -89,15 +90,10 @@ Found fromTiff(const QByteArray& data)
     const Tiff tiff(data);
     if (!tiff.valid())
         return found;
+    // The picture's turn by the rule its decode follows too.
+    found.orientation = Orientation::fromTiff(data);
     const qint64 first = tiff.u32(4);
     const int firstCount = entryCount(tiff, first);
-    for (int i = 0; i < firstCount; ++i) {
-        const qint64 entry = first + 2 + qint64(i) * 12;
-        if (tiff.u16(entry) == 0x0112) {
-            const quint32 orientation = tiff.value(entry).value_or(1);
-            found.orientation = orientation >= 1 && orientation <= 8 ? int(orientation) : 1;
-        }
-    }
     if (firstCount < 0)
         return found;
     // The next directory holds the thumbnail; one leading back is a loop.
@@ -132,37 +128,36 @@ Found fromTiff(const QByteArray& data)
 Found find(QIODevice& device)
 {
     Found found;
-    char head[2];
-    if (!readExactly(device, head, 2) || uchar(head[0]) != 0xff || uchar(head[1]) != 0xd8)
+    ByteReader in(device);
+    const qint64 start = in.pos();
+    if (in.get() != 0xff || in.get() != 0xd8)
         return found;
     bool exifSeen = false;
     for (int segments = 0; segments < JpegCheck::MaxSegmentsBeforeFrame; ++segments) {
-        char byte = 0;
-        if (!readExactly(device, &byte, 1) || uchar(byte) != 0xff)
+        const qint64 left = MaxBytesBeforeFrame - (in.pos() - start);
+        if (left <= 0 || in.get() != 0xff)
             return found;
-        while (uchar(byte) == 0xff) { // fill bytes before the marker
-            if (!readExactly(device, &byte, 1))
-                return found;
-        }
-        const int marker = uchar(byte);
+        const int marker = in.skipRun(0xff, left); // fill bytes before the marker
+        if (marker < 0)
+            return found;
         if (marker == 0xd9 || marker == 0xda)
             return found; // no frame before the scan: not a picture we show
         if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
             continue; // markers without a length
-        uchar size[2];
-        if (!readExactly(device, reinterpret_cast<char*>(size), 2))
+        const int high = in.get(), low = in.get();
+        if (low < 0)
             return found;
-        const int length = size[0] << 8 | size[1];
+        const int length = high << 8 | low;
         if (length < 2)
             return found;
         if (isFrameMarker(marker)) {
             uchar frame[5];
-            if (length >= 7 && readExactly(device, reinterpret_cast<char*>(frame), 5))
+            if (length >= 7 && in.read(reinterpret_cast<char*>(frame), 5))
                 found.frame = QSize(frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]);
             return found;
         }
         if (marker == 0xe1 && !exifSeen) {
-            const QByteArray payload = device.read(length - 2);
+            const QByteArray payload = in.read(length - 2);
             if (payload.size() != length - 2)
                 return found;
             if (payload.startsWith(QByteArray("Exif\0\0", 6))) {
@@ -171,7 +166,7 @@ Found find(QIODevice& device)
                 found = fromTiff(payload.mid(6));
                 found.frame = frame;
             }
-        } else if (device.pos() + length - 2 > device.size() || !device.seek(device.pos() + length - 2)) {
+        } else if (!in.skip(length - 2)) {
             return found; // a segment running past the end
         }
     }

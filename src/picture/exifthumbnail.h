@@ -15,12 +15,13 @@ namespace ExifThumbnail
 
 struct Found {
     QByteArray jpeg; // the thumbnail's JPEG bytes; empty when there is none
-    int orientation = 1; // EXIF 1..8 of the picture (1 when absent or odd)
+    int orientation = 1; // of the picture, by Orientation::fromTiff
     QSize frame; // the picture's own size as stored; invalid before a frame
 };
 
-// Walks the segments from the start marker to the frame header. Bounded in
-// segments and bytes; a damaged EXIF block gives no thumbnail.
+// Walks the segments from the start marker to the frame header, reading
+// the device in large strides. Bounded in segments and bytes (16 MiB before
+// the frame, fill bytes included); a damaged EXIF block gives no thumbnail.
 Found find(QIODevice& device);
 
 // The same, from an EXIF block's TIFF data (after "Exif\0\0").

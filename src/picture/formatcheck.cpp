@@ -1,19 +1,18 @@
 #include "picture/formatcheck.h"
 
+#include "picture/bytereader.h"
+#include "picture/exifthumbnail.h"
 #include "picture/heifdecoder.h"
+#include "picture/orientation.h"
 
 #include <QIODevice>
+
+#include <cstring>
 
 namespace FormatCheck
 {
 namespace
 {
-
-quint32 big32(const QByteArray& bytes, int at)
-{
-    return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16
-        | quint32(uchar(bytes[at + 2])) << 8 | uchar(bytes[at + 3]);
-}
 
 quint32 little32(const QByteArray& bytes, int at)
 {
@@ -26,70 +25,100 @@ int little16(const QByteArray& bytes, int at)
     return uchar(bytes[at + 1]) << 8 | uchar(bytes[at]);
 }
 
-// Chunk by chunk (length, type, data, checksum) to the end chunk; a handful
-// of seeks for any PNG.
-bool pngComplete(QIODevice& device)
+// How a walk over a file's chunks ended.
+enum class Walk { Whole, Cut, Flood };
+
+quint32 big32(const char* bytes)
 {
-    qint64 at = 8;
-    const qint64 size = device.size();
-    while (at + 12 <= size) {
-        if (!device.seek(at))
-            return false;
-        const QByteArray chunk = device.read(8);
-        if (chunk.size() < 8)
-            return false;
-        if (chunk.mid(4, 4) == "IEND")
-            return true;
-        at += 12 + qint64(big32(chunk, 0));
+    return quint32(uchar(bytes[0])) << 24 | quint32(uchar(bytes[1])) << 16 | quint32(uchar(bytes[2])) << 8
+        | uchar(bytes[3]);
+}
+
+quint32 little32(const char* bytes)
+{
+    return quint32(uchar(bytes[3])) << 24 | quint32(uchar(bytes[2])) << 16 | quint32(uchar(bytes[1])) << 8
+        | uchar(bytes[0]);
+}
+
+// Chunk by chunk (length, type, data, checksum) to the end chunk.
+Walk pngWalk(ByteReader& in)
+{
+    if (!in.skip(8))
+        return Walk::Cut;
+    for (int chunks = 0;; ++chunks) {
+        char head[8];
+        if (!in.read(head, 8))
+            return Walk::Cut;
+        const quint32 length = big32(head);
+        if (std::memcmp(head + 4, "IEND", 4) == 0)
+            return in.skip(qint64(length) + 4) ? Walk::Whole : Walk::Cut;
+        if (chunks >= MaxChunks)
+            return Walk::Flood;
+        if (!in.skip(qint64(length) + 4))
+            return Walk::Cut;
     }
-    return false;
 }
 
 // Skips a run of data sub-blocks (a length byte, then that many bytes, up
-// to an empty one); false when the file ends first.
-bool skipSubBlocks(QIODevice& device)
+// to an empty one); false when the file ends first. A big GIF holds
+// millions of them; at a few nanoseconds each in the buffer, no count is
+// needed to keep this quick.
+bool skipSubBlocks(ByteReader& in)
 {
-    char length = 0;
-    while (device.getChar(&length)) {
-        if (length == 0)
-            return true;
-        if (!device.seek(device.pos() + uchar(length)))
+    for (;;) {
+        const int length = in.get();
+        if (length <= 0)
+            return length == 0;
+        if (!in.skip(length))
             return false;
     }
-    return false;
 }
 
 // Only the first picture is shown: it must end within the file.
-bool gifComplete(QIODevice& device)
+bool gifComplete(ByteReader& in)
 {
-    const QByteArray screen = device.read(13);
-    if (screen.size() < 13)
+    char screen[13];
+    if (!in.read(screen, 13))
         return false;
     const auto tableBytes = [](uchar flags) { return flags & 0x80 ? 3 << ((flags & 7) + 1) : 0; };
-    if (!device.seek(13 + tableBytes(uchar(screen[10]))))
+    if (!in.skip(tableBytes(uchar(screen[10]))))
         return false;
-    char block = 0;
-    while (device.getChar(&block)) {
-        if (uchar(block) == 0x21) { // an extension: its label, then sub-blocks
-            char label = 0;
-            if (!device.getChar(&label) || !skipSubBlocks(device))
+    for (;;) {
+        const int block = in.get();
+        if (block == 0x21) { // an extension: its label, then sub-blocks
+            if (in.get() < 0 || !skipSubBlocks(in))
                 return false;
-        } else if (uchar(block) == 0x2c) { // the picture
-            const QByteArray descriptor = device.read(9);
-            if (descriptor.size() < 9 || !device.seek(device.pos() + tableBytes(uchar(descriptor[8])) + 1))
+        } else if (block == 0x2c) { // the picture
+            char descriptor[9];
+            if (!in.read(descriptor, 9) || !in.skip(tableBytes(uchar(descriptor[8])) + 1))
                 return false;
-            return skipSubBlocks(device);
+            return skipSubBlocks(in);
         } else {
             return false; // the end, or something else, before any picture
         }
     }
-    return false;
 }
 
-bool webpComplete(QIODevice& device)
+// The whole RIFF must be in the file; its chunks are counted.
+Walk webpWalk(ByteReader& in)
 {
-    const QByteArray riff = device.read(12);
-    return riff.size() == 12 && device.size() >= 8 + qint64(little32(riff, 4));
+    char riff[12];
+    if (!in.read(riff, 12))
+        return Walk::Cut;
+    const qint64 end = 8 + qint64(little32(riff + 4));
+    if (in.size() < end)
+        return Walk::Cut;
+    for (int chunks = 0; in.pos() + 8 <= end; ++chunks) {
+        if (chunks >= MaxChunks)
+            return Walk::Flood;
+        char head[8];
+        if (!in.read(head, 8))
+            break;
+        const quint32 length = little32(head + 4);
+        if (!in.skip(qint64(length) + (length & 1))) // chunks are padded to even sizes
+            break;
+    }
+    return Walk::Whole;
 }
 
 constexpr qint64 MaxSide = 1 << 24;
@@ -142,67 +171,50 @@ bool tiffComplete(QIODevice& device)
     return count.size() == 2 && directory + 2 + 12 * qint64(number(count, 0, 2)) + 4 <= device.size();
 }
 
-// The orientation tag of the first directory of an EXIF block (a TIFF
-// structure, after "Exif\0\0" in some writers' hands).
+// An EXIF block, after "Exif\0\0" in some writers' hands.
 int exifOrientation(QByteArray exif)
 {
     if (exif.startsWith(QByteArray("Exif\0\0", 6)))
         exif.remove(0, 6);
-    if (exif.size() < 8 || !(exif.startsWith("II") || exif.startsWith("MM")))
-        return 1;
-    const bool little = exif.startsWith("II");
-    const auto number = [&](qint64 at, int size) {
-        quint32 value = 0;
-        for (int i = 0; i < size; ++i)
-            value |= quint32(uchar(exif[at + (little ? i : size - 1 - i)])) << (8 * i);
-        return value;
-    };
-    const qint64 directory = number(4, 4);
-    if (directory + 2 > exif.size())
-        return 1;
-    const qint64 entries = number(directory, 2);
-    for (qint64 i = 0; i < entries && directory + 2 + 12 * (i + 1) <= exif.size(); ++i) {
-        const qint64 entry = directory + 2 + 12 * i;
-        if (number(entry, 2) == 0x0112 && number(entry + 2, 2) == 3) { // orientation, SHORT
-            const int value = int(number(entry + 8, 2));
-            return value >= 1 && value <= 8 ? value : 1;
-        }
-    }
-    return 1;
+    return Orientation::fromTiff(exif);
 }
 
 // EXIF is small; a chunk claiming more is not read.
 constexpr quint32 MaxExifBytes = 1 << 20;
 
-int pngOrientation(QIODevice& device)
+int pngOrientation(ByteReader& in)
 {
-    qint64 at = 8;
-    while (device.seek(at)) {
-        const QByteArray chunk = device.read(8);
-        if (chunk.size() < 8)
+    if (!in.skip(8))
+        return 1;
+    for (int chunks = 0; chunks < MaxChunks; ++chunks) {
+        char head[8];
+        if (!in.read(head, 8))
             return 1;
-        const quint32 length = big32(chunk, 0);
-        const QByteArray type = chunk.mid(4, 4);
+        const quint32 length = big32(head);
+        const QByteArray type(head + 4, 4);
         if (type == "eXIf")
-            return length <= MaxExifBytes ? exifOrientation(device.read(length)) : 1;
+            return length <= MaxExifBytes ? exifOrientation(in.read(length)) : 1;
         if (type == "IDAT" || type == "IEND")
             return 1; // EXIF comes before the pixels when it is read at all
-        at += 12 + qint64(length);
+        if (!in.skip(qint64(length) + 4))
+            return 1;
     }
     return 1;
 }
 
-int webpOrientation(QIODevice& device)
+int webpOrientation(ByteReader& in)
 {
-    qint64 at = 12;
-    while (device.seek(at)) {
-        const QByteArray chunk = device.read(8);
-        if (chunk.size() < 8)
+    if (!in.skip(12))
+        return 1;
+    for (int chunks = 0; chunks < MaxChunks; ++chunks) {
+        char head[8];
+        if (!in.read(head, 8))
             return 1;
-        const quint32 length = little32(chunk, 4);
-        if (chunk.startsWith("EXIF"))
-            return length <= MaxExifBytes ? exifOrientation(device.read(length)) : 1;
-        at += 8 + qint64(length) + (length & 1); // chunks are padded to even sizes
+        const quint32 length = little32(head + 4);
+        if (std::memcmp(head, "EXIF", 4) == 0)
+            return length <= MaxExifBytes ? exifOrientation(in.read(length)) : 1;
+        if (!in.skip(qint64(length) + (length & 1)))
+            return 1;
     }
     return 1;
 }
@@ -233,39 +245,56 @@ Format detect(const QByteArray& head)
     return Format::Unknown;
 }
 
-bool isComplete(QIODevice& device, Format format)
+QString fault(QIODevice& device, Format format)
 {
-    bool complete = true;
-    switch (format) {
-    case Format::Png:
-        complete = pngComplete(device);
-        break;
-    case Format::Gif:
-        complete = gifComplete(device);
-        break;
-    case Format::Webp:
-        complete = webpComplete(device);
-        break;
-    case Format::Bmp:
-        complete = bmpComplete(device);
-        break;
-    case Format::Tiff:
-        complete = tiffComplete(device);
-        break;
-    default:
-        break;
+    const QString incomplete = QStringLiteral("The picture is incomplete");
+    const QString flood = QStringLiteral("The picture has too many chunks (over %1)").arg(MaxChunks);
+    const auto verdict = [&](Walk walk) {
+        return walk == Walk::Whole ? QString() : walk == Walk::Flood ? flood : incomplete;
+    };
+    QString found;
+    device.seek(0);
+    {
+        ByteReader in(device);
+        switch (format) {
+        case Format::Png:
+            found = verdict(pngWalk(in));
+            break;
+        case Format::Gif:
+            found = gifComplete(in) ? QString() : incomplete;
+            break;
+        case Format::Webp:
+            found = verdict(webpWalk(in));
+            break;
+        case Format::Bmp:
+            found = bmpComplete(device) ? QString() : incomplete;
+            break;
+        case Format::Tiff:
+            found = tiffComplete(device) ? QString() : incomplete;
+            break;
+        default:
+            break;
+        }
     }
     device.seek(0);
-    return complete;
+    return found;
+}
+
+bool isComplete(QIODevice& device, Format format)
+{
+    return fault(device, format).isEmpty();
 }
 
 int orientation(QIODevice& device, Format format)
 {
     int value = 1;
-    if (format == Format::Png)
-        value = pngOrientation(device);
-    else if (format == Format::Webp)
-        value = webpOrientation(device);
+    device.seek(0);
+    if (format == Format::Jpeg) {
+        value = ExifThumbnail::find(device).orientation;
+    } else if (format == Format::Png || format == Format::Webp) {
+        ByteReader in(device);
+        value = format == Format::Png ? pngOrientation(in) : webpOrientation(in);
+    }
     device.seek(0);
     return value;
 }

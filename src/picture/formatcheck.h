@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 
 // Telling a picture's format from its first bytes, whatever its name, and
 // whether the file holds all of it. A decoder fed a file cut short either
 // fails with a vague message or, worse, paints the missing part and
-// succeeds; these checks read only a few bytes here and there.
+// succeeds; these checks walk the chunk and block headers.
 namespace FormatCheck
 {
 
@@ -16,16 +17,28 @@ enum class Format { Unknown, Jpeg, Png, Gif, Bmp, Webp, Tiff, Heif };
 // From the file's first 12 bytes or more.
 Format detect(const QByteArray& head);
 
-// True when the file on `device` holds the whole picture as far as the
-// format tells (PNG through its end chunk, the first picture of a GIF, a
-// WebP's whole RIFF, a BMP's pixels, a TIFF's first directory), or when the
-// format has no such check here (its decoder finds out). The device is left at its start.
+// More chunks than this in a PNG or a WebP is no writer's doing (a PNG
+// written a row per chunk stays far below it at any size we decode): a
+// file padded with millions of empty chunks is refused, not walked.
+constexpr int MaxChunks = 100000;
+
+// Why the file on `device` cannot be shown: "The picture is incomplete"
+// when it ends before the picture does as far as the format tells (PNG
+// through its end chunk, the first picture of a GIF, a WebP's whole RIFF, a
+// BMP's pixels, a TIFF's first directory), "The picture has too many chunks
+// (over 100000)" past MaxChunks; empty when it is whole, or when the format
+// has no such check here (its decoder finds out). The chunks and blocks are
+// read in large strides, so a file of millions of tiny ones is judged in
+// milliseconds. The device is left at its start.
+QString fault(QIODevice& device, Format format);
+// No fault found. The device is left at its start.
 bool isComplete(QIODevice& device, Format format);
 
-// The EXIF orientation (1..8; 1 when there is none) that a PNG's eXIf chunk
-// or a WebP's EXIF chunk records; Qt's readers of those formats pass it by.
-// Other formats give 1 here: their readers apply their own. The device is
-// left at its start.
+// The EXIF orientation (1..8; 1 when there is none) that a JPEG's EXIF
+// block, a PNG's eXIf chunk or a WebP's EXIF chunk records, read by
+// Orientation::fromTiff, the rule the camera's thumbnail follows too (Qt's
+// readers take another, or none). Other formats give 1 here: their readers
+// apply their own. The device is left at its start.
 int orientation(QIODevice& device, Format format);
 
 } // namespace FormatCheck

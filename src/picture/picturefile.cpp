@@ -71,10 +71,9 @@ bool PictureFile::judge()
     const FormatCheck::Format format = FormatCheck::detect(m_file.peek(64));
     if (format == FormatCheck::Format::Heif)
         return judgeHeif();
-    if (!FormatCheck::isComplete(m_file, format)) {
-        m_info.error = QStringLiteral("The picture is incomplete");
+    m_info.error = FormatCheck::fault(m_file, format);
+    if (!m_info.error.isEmpty())
         return false;
-    }
     m_orientation = FormatCheck::orientation(m_file, format);
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
@@ -106,7 +105,11 @@ bool PictureFile::judge()
     }
     m_reader.setDecideFormatFromContent(true);
     m_reader.setDevice(&m_file);
-    m_reader.setAutoTransform(true);
+    // The EXIF turn of a JPEG, PNG or WebP is ours (the camera's thumbnail
+    // follows the same rule); Qt's reader turns only the other formats.
+    const bool ownTurn = format == FormatCheck::Format::Jpeg || format == FormatCheck::Format::Png
+        || format == FormatCheck::Format::Webp;
+    m_reader.setAutoTransform(!ownTurn);
     m_storedSize = m_reader.size();
     if (!m_storedSize.isValid() || m_storedSize.isEmpty()) {
         m_info.error = readerError(QStringLiteral("Not a picture"));
@@ -114,9 +117,8 @@ bool PictureFile::judge()
         return false;
     }
     m_info.format = m_reader.format();
-    // The orientation we read (PNG, WebP) or the one the reader applies.
-    m_transposed = Orientation::fromExif(m_orientation).testFlag(QImageIOHandler::TransformationRotate90)
-        || m_reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    m_transposed = (ownTurn ? Orientation::fromExif(m_orientation) : m_reader.transformation())
+                       .testFlag(QImageIOHandler::TransformationRotate90);
     m_info.size = m_transposed ? m_storedSize.transposed() : m_storedSize;
 
     // The least this picture can cost, decoded as small as it goes.
@@ -258,5 +260,5 @@ QImage PictureFile::readJpeg(
         m_info.error = decoded.error;
         return {};
     }
-    return Orientation::upright(std::move(decoded.image), m_reader.transformation());
+    return Orientation::upright(std::move(decoded.image), Orientation::fromExif(m_orientation));
 }

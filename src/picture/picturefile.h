@@ -91,6 +91,7 @@ private:
     qint64 m_coefficientBytes = 0;
     bool m_tooManyScans = false;
     bool m_transposed = false;
-    // The EXIF orientation the reader passes by (PNG, WebP); turned here.
+    // The EXIF orientation of a JPEG, PNG or WebP, by Orientation::fromTiff;
+    // turned here, never by the reader.
     int m_orientation = 1;
 };

@@ -3,15 +3,20 @@
 #include "picture/previewloader.h"
 
 #include "picturefixtures.h"
+#include "support/formatfixtures.h"
+#include "support/hostilefixtures.h"
 #include "support/jpegfixtures.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 using namespace picturefixtures;
+using testsupport::withFillBytes;
 
 namespace
 {
@@ -156,4 +161,109 @@ TEST_F(Thumbnails, ThePreviewShowsTheThumbnailFirstThenThePicture)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
     QTest::qWait(50);
     EXPECT_TRUE(thumbnails.isEmpty()) << thumbnails.join(' ').toStdString();
+}
+
+namespace
+{
+
+// Left half red, right half blue: a turn shows.
+QImage halves(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
+    return image;
+}
+
+enum class RedSide { Left, Top, Right };
+
+// Where the stored picture's red half shows, and the shape it shows in.
+void expectTurned(const QImage& image, RedSide red)
+{
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.height() > image.width(), red == RedSide::Top) << image.width() << "x" << image.height();
+    const auto colour = [&image](double x, double y) {
+        return image.pixelColor(int(x * image.width()), int(y * image.height()));
+    };
+    const QColor near = red == RedSide::Top ? colour(0.5, 0.2) : colour(0.2, 0.5);
+    const QColor far = red == RedSide::Top ? colour(0.5, 0.8) : colour(0.8, 0.5);
+    const QColor& shownRed = red == RedSide::Right ? far : near;
+    const QColor& shownBlue = red == RedSide::Right ? near : far;
+    EXPECT_GT(shownRed.red(), 180);
+    EXPECT_LT(shownRed.blue(), 80);
+    EXPECT_GT(shownBlue.blue(), 180);
+    EXPECT_LT(shownBlue.red(), 80);
+}
+
+} // namespace
+
+// Whatever the EXIF block holds, the camera's thumbnail and the picture turn
+// alike, in a JPEG, a PNG or a WebP: the first orientation entry counts, and
+// only as the SHORT of 1..8 the EXIF standard writes.
+TEST_F(Thumbnails, TheThumbnailAndThePictureTurnByOneRuleInEveryFormat)
+{
+    using testsupport::ExifEntry;
+    constexpr quint16 Turn = 0x0112, Width = 0x0100, Short = 3, Long = 4;
+    const struct Case {
+        const char* name;
+        std::vector<ExifEntry> entries;
+        RedSide red;
+    } cases[] = {
+        { "short 3", { { Turn, Short, 3 } }, RedSide::Right },
+        { "short 6 after another tag", { { Width, Long, 64 }, { Turn, Short, 6 } }, RedSide::Top },
+        { "twice, 6 then 3", { { Turn, Short, 6 }, { Turn, Short, 3 } }, RedSide::Top },
+        { "long 6", { { Turn, Long, 6 } }, RedSide::Left },
+        { "long 6, then short 3", { { Turn, Long, 6 }, { Turn, Short, 3 } }, RedSide::Left },
+        { "absent", { { Width, Long, 64 } }, RedSide::Left },
+        { "out of range", { { Turn, Short, 9 } }, RedSide::Left },
+        { "zero", { { Turn, Short, 0 } }, RedSide::Left },
+    };
+    const QImage picture = halves(64, 32);
+    const QByteArray thumbnail = testsupport::jpegBytes(halves(32, 16), 95);
+    for (const Case& c : cases) {
+        const QByteArray tiff = testsupport::exifTiff(c.entries, thumbnail);
+        for (const char* format : { "JPEG", "PNG", "WEBP" }) {
+            SCOPED_TRACE(std::string(c.name) + " in " + format);
+            const QString path = write(QByteArray(c.name).replace(' ', '-').replace(',', "") + "." + format,
+                testsupport::encodedWithExif(picture, format, tiff));
+            const PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, QSize(64, 64));
+            ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+            EXPECT_EQ(decoded.fullSize, decoded.image.size());
+            expectTurned(decoded.image, c.red);
+            if (QByteArray(format) != "JPEG")
+                continue; // the camera's thumbnail lives in JPEGs only
+            const Preview::PreviewPicture shown = Preview::loadThumbnail(path);
+            ASSERT_TRUE(shown.ok()) << shown.error.toStdString();
+            EXPECT_EQ(shown.fullSize, decoded.fullSize);
+            expectTurned(shown.image, c.red);
+        }
+    }
+}
+
+// Fill bytes before a marker are passed over in large strides; a run no
+// camera writes (64 MB) ends the search at once instead of holding up the
+// preview's start for seconds.
+TEST(ExifThumbnail, ARunOfFillBytesIsPassedQuicklyAndBounded)
+{
+    const QByteArray camera = testsupport::withExifThumbnail(jpeg(300, 200), jpeg(60, 40));
+    const struct Case {
+        const char* name;
+        qint64 fill;
+        bool found;
+    } cases[] = {
+        { "a few", 7, true },
+        { "a megabyte", 1 << 20, true },
+        { "64 MB", qint64(64) << 20, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer& device = buffer(withFillBytes(camera, c.fill));
+        QElapsedTimer clock;
+        clock.start();
+        const ExifThumbnail::Found found = ExifThumbnail::find(device);
+        // Read a byte at a time, the 64 MB took 1.3 s.
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(found.frame.isValid(), c.found);
+        EXPECT_EQ(!found.jpeg.isEmpty(), c.found);
+    }
 }

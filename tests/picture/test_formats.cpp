@@ -1,17 +1,23 @@
 // Every picture type the program reads goes through the one pipeline: judged
 // from its header, decoded at the size shown, turned upright, refused with a
 // reason when it is damaged or claims too much.
+#include "picture/bytereader.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
 
 #include "picturefixtures.h"
 #include "support/formatfixtures.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace picturefixtures;
 using testsupport::HeifCodec;
+using testsupport::withGifSubBlockFlood;
+using testsupport::withPngChunkFlood;
+using testsupport::withWebpChunkFlood;
 
 namespace
 {
@@ -185,4 +191,81 @@ TEST_F(PictureTypes, AHeicShrunkFromItsPlanesMatchesLibheifsConversion)
         }
     }
     EXPECT_LT(double(difference) / (128 * 96 * 3), 3.0);
+}
+
+// Files padded with millions of empty chunks or sub-blocks are judged by a
+// walk that reads them in large strides: no longer than a blink, whatever
+// the count, with the verdict a real file of that shape gets.
+TEST_F(PictureTypes, FloodsOfChunksAreJudgedAtOnce)
+{
+    const QImage picture = halves(64, 32);
+    const QByteArray png = testsupport::encodedBytes(picture, "PNG");
+    const QByteArray gif = testsupport::gifBytes(picture);
+    const QByteArray webp = testsupport::encodedBytes(picture, "WEBP", 6); // EXIF after the pixels
+    const QString tooMany = QStringLiteral("The picture has too many chunks (over 100000)");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString error;
+        QSize size; // as shown, when it is shown
+    } cases[] = {
+        { "png of two million empty chunks", withPngChunkFlood(png, 2'000'000), tooMany, {} },
+        { "png of five hundred empty chunks", withPngChunkFlood(png, 500), {}, { 64, 32 } },
+        { "png cut in fifty thousand empty chunks", withPngChunkFlood(png, 50'000).left(300'000), Incomplete,
+            {} },
+        { "gif of ten million sub-blocks", withGifSubBlockFlood(gif, 10'000'000), {}, { 64, 32 } },
+        { "gif cut in ten million sub-blocks", withGifSubBlockFlood(gif, 10'000'000).left(15'000'000),
+            Incomplete, {} },
+        { "webp of a million and a half empty chunks", withWebpChunkFlood(webp, 1'500'000), tooMany, {} },
+        { "webp of a thousand empty chunks", withWebpChunkFlood(webp, 1000), {}, { 32, 64 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QByteArray(c.name).replace(' ', '-') + ".jpg", c.bytes);
+        QElapsedTimer clock;
+        clock.start();
+        const PictureFile::Inspection judged = PictureFile::inspect(path);
+        const qint64 elapsed = clock.elapsed();
+        // Walked one chunk at a time, each of these took 5 to 25 s.
+        EXPECT_LT(elapsed, 3000);
+        EXPECT_EQ(judged.error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(judged.size, c.size);
+        if (c.error.isEmpty()) {
+            const PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, c.size);
+            EXPECT_TRUE(decoded.ok()) << decoded.error.toStdString();
+        }
+    }
+}
+
+// The walks' reader: reads and skips that straddle its 64 KiB strides land
+// on the same bytes as reading the device itself would.
+TEST(ByteReader, ReadsAndSkipsAcrossItsStridesAsTheDeviceWould)
+{
+    QByteArray bytes(200'000, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    bytes.replace(150'000, 20'000, QByteArray(20'000, '\xff')); // a long run
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    device.seek(10);
+    ByteReader in(device);
+    const auto at = [&bytes](qint64 i) { return int(uchar(bytes[i])); };
+    EXPECT_EQ(in.size(), 200'000);
+    EXPECT_EQ(in.get(), at(10));
+    ASSERT_TRUE(in.skip(ByteReader::Stride - 20)); // inside the first stride
+    char straddling[16];
+    ASSERT_TRUE(in.read(straddling, 16)); // across its end
+    EXPECT_EQ(QByteArray(straddling, 16), bytes.mid(ByteReader::Stride - 9, 16));
+    ASSERT_TRUE(in.skip(80'000)); // past the stride read: a seek
+    const qint64 there = in.pos();
+    EXPECT_EQ(there, ByteReader::Stride + 7 + 80'000);
+    EXPECT_EQ(in.get(), at(there));
+    in.skip(150'000 - in.pos());
+    EXPECT_EQ(in.skipRun(0xff, 100), -2); // a run longer than allowed
+    in.skip(150'000 + 20'000 - 1 - in.pos());
+    EXPECT_EQ(in.skipRun(0xff, 100), at(170'000));
+    EXPECT_EQ(in.read(100'000), bytes.mid(170'001)); // what is left, no more
+    EXPECT_EQ(in.get(), -1);
+    EXPECT_FALSE(in.skip(1));
+    EXPECT_EQ(in.skipRun(0xff, 100), -1);
 }

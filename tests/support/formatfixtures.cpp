@@ -67,9 +67,8 @@ quint32 crc32(const QByteArray& bytes)
 }
 
 // An eXIf chunk right after the header chunk.
-QByteArray pngWithExif(const QByteArray& png, int orientation)
+QByteArray pngWithExif(const QByteArray& png, const QByteArray& exif)
 {
-    const QByteArray exif = exifOrientationTiff(orientation);
     QByteArray chunk;
     appendBig32(chunk, quint32(exif.size()));
     const QByteArray typed = "eXIf" + exif;
@@ -81,7 +80,7 @@ QByteArray pngWithExif(const QByteArray& png, int orientation)
 
 // The extended form: a VP8X chunk that announces EXIF, the picture's own
 // chunk, then the EXIF chunk.
-QByteArray webpWithExif(const QByteArray& webp, const QSize& size, int orientation)
+QByteArray webpWithExif(const QByteArray& webp, const QSize& size, const QByteArray& exif)
 {
     QByteArray body("WEBP");
     body += "VP8X";
@@ -93,7 +92,6 @@ QByteArray webpWithExif(const QByteArray& webp, const QSize& size, int orientati
         body += char((extent >> 16) & 0xff);
     }
     body += webp.mid(12);
-    const QByteArray exif = exifOrientationTiff(orientation);
     body += "EXIF";
     appendLittle32(body, quint32(exif.size()));
     body += exif;
@@ -127,7 +125,56 @@ QByteArray encodedBytes(const QImage& image, const char* format, int orientation
     writer.write(image);
     if (!exifByHand || orientation == 1)
         return bytes;
-    return name == "PNG" ? pngWithExif(bytes, orientation) : webpWithExif(bytes, image.size(), orientation);
+    const QByteArray exif = exifOrientationTiff(orientation);
+    return name == "PNG" ? pngWithExif(bytes, exif) : webpWithExif(bytes, image.size(), exif);
+}
+
+QByteArray exifTiff(const std::vector<ExifEntry>& entries, const QByteArray& thumbnail)
+{
+    const auto little16
+        = [](QByteArray& bytes, quint32 value) { appendLittle16(bytes, int(value & 0xffff)); };
+    const auto entry = [&](QByteArray& bytes, const ExifEntry& e) {
+        little16(bytes, e.tag);
+        little16(bytes, e.type);
+        appendLittle32(bytes, 1);
+        appendLittle32(bytes, e.type == 3 ? e.value & 0xffff : e.value); // a SHORT sits in the first two
+    };
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    little16(tiff, quint32(entries.size()));
+    for (const ExifEntry& e : entries)
+        entry(tiff, e);
+    if (thumbnail.isEmpty()) {
+        appendLittle32(tiff, 0);
+        return tiff;
+    }
+    const quint32 second = quint32(tiff.size()) + 4;
+    appendLittle32(tiff, second);
+    const quint32 data = second + 2 + 3 * 12 + 4;
+    little16(tiff, 3);
+    entry(tiff, { 0x0103, 3, 6 }); // compressed as JPEG
+    entry(tiff, { 0x0201, 4, data });
+    entry(tiff, { 0x0202, 4, quint32(thumbnail.size()) });
+    appendLittle32(tiff, 0);
+    return tiff + thumbnail;
+}
+
+QByteArray encodedWithExif(const QImage& image, const char* format, const QByteArray& tiff)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    const QByteArray name = QByteArray(format).toUpper();
+    if (name == "PNG")
+        return pngWithExif(bytes, tiff);
+    if (name == "WEBP")
+        return webpWithExif(bytes, image.size(), tiff);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xff\xe1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    return bytes.left(2) + app1 + payload + bytes.mid(2);
 }
 
 namespace
@@ -277,6 +324,16 @@ QByteArray heifClaiming(int w, int h)
             bytes[ispe + 8 + i] = char(w >> (24 - 8 * i));
             bytes[ispe + 12 + i] = char(h >> (24 - 8 * i));
         }
+    }
+    // libheif writes the picture as a grid of one tile, whose size its
+    // data states too (in 16 bits: version, flags, rows, columns, then the
+    // width and the height).
+    const qsizetype grid = bytes.indexOf("idat");
+    if (grid >= 0 && w <= 0xffff && h <= 0xffff && !(bytes[grid + 5] & 1)) {
+        bytes[grid + 8] = char(w >> 8);
+        bytes[grid + 9] = char(w);
+        bytes[grid + 10] = char(h >> 8);
+        bytes[grid + 11] = char(h);
     }
     return bytes;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <vector>
+
 // Pictures of every type the program reads, made by code: the tests and the
 // benchmark share them.
 namespace testsupport
@@ -17,6 +19,22 @@ QImage photographic(int w, int h, unsigned seed = 5);
 // eXIf chunk, a WebP's EXIF chunk, a TIFF's own tag).
 QByteArray encodedBytes(const QImage& image, const char* format, int orientation = 1);
 
+// One entry of an EXIF directory with one value: a SHORT (type 3) or a
+// LONG (type 4).
+struct ExifEntry {
+    quint16 tag;
+    quint16 type;
+    quint32 value;
+};
+// EXIF data (a little-endian TIFF structure, without the "Exif" header)
+// whose first directory holds `entries` as given, in that order; with a
+// `thumbnail` (JPEG bytes), a second directory holding it as the camera's.
+QByteArray exifTiff(const std::vector<ExifEntry>& entries, const QByteArray& thumbnail = {});
+
+// The picture as "JPEG", "PNG" or "WEBP" with `tiff` as its EXIF block (a
+// JPEG's APP1, a PNG's eXIf chunk, a WebP's EXIF chunk).
+QByteArray encodedWithExif(const QImage& image, const char* format, const QByteArray& tiff);
+
 // A GIF of the picture in 216 colours (a 6 x 6 x 6 cube; pure red, green,
 // blue, black and white stay exact).
 QByteArray gifBytes(const QImage& image);
@@ -29,7 +47,8 @@ enum class HeifCodec { Hevc, Av1 };
 QByteArray heifBytes(
     const QImage& image, HeifCodec codec = HeifCodec::Hevc, int orientation = 1, int quality = 85);
 
-// A small real HEIC whose header claims w x h.
+// A small real HEIC whose header claims w x h: its boxes and its grid's
+// size say so, while the picture coded stays small.
 QByteArray heifClaiming(int w, int h);
 
 } // namespace testsupport

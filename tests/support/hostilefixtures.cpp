@@ -82,4 +82,48 @@ QByteArray withCommentFlood(const QByteArray& jpeg, int count)
     return jpeg.left(2) + comments + jpeg.mid(2);
 }
 
+QByteArray withFillBytes(const QByteArray& jpeg, qint64 count)
+{
+    return jpeg.left(2) + QByteArray(qsizetype(count), '\xff') + jpeg.mid(2);
+}
+
+namespace
+{
+
+void appendBig32(QByteArray& bytes, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += char((value >> shift) & 0xff);
+}
+
+} // namespace
+
+QByteArray withPngChunkFlood(const QByteArray& png, int count)
+{
+    // Alike, so one checksum does for all: that of the type alone.
+    QByteArray chunk;
+    appendBig32(chunk, 0);
+    chunk += "tEXt";
+    appendBig32(chunk, 0x9642c585);
+    const qsizetype afterHeader = 8 + 8 + 13 + 4;
+    return png.left(afterHeader) + chunk.repeated(count) + png.mid(afterHeader);
+}
+
+QByteArray withGifSubBlockFlood(const QByteArray& gif, int count)
+{
+    const uchar flags = uchar(gif[10]);
+    const qsizetype afterTable = 13 + (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
+    const QByteArray comment = QByteArray("\x21\xfe", 2) + QByteArray("\x01x", 2).repeated(count) + '\0';
+    return gif.left(afterTable) + comment + gif.mid(afterTable);
+}
+
+QByteArray withWebpChunkFlood(const QByteArray& webp, int count)
+{
+    QByteArray flooded = webp + QByteArray("JUNK\0\0\0\0", 8).repeated(count);
+    const quint32 riff = quint32(flooded.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        flooded[4 + i] = char((riff >> (8 * i)) & 0xff);
+    return flooded;
+}
+
 } // namespace testsupport

@@ -17,5 +17,14 @@ QByteArray gifClaiming(int w, int h);
 QByteArray withExifLoop(const QByteArray& jpeg, int orientation);
 // `count` empty comment segments right after the start marker.
 QByteArray withCommentFlood(const QByteArray& jpeg, int count);
+// `count` fill bytes (0xFF) before the first marker after the start marker.
+QByteArray withFillBytes(const QByteArray& jpeg, qint64 count);
+// `count` empty tEXt chunks after the PNG's header chunk (12 bytes each).
+QByteArray withPngChunkFlood(const QByteArray& png, int count);
+// A comment extension of `count` one-byte sub-blocks before the GIF's
+// first picture (2 bytes each).
+QByteArray withGifSubBlockFlood(const QByteArray& gif, int count);
+// `count` empty chunks after the WebP's own, within its RIFF (8 bytes each).
+QByteArray withWebpChunkFlood(const QByteArray& webp, int count);
 
 } // namespace testsupport
