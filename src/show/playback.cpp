@@ -68,6 +68,7 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     // A first picture that cannot be read is skipped like any step that
     // fails: the control completes at once, and that moves the show on.
     m_failuresInRow = 0;
+    m_shownAny = false;
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
     m_control.setEffectNumber(m_currentEffect);
     m_playing = true;
@@ -140,8 +141,9 @@ bool Playback::advance()
     // when it was to come in; a whole round of failures ends the show
     // rather than trying forever.
     m_failuresInRow = m_control.imageLoadFailed() ? m_failuresInRow + 1 : 0;
+    m_shownAny = m_shownAny || m_failuresInRow == 0;
     while (m_failuresInRow < m_pictureCount) {
-        const int index = following(false);
+        const int index = following(!m_shownAny);
         if (index < 1)
             return false;
         m_currentIndex = index;

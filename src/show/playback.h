@@ -54,9 +54,11 @@ public:
     bool begin(int pictureCount, int selectedIndex);
 
     // The next-picture step, on each completed transition. A picture that
-    // could not be read is skipped at once; when a whole round of pictures
-    // in a row could not be read, the show is over as at the end of the
-    // list. Returns false when the show is over and the window has to close.
+    // could not be read is skipped at once (until one has been shown, past
+    // the end of the list too, so a show started on an unreadable picture
+    // starts at the next readable one); when a whole round of pictures in a
+    // row could not be read, the show is over as at the end of the list. Returns false when the show is over
+    // and the window has to close.
     bool advance();
 
     void advanceEffect();
@@ -84,6 +86,9 @@ public:
     // The list now holds `count` pictures (a list still being found grows);
     // the new ones join the round under way.
     void listGrew(int count);
+
+    // The show went round every picture and could read none of them.
+    bool foundNothingReadable() const { return !m_shownAny && m_failuresInRow >= m_pictureCount; }
 
     int pictureCount() const { return m_pictureCount; }
     int currentIndex() const { return m_currentIndex; }
@@ -118,6 +123,7 @@ private:
     int m_currentIndex = 0;
     int m_currentEffect = 1;
     int m_failuresInRow = 0; // pictures skipped since one was shown
+    bool m_shownAny = false; // a picture has come in since the start
     bool m_playing = false;
     bool m_shuffled = false;
     ShuffleOrder m_order; // rows from 0, while shuffled

@@ -31,6 +31,9 @@ public:
     // show starts and after the Options dialog.
     virtual Preferences preferences() const = 0;
 
+    // The show ended without a picture it could read: the user is to be told.
+    virtual void nothingReadable() { }
+
     // A list still being found only grows: true until the last picture is
     // in. `grown` runs after pictures were added and once the finding ends.
     virtual bool stillFinding() const { return false; }

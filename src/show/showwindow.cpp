@@ -178,7 +178,10 @@ void ShowWindow::transitionCompleted()
         // At the end of what has been found so far the last picture stands
         // until more are found or the finding is over.
         if (!m_host->stillFinding()) {
+            const bool nothingShown = m_playback->foundNothingReadable();
             close();
+            if (nothingShown)
+                m_host->nothingReadable();
             return;
         }
         m_waitingForMore = true;

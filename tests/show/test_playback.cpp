@@ -372,7 +372,7 @@ TEST(Playback, EveryPictureFailingEndsTheShow)
     // Failures known at once are skipped within one step; those known late
     // cost a completion each, but a round of them ends the show all the same.
     const Case cases[]
-        = { { true, false, 1, 1 }, { false, false, 1, 1 }, { true, true, 3, 3 }, { false, true, 2, 2 } };
+        = { { true, false, 1, 1 }, { false, false, 1, 1 }, { true, true, 3, 3 }, { false, true, 3, 3 } };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
         show.control.failLater = c.later;
@@ -385,6 +385,36 @@ TEST(Playback, EveryPictureFailingEndsTheShow)
             ++advances;
         EXPECT_EQ(advances, c.advances) << c.repeat << c.later;
         EXPECT_EQ(show.control.starts(), c.starts) << c.repeat << c.later;
+        EXPECT_TRUE(show.playback.foundNothingReadable()) << c.repeat << c.later;
+    }
+}
+
+TEST(Playback, AShowStartedOnAnUnreadablePictureStartsAtTheNextReadableOne)
+{
+    struct Case {
+        int count, start;
+        bool repeat;
+        std::vector<int> broken;
+        std::vector<int> shown; // 0: the show is over
+    };
+    // Until a picture has been shown the end of the list wraps, whatever
+    // Repeat says; from then on the usual end rules hold.
+    const Case cases[] = {
+        { 4, 4, false, { 4 }, { 1, 2, 3, 0 } },
+        { 3, 2, false, { 2, 3 }, { 1, 0 } },
+        { 4, 3, false, { 3 }, { 4, 0 } },
+        { 3, 3, true, { 3 }, { 1, 2, 1 } },
+    };
+    for (bool later : { false, true }) {
+        for (const Case& c : cases) {
+            Show show(1, c.repeat);
+            show.control.failLater = later;
+            for (int b : c.broken)
+                show.control.broken.insert(tag(b));
+            ASSERT_TRUE(show.playback.begin(c.count, c.start));
+            EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << later;
+            EXPECT_FALSE(show.playback.foundNothingReadable()) << c.count << " " << c.start << " " << later;
+        }
     }
 }
 

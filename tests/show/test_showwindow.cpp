@@ -49,6 +49,7 @@ struct HostLog {
     Preferences preferences;
     bool finding = false;
     std::function<void()> grown;
+    int toldNothingReadable = 0;
 };
 
 class FakeHost : public ShowHost
@@ -67,6 +68,7 @@ public:
     void openEffectsDialog(QWidget* over) override { QDialog(over).exec(); }
     void openOptionsDialog(QWidget* over) override { QDialog(over).exec(); }
     Preferences preferences() const override { return m_log.preferences; }
+    void nothingReadable() override { ++m_log.toldNothingReadable; }
     bool stillFinding() const override { return m_log.finding; }
     void onListGrown(std::function<void()> grown) override { m_log.grown = std::move(grown); }
 
@@ -285,11 +287,26 @@ TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
     key(show->transitionControl(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(log.selections, std::vector<int>({ 2 }));
+    EXPECT_EQ(log.toldNothingReadable, 0);
+
+    // Started on the last picture, unreadable, without Repeat: the show
+    // goes round to the first readable one rather than end unseen.
+    settings.Repeat = false;
+    log.tags = { good[0], broken };
+    log.selected = 2;
+    QPointer<ShowWindow> wrapped = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wrapped && wrapped->playback().currentIndex() == 1; }, 3000));
+    QTest::qWait(100);
+    EXPECT_TRUE(wrapped);
+    key(wrapped->transitionControl(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(log.toldNothingReadable, 0);
 
     log.tags = { broken, broken, broken };
     QPointer<ShowWindow> hopeless = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hopeless; }, 3000));
     EXPECT_TRUE(log.window.isVisible());
+    EXPECT_EQ(log.toldNothingReadable, 1); // the user hears why nothing was shown
 }
 
 TEST_F(ShowWindowTest, EmptyListClosesAtOnce)
