@@ -2,8 +2,10 @@
 
 #include "app/appstate.h"
 #include "app/foldertree.h"
+#include "app/subfoldershowlist.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/preferences.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
 #include "widgets/prompts.h"
@@ -86,6 +88,23 @@ void MainWindow::createActions()
     optionsAction = make("optionsAction", "&Options", &MainWindow::openOptionsDialog);
     helpContentsAction = make("helpContentsAction", "&Contents", &MainWindow::openHelpContents);
     aboutAction = make("aboutAction", "&About", &MainWindow::openAbout);
+    // The desktop's keys for help and for ending the program work anywhere
+    // in the window; like F5 they are not shown in the menus, whose items
+    // keep only their Alt letters.
+    const struct {
+        const char* name;
+        QKeySequence keys;
+        QAction* menuItem;
+    } keys[] = { { "helpKeyAction", QKeySequence(Qt::Key_F1), helpContentsAction },
+        { "quitKeyAction", QKeySequence(Qt::CTRL | Qt::Key_Q), exitAction } };
+    for (const auto& k : keys) {
+        auto* action = new QAction(k.menuItem->text(), this);
+        action->setObjectName(QString::fromLatin1(k.name));
+        action->setShortcut(k.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, k.menuItem, &QAction::trigger);
+        addAction(action);
+    }
     // F5 works anywhere in the window; it has no menu entry.
     refreshAction = make("refreshAction", "&Refresh", &MainWindow::refresh);
     refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
@@ -156,11 +175,19 @@ void MainWindow::startShowIfAnyPicture()
         requestShow();
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Wrong"),
+    // A folder that holds only folders still has a show when they are included.
+    if (Preferences::load().includeSubfolders) {
+        startShow();
+        return;
+    }
+    tellNoPictures();
+}
+
+void MainWindow::tellNoPictures()
+{
+    Prompts::message(this, QMessageBox::Information, QStringLiteral("Wrong"),
         m_listedTypes == ScanDisk::PictureTypes::AllTypes ? QStringLiteral("Can not find any picture file.")
-                                                          : QStringLiteral("Can not find any jpg file."),
-        QMessageBox::Ok, this);
-    box.exec();
+                                                          : QStringLiteral("Can not find any jpg file."));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -211,8 +238,11 @@ bool MainWindow::openPath(const QString& path)
     if (!m_scanning && QDir::cleanPath(m_state.currentFolder) == folder && pictureCount() > 0) {
         selectPicture(std::max(1, listedRowOf(m_pictureToSelect) + 1)); // listed already
         m_pictureToSelect.clear();
+        pictureView->setFocus(Qt::OtherFocusReason);
         return true;
     }
+    // The user named this folder or picture: the arrow keys go to its pictures.
+    m_focusListWhenListed = true;
     m_folderTree->selectFolder(folder); // a change of selection lists it
     if (QDir::cleanPath(m_state.currentFolder) != folder) {
         // The tree cannot show it (under a hidden folder) or had it selected.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 struct AppState;
 struct Preferences;
@@ -24,6 +25,7 @@ namespace Preview
 struct PreviewPicture;
 }
 class PreviewPane;
+class SubfolderShowList;
 class TileStrip;
 class QAction;
 class QDragEnterEvent;
@@ -99,16 +101,23 @@ public:
     // and selected. False, after telling the user, when nothing is there.
     bool openPath(const QString& path);
 
-    // The show's ways in (mainwindow_show.cpp). startShow opens it at once;
-    // every command goes through requestShow.
+    // The show's ways in (mainwindow_show.cpp). startShow opens it at once
+    // (with subfolders on a folder that holds none itself, once the first
+    // picture below is found); every command goes through requestShow.
     void startShow();
+    // Tells the user there is no picture to show, in the list's terms.
+    void tellNoPictures();
+    // True while a show waits for the first picture of the folders below.
+    bool awaitingSubfolderPictures() const { return m_awaitedSubfolders != nullptr; }
 
 public slots:
     // The one rule of every way into the show: it starts on a filled list
-    // whose selected picture could be read; while that picture is still
-    // being read the show starts as soon as it is.
+    // at the selected picture, or at the next readable one when that one
+    // cannot be read; while the selection is still being read the show
+    // starts as soon as it is.
     void requestShow();
-    // The Start picture button: requestShow, or a message when the list is empty.
+    // The Start picture button: requestShow; on an empty list a show of the
+    // folders below when subfolders are included, or a message.
     void startShowIfAnyPicture();
     void openEffectsDialog();
     void openOptionsDialog();
@@ -129,6 +138,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the show over the list, or over `subfolders` when given.
+    void openShow(std::unique_ptr<SubfolderShowList> subfolders);
+    // The walk of the folders below has grown or ended while no show runs.
+    void awaitedSubfoldersGrown();
     // Lists the types the preferences ask for, unless a show is running.
     void followPictureTypes();
     int px(double twips) const;
@@ -183,6 +196,8 @@ private:
     QMenu* helpMenu = nullptr;
 
     QPointer<QWidget> m_showWindow; // the running show, if any
+    // A show of the folders below, waiting for their first picture.
+    std::unique_ptr<SubfolderShowList> m_awaitedSubfolders;
     ScanDisk::PictureTypes m_listedTypes = ScanDisk::PictureTypes::JpegOnly;
 
     QIcon m_listIcon; // the small picture of every list entry
@@ -201,6 +216,7 @@ private:
     bool m_panesPlaced = false; // the designed sizes are set once, when first shown
     bool m_activated = false; // the start folder has been selected
     QString m_pictureToSelect; // selected instead of the first once its folder is listed
+    bool m_focusListWhenListed = false; // a folder or picture opened by name: the keys go to its list
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
     std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
     bool m_scanning = false;

@@ -27,6 +27,11 @@ void MainWindow::openHelpContents()
     if (!help) {
         help = new HelpWindow(this);
         ApplySkin(help);
+        // It first opens over the middle of this window (the two frames
+        // alike); later the user's place stays.
+        QRect area(QPoint(0, 0), help->size());
+        area.moveCenter(geometry().center());
+        help->setGeometry(area);
     }
     help->openFile(m_state.appFolder + QStringLiteral("help.html"));
     help->show();

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/appstate.h"
+#include "app/subfoldershowlist.h"
 #include "catalogue/currentfolder.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -208,6 +210,7 @@ void MainWindow::listFolder()
     pictureView->hide();
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
+    m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
     m_list->clear();
     startShowAction->setEnabled(false); // no show over a half-filled list
 
@@ -241,6 +244,8 @@ void MainWindow::listFolder()
     m_pictureToSelect.clear();
     if (m_list->count() > 0)
         selectPicture(std::max(0, named) + 1);
+    if (std::exchange(m_focusListWhenListed, false))
+        pictureView->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::setAllPictureTypes(bool all)
@@ -266,9 +271,12 @@ void MainWindow::followPictureTypes()
         return;
     m_listedTypes = types;
     // Listed again only when a folder is listed already; the start lists
-    // the first one.
-    if (!m_state.currentFolder.isEmpty())
+    // the first one. The selected picture stays selected when it is still listed.
+    if (!m_state.currentFolder.isEmpty()) {
+        if (m_pictureToSelect.isEmpty() && selectedIndex() > 0)
+            m_pictureToSelect = QDir::cleanPath(pictureTag(selectedIndex()));
         listFolder();
+    }
 }
 
 QSize MainWindow::screenSize() const
@@ -340,8 +348,8 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
     if (!picture.ok()) {
         // No picture stands for one that cannot be shown: the pane says why.
         setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
-        startShowAction->setEnabled(false);
-        m_showWhenRead = false;
+        // The show still starts here: at the next picture that can be read.
+        startShowAction->setEnabled(true);
         m_heldPicture = QImage();
         m_heldPictureSize = QSize();
         const QString failure = picture.error.isEmpty()
@@ -349,6 +357,8 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
             : QStringLiteral("Cannot show this picture: %1").arg(picture.error);
         previewPane->showFailure(failure);
         previewPane->setAccessibleDescription(failure);
+        if (std::exchange(m_showWhenRead, false))
+            startShow();
         return;
     }
     m_heldPicture = picture.image;

@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTreeView>
 
 #include <algorithm>
@@ -112,6 +113,19 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
         return;
     const int selectedRow = selectedIndex() - 1;
     const QString selected = pictureTag(selectedRow + 1);
+    // When the selected picture goes, the one after it takes over, or the
+    // one before it at the end of the list.
+    QString successor;
+    if (selectedRow >= 0
+        && std::find(changes.removed.begin(), changes.removed.end(), selected) != changes.removed.end()) {
+        const QSet<QString> removed(changes.removed.begin(), changes.removed.end());
+        for (int row = selectedRow + 1; row < m_list->count() && successor.isEmpty(); ++row)
+            if (!removed.contains(m_list->item(row).path))
+                successor = m_list->item(row).path;
+        for (int row = selectedRow - 1; row >= 0 && successor.isEmpty(); --row)
+            if (!removed.contains(m_list->item(row).path))
+                successor = m_list->item(row).path;
+    }
     const bool rewritten = std::any_of(changes.changed.begin(), changes.changed.end(),
         [&](const ScanDisk::ScanEntry& entry) { return entry.path == selected; });
 
@@ -128,6 +142,13 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
     if (m_list->count() == 0) {
         clearPreview();
         return;
+    }
+    if (!successor.isEmpty()) {
+        for (int row = 0; row < m_list->count(); ++row)
+            if (m_list->item(row).path == successor) {
+                selectPicture(row + 1);
+                return;
+            }
     }
     const QModelIndex current = pictureView->currentIndex();
     if (!current.isValid()) {

@@ -10,6 +10,7 @@
 #include "show/showwindow.h"
 
 #include <QPointer>
+#include <QTreeView>
 
 namespace
 {
@@ -62,6 +63,12 @@ public:
         m_main->reloadPreferences();
     }
     Preferences preferences() const override { return m_main ? m_main->state().preferences : Preferences(); }
+    void nothingReadable() override
+    {
+        // Told once the show has gone and this window is back.
+        if (m_main)
+            QMetaObject::invokeMethod(m_main.data(), &MainWindow::tellNoPictures, Qt::QueuedConnection);
+    }
     bool stillFinding() const override { return m_subfolders && m_subfolders->stillFinding(); }
     void onListGrown(std::function<void()> grown) override
     {
@@ -79,7 +86,7 @@ private:
 
 void MainWindow::startShow()
 {
-    if (m_showWindow)
+    if (m_showWindow || m_awaitedSubfolders)
         return; // one show at a time
     // Read once for the show (others may set the keys too); the show asks
     // its host for them from here on.
@@ -94,11 +101,45 @@ void MainWindow::startShow()
         subfolders
             = std::make_unique<SubfolderShowList>(m_state.currentFolder, std::move(listed), pictureTypes());
     }
+    if (subfolders && subfolders->count() == 0) {
+        // The folder holds no picture itself: the show starts on the first
+        // one the walk finds below, and the user hears when there is none.
+        m_awaitedSubfolders = std::move(subfolders);
+        connect(
+            m_awaitedSubfolders.get(), &SubfolderShowList::grown, this, &MainWindow::awaitedSubfoldersGrown);
+        setCursor(Qt::BusyCursor);
+        return;
+    }
+    openShow(std::move(subfolders));
+}
+
+void MainWindow::awaitedSubfoldersGrown()
+{
+    if (!m_awaitedSubfolders)
+        return;
+    if (m_awaitedSubfolders->count() == 0 && m_awaitedSubfolders->stillFinding())
+        return;
+    std::unique_ptr<SubfolderShowList> subfolders = std::move(m_awaitedSubfolders);
+    disconnect(subfolders.get(), nullptr, this, nullptr);
+    unsetCursor();
+    if (subfolders->count() == 0) {
+        tellNoPictures();
+        return;
+    }
+    openShow(std::move(subfolders));
+}
+
+void MainWindow::openShow(std::unique_ptr<SubfolderShowList> subfolders)
+{
     auto* show
         = new ShowWindow(m_state.settings, std::make_unique<MainShowHost>(this, std::move(subfolders)));
     m_showWindow = show;
     // Picture types changed in Options during the show are listed after it.
     connect(show, &QObject::destroyed, this, &MainWindow::followPictureTypes, Qt::QueuedConnection);
+    // Back from the show, the keys go to the list, on the picture it ended on.
+    connect(
+        show, &QObject::destroyed, pictureView, [this] { pictureView->setFocus(Qt::OtherFocusReason); },
+        Qt::QueuedConnection);
     hide();
     show->startShow();
 }
@@ -108,13 +149,12 @@ void MainWindow::requestShow()
     if (m_scanning || pictureCount() == 0)
         return;
     if (previewPending()) {
-        m_showWhenRead = true; // onPreviewLoaded starts it if the picture is read
+        m_showWhenRead = true; // onPreviewLoaded starts it once the picture is read
         return;
     }
-    // The action is enabled exactly when the selected picture was read; a
-    // picture that cannot be read never opens the show (the pane says why).
-    if (startShowAction->isEnabled())
-        startShow();
+    // A selected picture that cannot be read is skipped by the show like
+    // any other: it starts at the next readable one.
+    startShow();
 }
 
 void MainWindow::pictureViewDoubleClicked()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,28 @@ TEST(HelpWindow, ContentsOpensOneHelpWindowOverTheMainWindow)
     ASSERT_EQ(help.size(), 1);
     EXPECT_FALSE(help[0]->showsNotFound());
     EXPECT_TRUE(help[0]->browser()->toPlainText().contains(QStringLiteral("Slide show keys")));
+}
+
+TEST(HelpWindow, F1OpensItCentredOnTheMainWindowAndCtrlQEndsTheProgram)
+{
+    AppFolderFixture app;
+    AppState state;
+    state.appFolder = app.path();
+    MainWindow main(state);
+    main.setGeometry(40, 30, 900, 700);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QTest::keyClick(&main, Qt::Key_F1);
+    const auto help = main.findChildren<HelpWindow*>();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help[0]->isVisible());
+    const QPoint offset = help[0]->geometry().center() - main.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+
+    main.activateWindow();
+    QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(main.isVisible());
 }
 
 TEST(HelpWindow, ShippedHelpFindsAllItsPictures)

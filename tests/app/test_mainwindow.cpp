@@ -236,7 +236,8 @@ TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)
         settle();
         EXPECT_EQ(panel(2), QString::fromLatin1(c.name));
         EXPECT_EQ(panel(3), QString::fromLatin1(c.details));
-        EXPECT_FALSE(window->isStartEnabled());
+        // The show still starts from here, at the next readable picture.
+        EXPECT_TRUE(window->isStartEnabled());
         EXPECT_TRUE(pane->isBlank());
         EXPECT_TRUE(window->heldPicture().isNull());
         EXPECT_TRUE(pane->failureText().startsWith(QStringLiteral("Cannot show this picture: ")))

@@ -234,6 +234,88 @@ TEST_F(RememberTest, TheListFollowsTheFolderKeepingSelectionAndSort)
     EXPECT_EQ(panel(2), QStringLiteral("b.jpg"));
 }
 
+TEST_F(RememberTest, TheSelectedPictureGoingSelectsTheNextOneOrThePreviousAtTheEnd)
+{
+    struct Case {
+        const char* selected;
+        QStringList deleted;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "b.jpg", { "b.jpg" }, "c.jpg" },
+        { "b.jpg", { "b.jpg", "c.jpg" }, "d.jpg" },
+        { "d.jpg", { "d.jpg" }, "c.jpg" },
+        { "c.jpg", { "c.jpg", "d.jpg" }, "b.jpg" },
+    };
+    const QStringList all { "a.jpg", "b.jpg", "c.jpg", "d.jpg" };
+    for (const QString& name : all)
+        put(name, jpeg(40, 30));
+    open(false);
+    window->folderWatch().setQuietTime(30);
+    listPictures();
+    clickHeader(1); // by name, A to Z, for every listing after it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        for (const QString& name : all)
+            put(name, jpeg(40, 30));
+        listPictures();
+        ASSERT_EQ(names(), all);
+        window->selectPicture(int(all.indexOf(QString::fromLatin1(c.selected))) + 1);
+        settle();
+        for (const QString& name : c.deleted)
+            ASSERT_TRUE(QFile::remove(pictures.file(name)));
+        const int left = int(all.size() - c.deleted.size());
+        for (int i = 0; i < 400 && window->pictureCount() != left; ++i)
+            QTest::qWait(10);
+        settle();
+        ASSERT_EQ(window->pictureCount(), left);
+        EXPECT_EQ(selectedName(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(panel(2), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(RememberTest, ListingOtherPictureTypesKeepsTheSelection)
+{
+    put(QStringLiteral("a.png"), [] {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }());
+    for (const char* name : { "b.jpg", "c.jpg", "d.jpg" })
+        put(QString::fromLatin1(name), jpeg(40, 30));
+    open(false);
+    listPictures();
+    clickHeader(1); // by name, A to Z, for every listing after it
+    window->selectPicture(int(names().indexOf(QStringLiteral("c.jpg"))) + 1);
+    settle();
+    struct Step {
+        bool allTypes;
+        const char* selected; // the selected picture, or the first when it is no longer listed
+        const char* thenSelect; // what the user selects next, if anything
+    };
+    const Step steps[] = {
+        { true, "c.jpg", nullptr },
+        { false, "c.jpg", nullptr },
+        { true, "c.jpg", "a.png" },
+        { false, "b.jpg", nullptr },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.allTypes);
+        window->setAllPictureTypes(step.allTypes);
+        settle();
+        EXPECT_EQ(selectedName(), QString::fromLatin1(step.selected));
+        EXPECT_EQ(panel(2), QString::fromLatin1(step.selected));
+        if (step.thenSelect) {
+            window->selectPicture(int(names().indexOf(QString::fromLatin1(step.thenSelect))) + 1);
+            settle();
+        }
+    }
+}
+
 TEST_F(RememberTest, F5ComparesTheFolderAtOnce)
 {
     put(QStringLiteral("a.jpg"), jpeg(40, 30));

@@ -4,6 +4,7 @@
 #include "settings/preferences.h"
 #include "show/showcaption.h"
 #include "show/showwindow.h"
+#include "support/fakeprompts.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace
@@ -96,8 +98,9 @@ struct MainWindowRig {
 
 TEST(ShowEntry, EveryWayInKeepsToOneRule)
 {
-    // The show starts on a filled list whose selected picture could be read;
-    // on an empty list or an unreadable selection no way in starts it.
+    // The show starts on a filled list, at the selected picture or, when
+    // that cannot be read, at the next readable one; on an empty list no way
+    // in starts it.
     enum class Entry { Enter, OtherKey, DoubleClick, MenuStart, PictureButton };
     struct Case {
         Entry entry;
@@ -108,15 +111,15 @@ TEST(ShowEntry, EveryWayInKeepsToOneRule)
     const Case cases[] = {
         { Entry::Enter, 3, false, true },
         { Entry::Enter, 0, false, false },
-        { Entry::Enter, 3, true, false },
+        { Entry::Enter, 3, true, true },
         { Entry::OtherKey, 3, false, false },
         { Entry::DoubleClick, 3, false, true },
         { Entry::DoubleClick, 0, false, false },
-        { Entry::DoubleClick, 3, true, false },
+        { Entry::DoubleClick, 3, true, true },
         { Entry::MenuStart, 3, false, true },
-        { Entry::MenuStart, 3, true, false },
+        { Entry::MenuStart, 3, true, true },
         { Entry::PictureButton, 3, false, true },
-        { Entry::PictureButton, 3, true, false },
+        { Entry::PictureButton, 3, true, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.entry) * 100 + c.pictures * 10 + int(c.unreadableSelected));
@@ -141,6 +144,38 @@ TEST(ShowEntry, EveryWayInKeepsToOneRule)
         }
         EXPECT_EQ(runningShow() != nullptr, c.starts);
         EXPECT_EQ(w.main->isVisible(), !c.starts);
+        if (c.starts && c.unreadableSelected) {
+            // The unreadable picture is passed over for a readable one.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    ShowWindow* show = runningShow();
+                    return show
+                        && !w.main->pictureTag(show->playback().currentIndex())
+                                .endsWith(QLatin1String("broken.jpg"));
+                },
+                5000));
+        }
+    }
+}
+
+TEST(ShowEntry, WithNoReadablePictureTheUserIsTold)
+{
+    for (const bool button : { false, true }) {
+        SCOPED_TRACE(button);
+        testsupport::FakePrompts prompts;
+        MainWindowRig w(0, true);
+        ASSERT_TRUE(w.listed);
+        ASSERT_EQ(w.main->pictureCount(), 1);
+        if (button)
+            w.main->startShowIfAnyPicture();
+        else
+            w.main->pictureViewKeyTyped(13);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.messages.empty(); }, 5000));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Can not find any jpg file."));
+        EXPECT_EQ(prompts.messages[0].title, QStringLiteral("Wrong"));
+        EXPECT_EQ(runningShow(), nullptr);
+        EXPECT_TRUE(w.main->isVisible());
     }
 }
 
@@ -156,7 +191,8 @@ TEST(ShowEntry, AShowAskedForWhileThePictureIsReadStartsOnceItIsRead)
         w.main->pictureViewKeyTyped(13);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
         QCoreApplication::processEvents();
-        EXPECT_EQ(runningShow() != nullptr, readable);
+        // An unreadable picture starts it too, at the next readable one.
+        EXPECT_NE(runningShow(), nullptr);
     }
 }
 
@@ -250,6 +286,89 @@ TEST(ShowEntry, WithSubfoldersTheShowPlaysOnIntoTheFoldersBelow)
     EXPECT_FALSE(show);
     EXPECT_EQ(w.main->selectedIndex(), 1);
     QFile::remove(Preferences::filePath());
+}
+
+TEST(ShowEntry, WithSubfoldersAFolderOfFoldersShowsThePicturesBelow)
+{
+    Preferences preferences;
+    preferences.includeSubfolders = true;
+    preferences.caption = true;
+    ASSERT_TRUE(preferences.save());
+    struct Case {
+        const char* folder;
+        bool starts; // else the user is told there is nothing to show
+    };
+    const Case cases[] = { { "albums", true }, { "bare", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        testsupport::FakePrompts prompts;
+        MainWindowRig w(1);
+        ASSERT_TRUE(w.listed);
+        QDir(w.app.path()).mkpath(QStringLiteral("albums/2019/may"));
+        QDir(w.app.path()).mkpath(QStringLiteral("albums/empty"));
+        QDir(w.app.path()).mkpath(QStringLiteral("bare/empty/deeper"));
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(w.app.file(QStringLiteral("albums/2019/may/m.jpg")), "JPEG"));
+
+        const QString folder = w.app.path() + QString::fromLatin1(c.folder);
+        ASSERT_TRUE(w.main->openPath(folder));
+        auto* totals = w.main->findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QDir::cleanPath(w.main->state().currentFolder) == folder
+                    && totals->text().startsWith(QStringLiteral("Total: 0 files"));
+            },
+            5000));
+        w.main->startShowIfAnyPicture();
+        if (c.starts) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return runningShow() != nullptr; }, 5000));
+            // The caption names the picture on screen: the one found below.
+            EXPECT_EQ(runningShow()->caption()->fileName(), QStringLiteral("m.jpg"));
+            EXPECT_EQ(runningShow()->playback().currentIndex(), 1);
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.messages.empty(); }, 5000));
+            EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Can not find any jpg file."));
+            EXPECT_EQ(runningShow(), nullptr);
+            EXPECT_FALSE(w.main->awaitingSubfolderPictures());
+        }
+    }
+    QFile::remove(Preferences::filePath());
+}
+
+TEST(ShowEntry, TheKeysGoToThePictureListAfterOpeningAFolderByNameAndAfterAShow)
+{
+    MainWindowRig w(2);
+    ASSERT_TRUE(w.listed);
+    auto* list = w.main->findChild<QTreeView*>(QStringLiteral("pictureView"));
+    ASSERT_NE(list, nullptr);
+    QWidget* tree = w.main->folderTree().treeView();
+    ASSERT_NE(tree, nullptr);
+    QDir(w.app.path()).mkpath(QStringLiteral("named"));
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    for (const char* name : { "named/n1.jpg", "named/n2.jpg" })
+        ASSERT_TRUE(image.save(w.app.file(QString::fromLatin1(name)), "JPEG"));
+
+    // A folder, then a picture, named on the command line or dropped.
+    for (const char* named : { "named", "named/n2.jpg" }) {
+        SCOPED_TRACE(named);
+        tree->setFocus();
+        ASSERT_EQ(w.main->focusWidget(), tree);
+        ASSERT_TRUE(w.main->openPath(w.app.path() + QString::fromLatin1(named)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return w.main->pictureCount() == 2 && w.main->focusWidget() == list; }, 5000));
+    }
+
+    // Back from a show started with the button, whatever had the keys before.
+    tree->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
+    w.main->startShowIfAnyPicture();
+    QPointer<ShowWindow> show = runningShow();
+    ASSERT_TRUE(show);
+    QTest::keyClick(show.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !show && w.main->focusWidget() == list; }, 5000));
 }
 
 // The show reads the main list as it plays: picture types changed meanwhile
