@@ -43,9 +43,25 @@ constexpr QSize kCloseButtonSize(73, 24);
 bool ShowOptionsDialog(
     SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner)
 {
+    // The dialog opens on the page the user had last, however it was closed.
+    static int lastPage = 0;
     OptionsDialog dialog(settings, appFolder, pictureFolder, owner);
     ApplySkin(&dialog);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setCurrentPage(lastPage);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    lastPage = dialog.currentPage();
+    return accepted;
+}
+
+int OptionsDialog::currentPage() const
+{
+    return tabs->currentIndex();
+}
+
+void OptionsDialog::setCurrentPage(int page)
+{
+    if (page >= 0 && page < tabs->count())
+        tabs->setCurrentIndex(page);
 }
 
 QStringList OptionsDialog::imageFilters()
@@ -90,11 +106,13 @@ OptionsDialog::OptionsDialog(
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Neither Enter nor Esc has a dialog-wide effect here.
+    // Enter presses OK from any control (a focused button takes Space);
+    // Esc presses Cancel.
     for (QPushButton* b : { chooseColorButton, chooseImageButton, resetButton, okButton, cancelButton }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    okButton->setDefault(true);
     // The "..." buttons are narrow; the skin's button padding would hide their dots.
     for (QPushButton* b : { chooseColorButton, chooseImageButton })
         b->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
@@ -358,7 +376,7 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // The number boxes take only the digits typed into them; Backspace and
     // every other character are dropped. Keys that type nothing (Delete,
-    // arrows, Tab) and shortcuts (paste) still work.
+    // arrows, Tab, Enter, Esc) and shortcuts (paste) still work.
     if ((watched == delayEdit || watched == stepEdit) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -367,6 +385,9 @@ bool OptionsDialog::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Delete:
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
+        case Qt::Key_Return: // OK, as from any control
+        case Qt::Key_Enter:
+        case Qt::Key_Escape: // Cancel
             return false;
         default:
             break;

@@ -37,6 +37,10 @@ public:
     // The background-picture filters, the first preselected.
     static QStringList imageFilters();
 
+    // The page on show, counted from 0.
+    int currentPage() const;
+    void setCurrentPage(int page);
+
     void ok();
     void cancel();
     void resetToDefaults();

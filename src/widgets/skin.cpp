@@ -60,7 +60,8 @@ QHeaderView::section { background: #e9edf3; border: none; border-right: 1px soli
 QPushButton { background: #ffffff; border: 1px solid #b8c1cd; border-radius: 5px; padding: 4px 12px; }
 QPushButton:hover { border-color: #2f6fde; background: #f2f6fe; }
 QPushButton:pressed { background: #dce7fb; }
-QPushButton:default { border: 2px solid #2f6fde; }
+/* The wider border takes from the padding: a default button is no larger than the others. */
+QPushButton:default { border: 2px solid #2f6fde; padding: 3px 11px; }
 QPushButton:disabled { color: #9aa3af; border-color: #d5dae2; }
 QLineEdit { background: #ffffff; border: 1px solid #b8c1cd; border-radius: 4px; padding: 2px 4px; }
 QLineEdit:focus { border-color: #2f6fde; }

@@ -395,6 +395,45 @@ TEST(OptionsDialog, OkStoresTheWholeRecord)
     EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
 }
 
+TEST(OptionsDialog, EnterPressesOkFromAnyControlAndEscCancels)
+{
+    struct Case {
+        const char* focus;
+        Qt::Key key;
+        bool stored;
+    };
+    const Case cases[] = {
+        { "delayEdit", Qt::Key_Return, true },
+        { "stepEdit", Qt::Key_Enter, true },
+        { "stretchCheck", Qt::Key_Return, true },
+        { "repeatCheck", Qt::Key_Enter, true },
+        { "colorRadio", Qt::Key_Return, true },
+        { "imageEdit", Qt::Key_Return, true },
+        { "delayEdit", Qt::Key_Escape, false },
+        { "stretchCheck", Qt::Key_Escape, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(int(c.key)));
+        OptionsRig rig;
+        rig.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.dialog.get()));
+        rig.dialog->activateWindow();
+        rig.delay()->setText(QStringLiteral("40"));
+        QWidget* focus = rig.get<QWidget>(c.focus);
+        // The control's own page shows, as the user would have it.
+        auto* tabs = rig.get<QTabWidget>("tabs");
+        for (int page = 0; page < tabs->count(); ++page)
+            if (tabs->widget(page)->isAncestorOf(focus))
+                tabs->setCurrentIndex(page);
+        focus->setFocus();
+        QTest::keyClick(focus, c.key);
+        EXPECT_EQ(rig.dialog->result(), c.stored ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_FALSE(rig.dialog->isVisible());
+        EXPECT_EQ(rig.saved(), c.stored);
+        EXPECT_EQ(rig.settings.ShowDelay, c.stored ? 40 : SlideShowSettings().ShowDelay);
+    }
+}
+
 TEST(OptionsDialog, ColourValueRoundTripsAndCancelledChooserChangesNothing)
 {
     OptionsRig rig([](SlideShowSettings& s) { s.BackgroundColor = 0x00ff8001; });
@@ -520,6 +559,38 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
     EXPECT_TRUE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
 }
 
+TEST(OptionsDialog, OpensOnThePageUsedLast)
+{
+    AppFolderFixture app;
+    SlideShowSettings settings;
+    FakePrompts prompts;
+    QWidget owner;
+    struct Step {
+        int choose; // the page the user goes to
+        bool ok;
+    };
+    const Step steps[] = { { 2, false }, { 1, true }, { 0, false }, { 2, true } };
+    int expected = -1; // the first opening may follow an earlier test's
+    for (const Step& step : steps) {
+        int seen = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<OptionsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
+            seen = tabs->currentIndex();
+            tabs->setCurrentIndex(step.choose);
+            dialog
+                ->findChild<QPushButton*>(
+                    step.ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
+                ->click();
+        });
+        ShowOptionsDialog(settings, app.path(), app.path(), &owner);
+        if (expected >= 0)
+            EXPECT_EQ(seen, expected);
+        expected = step.choose;
+    }
+}
+
 TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
 {
     for (const double points : { 8.25, 16.0 }) {
@@ -564,8 +635,9 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
             EXPECT_EQ(b->text(), c.text);
             EXPECT_FALSE(b->accessibleName().isEmpty()) << c.name;
         }
+        // OK is the one default button: Enter presses it.
         for (const char* name : { "okButton", "cancelButton", "resetButton" })
-            EXPECT_FALSE(rig.get<QPushButton>(name)->isDefault()) << name;
+            EXPECT_EQ(rig.get<QPushButton>(name)->isDefault(), QByteArray(name) == "okButton") << name;
     }
 
     // Tab walks the controls in their order on the pages, then Reset, OK, Cancel.
