@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 
 #include <chrono>
+#include <iterator>
 #include <random>
 
 Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt, Draw draw)
@@ -69,6 +70,8 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     // fails: the control completes at once, and that moves the show on.
     m_failuresInRow = 0;
     m_shownAny = false;
+    m_lastShownIndex = 0;
+    m_unreadable.clear();
     m_control.LoadImageFile(m_tagAt(m_currentIndex));
     m_control.setEffectNumber(m_currentEffect);
     m_playing = true;
@@ -134,6 +137,14 @@ bool Playback::bringIn()
 
 bool Playback::advance()
 {
+    // The transition that completed brought the current picture in, or
+    // found it unreadable.
+    if (m_control.imageLoadFailed()) {
+        m_unreadable.insert(m_currentIndex);
+    } else {
+        m_lastShownIndex = m_currentIndex;
+        m_unreadable.erase(m_currentIndex);
+    }
     if (!m_playing)
         return true;
     // A picture that fails is skipped for the following one, with the same
@@ -151,9 +162,22 @@ bool Playback::advance()
             startAndHint(+1);
             return true;
         }
+        m_unreadable.insert(m_currentIndex);
         ++m_failuresInRow;
     }
     return false;
+}
+
+int Playback::showPlace() const
+{
+    if (m_shuffled) {
+        int place = 0;
+        for (int row : m_order.roundSoFar())
+            place += m_unreadable.count(row + 1) ? 0 : 1;
+        return place;
+    }
+    return m_currentIndex
+        - int(std::distance(m_unreadable.begin(), m_unreadable.upper_bound(m_currentIndex)));
 }
 
 void Playback::start()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <set>
 
 struct SlideShowSettings;
 
@@ -92,6 +93,14 @@ public:
 
     int pictureCount() const { return m_pictureCount; }
     int currentIndex() const { return m_currentIndex; }
+    // The last picture that came in on screen, 0 before any did.
+    int lastShownIndex() const { return m_lastShownIndex; }
+    // How far the show has got and how far it goes, counting only the
+    // pictures shown and still to be shown, not those found unreadable:
+    // in list order the readable pictures up to the current one, shuffled
+    // those of the round so far.
+    int showPlace() const;
+    int showCount() const { return m_pictureCount - int(m_unreadable.size()); }
     int currentEffect() const { return m_currentEffect; }
     bool isPlaying() const { return m_playing; }
 
@@ -124,6 +133,8 @@ private:
     int m_currentEffect = 1;
     int m_failuresInRow = 0; // pictures skipped since one was shown
     bool m_shownAny = false; // a picture has come in since the start
+    int m_lastShownIndex = 0;
+    std::set<int> m_unreadable; // positions found unreadable during this show
     bool m_playing = false;
     bool m_shuffled = false;
     ShuffleOrder m_order; // rows from 0, while shuffled

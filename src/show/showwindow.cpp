@@ -179,6 +179,7 @@ void ShowWindow::transitionCompleted()
         // until more are found or the finding is over.
         if (!m_host->stillFinding()) {
             const bool nothingShown = m_playback->foundNothingReadable();
+            m_endedByItself = true;
             close();
             if (nothingShown)
                 m_host->nothingReadable();
@@ -216,7 +217,7 @@ void ShowWindow::updateCaption()
     }
     const int index = m_playback->currentIndex();
     m_caption->setCaption(ShowCaption::fileNameText(m_host->pictureTag(index)),
-        ShowCaption::positionText(index, m_playback->pictureCount(), m_host->stillFinding()));
+        ShowCaption::positionText(m_playback->showPlace(), m_playback->showCount(), m_host->stillFinding()));
     m_caption->show();
     m_caption->raise();
 }
@@ -435,6 +436,11 @@ void ShowWindow::endShow()
         main->raise();
         main->activateWindow();
     }
-    if (m_playback->pictureCount() > 0)
+    // A show that ran to its end may have passed over unreadable pictures
+    // after the last one it showed; that one is what the user saw last.
+    const int last = m_playback->lastShownIndex();
+    if (m_endedByItself && last > 0)
+        m_host->selectPicture(last);
+    else if (m_playback->pictureCount() > 0)
         m_host->selectPicture(m_playback->currentIndex());
 }

@@ -103,4 +103,5 @@ private:
     int m_wheelPending = 0; // angle gathered towards the next whole notch
     bool m_waitingForMore = false; // at the end of a list still being found
     bool m_ended = false;
+    bool m_endedByItself = false; // at the end of the list, not by the user
 };

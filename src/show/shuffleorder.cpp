@@ -25,6 +25,7 @@ void ShuffleOrder::reset(int count, int first)
     m_round.clear();
     m_drawn = 0;
     m_shown.clear();
+    m_place.clear();
     m_at = 0;
 }
 
@@ -73,9 +74,11 @@ int ShuffleOrder::next(bool repeat)
     }
     if (m_shown.size() >= HistoryLimit) {
         m_shown.erase(m_shown.begin(), m_shown.begin() + std::ptrdiff_t(HistoryLimit / 2));
+        m_place.erase(m_place.begin(), m_place.begin() + std::ptrdiff_t(HistoryLimit / 2));
         m_at = m_shown.size();
     }
     m_shown.push_back(m_round[m_drawn++]);
+    m_place.push_back(int(m_drawn));
     m_at = m_shown.size();
     return m_shown.back();
 }
@@ -105,4 +108,14 @@ int ShuffleOrder::peekNext() const
 int ShuffleOrder::peekPrevious() const
 {
     return m_at < 2 ? -1 : m_shown[m_at - 2];
+}
+
+std::vector<int> ShuffleOrder::roundSoFar() const
+{
+    if (m_at == 0)
+        return {};
+    // A history cut short may have lost the start of the round.
+    const std::size_t place = std::min(std::size_t(m_place[m_at - 1]), m_at);
+    return std::vector<int>(
+        m_shown.begin() + std::ptrdiff_t(m_at - place), m_shown.begin() + std::ptrdiff_t(m_at));
 }

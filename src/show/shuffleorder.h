@@ -34,6 +34,9 @@ public:
     // that is not known yet (a round still to be drawn) or there is none.
     int peekNext() const;
     int peekPrevious() const;
+    // The rows of the current picture's round shown up to it, in the order
+    // shown, the current one last; after going back, up to the one gone back to.
+    std::vector<int> roundSoFar() const;
 
 private:
     void startRound();
@@ -44,5 +47,6 @@ private:
     std::vector<int> m_round; // this round's order
     std::size_t m_drawn = 0; // how much of m_round has been shown
     std::vector<int> m_shown; // what was shown, oldest first
+    std::vector<int> m_place; // where each of m_shown stood in its round, from 1
     std::size_t m_at = 0; // m_shown[m_at - 1] is on screen
 };

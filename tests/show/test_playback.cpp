@@ -566,3 +566,51 @@ TEST(Playback, ShuffleTurnedOnMidShowStartsARoundFromThePictureOnScreen)
     show.playback.next();
     EXPECT_EQ(show.playback.currentIndex(), at % 5 + 1);
 }
+
+TEST(Playback, AShowAtItsEndKnowsTheLastPictureItShowed)
+{
+    struct Case {
+        int count, start;
+        std::vector<int> broken;
+        int lastShown;
+    };
+    // Without Repeat, unreadable pictures after the last readable one are
+    // passed over on the way to the end: they never came in.
+    const Case cases[] = {
+        { 4, 1, { 4 }, 3 },
+        { 5, 1, { 2, 4, 5 }, 3 },
+        { 3, 2, {}, 3 },
+    };
+    for (bool later : { false, true }) {
+        for (const Case& c : cases) {
+            Show show(1, false);
+            show.control.failLater = later;
+            for (int b : c.broken)
+                show.control.broken.insert(tag(b));
+            ASSERT_TRUE(show.playback.begin(c.count, c.start));
+            EXPECT_EQ(show.run(c.count + 1).back(), 0);
+            EXPECT_EQ(show.playback.lastShownIndex(), c.lastShown) << c.count << " " << later;
+        }
+    }
+}
+
+TEST(Playback, ThePlaceCountsOnlyThePicturesShownAndToBeShown)
+{
+    // After each picture that came in: how far the show has got, of how many.
+    for (bool shuffled : { false, true }) {
+        for (bool later : { false, true }) {
+            Show show(1, false);
+            show.control.failLater = later;
+            show.control.broken = { tag(2), tag(4) };
+            show.playback.setShuffle(shuffled);
+            ASSERT_TRUE(show.playback.begin(5, 1));
+            std::vector<int> places { show.playback.showPlace() };
+            while (show.playback.advance() && places.size() < 10) {
+                if (!show.control.failed)
+                    places.push_back(show.playback.showPlace());
+            }
+            EXPECT_EQ(places, std::vector<int>({ 1, 2, 3 })) << shuffled << later;
+            EXPECT_EQ(show.playback.showCount(), 3) << shuffled << later;
+        }
+    }
+}

@@ -574,3 +574,37 @@ TEST_F(ShowWindowTest, AListStillBeingFoundPlaysOnAsItGrows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
     EXPECT_EQ(log.selections, std::vector<int>({ 5 }));
 }
+
+TEST_F(ShowWindowTest, AShowAtItsEndSelectsTheLastPictureShownAndItsCaptionCountsOnlyThose)
+{
+    const QString broken = QDir(QFileInfo(log.tags[0]).path()).filePath(QStringLiteral("broken.jpg"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const QStringList good = log.tags;
+
+    settings.Repeat = false;
+    log.preferences.caption = true;
+    log.tags = { good[0], broken, good[1], broken };
+    log.selected = 1;
+    QPointer<ShowWindow> show = start();
+    EXPECT_EQ(show->caption()->position(), QStringLiteral("1 of 4"));
+    // Stepped onto by hand, the unreadable picture no longer counts.
+    show->stop();
+    show->stepOn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().showCount() == 3; }, 3000));
+    show->stepOn();
+    EXPECT_EQ(show->caption()->fileName(), QStringLiteral("2.jpg"));
+    EXPECT_EQ(show->caption()->position(), QStringLiteral("2 of 3"));
+    show->close();
+    settle();
+
+    // Playing to its end, the show passes over the last, unreadable picture.
+    log.selections.clear();
+    settings.ShowDelay = 0;
+    settings.ShowStep = 100;
+    show = start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
+    EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
+}
