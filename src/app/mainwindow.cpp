@@ -5,6 +5,7 @@
 #include "app/subfoldershowlist.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/scandisk.h"
 #include "settings/preferences.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
@@ -233,6 +234,8 @@ bool MainWindow::openPath(const QString& path)
     const QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
     m_pictureToSelect = info.isDir() ? QString() : QDir::cleanPath(info.absoluteFilePath());
     m_state.treeStartFolder = folder;
+    if (!info.isDir())
+        listTypeOf(info.fileName());
     if (!m_folderTree->treeView())
         return true; // the tree starts on it and lists it
     if (!m_scanning && QDir::cleanPath(m_state.currentFolder) == folder && pictureCount() > 0) {
@@ -250,6 +253,24 @@ bool MainWindow::openPath(const QString& path)
         listFolder();
     }
     return true;
+}
+
+void MainWindow::listTypeOf(const QString& fileName)
+{
+    // A picture of a type the list leaves out would not be listed, and
+    // another would be selected in its place: the list takes every type
+    // then, for good, as if the user had ticked it in Options.
+    using ScanDisk::PictureTypes;
+    const QByteArray name = QFile::encodeName(fileName);
+    if (m_state.preferences.allPictureTypes
+        || ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::JpegOnly)
+        || !ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::AllTypes))
+        return;
+    Preferences stored = Preferences::load(); // keys this window does not own keep what others set
+    stored.allPictureTypes = true;
+    stored.save();
+    m_typesNote = QStringLiteral("All picture types are listed now, to show %1.").arg(fileName);
+    setAllPictureTypes(true);
 }
 
 int MainWindow::listedRowOf(const QString& path) const

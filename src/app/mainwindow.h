@@ -99,6 +99,7 @@ public:
     // Opens `path` as the user named it (command line, a drop): a folder is
     // selected in the tree and listed, a picture is listed with its folder
     // and selected. False, after telling the user, when nothing is there.
+    // A picture of a type not listed turns every type on, and says so.
     bool openPath(const QString& path);
 
     // The show's ways in (mainwindow_show.cpp). startShow opens it at once
@@ -171,6 +172,8 @@ private:
     QSize screenSize() const;
     QSize previewDecodeSize() const;
     void reloadPreviewIfTooSmall();
+    // Turns every picture type on when `fileName` is of one the list leaves out.
+    void listTypeOf(const QString& fileName);
     int listedRowOf(const QString& path) const; // -1 when not listed
 
     AppState& m_state;
@@ -216,6 +219,7 @@ private:
     bool m_panesPlaced = false; // the designed sizes are set once, when first shown
     bool m_activated = false; // the start folder has been selected
     QString m_pictureToSelect; // selected instead of the first once its folder is listed
+    QString m_typesNote; // why the list took every type, told with the next listing's totals
     bool m_focusListWhenListed = false; // a folder or picture opened by name: the keys go to its list
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
     std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan

@@ -237,7 +237,10 @@ void MainWindow::listFolder()
     // preview is read at the size the pane has then.
     listSplitter->refresh();
     unsetCursor();
-    setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
+    setStatus(0,
+        TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale())
+            + (m_typesNote.isEmpty() ? QString()
+                                     : QStringLiteral("  ") + std::exchange(m_typesNote, QString())));
     clearPreview();
     m_watch->watch(m_state.currentFolder, pictureTypes(), m_list->items());
     const int named = listedRowOf(m_pictureToSelect);

@@ -2,6 +2,7 @@
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "settings/preferences.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -235,4 +237,52 @@ TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(state.currentFolder, app.file(QStringLiteral("dropped/")));
     EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
+}
+
+TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
+{
+    QTemporaryDir configHome; // the choice is kept, here not in the user's own file
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    testsupport::AppFolderFixture app;
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("mixed")));
+    for (const char* name : { "mixed/a.jpg", "mixed/b.png", "mixed/c.jpg", "mixed/d.PNG" }) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        ASSERT_TRUE(image.save(
+            app.file(QString::fromLatin1(name)), QByteArray(name).endsWith("jpg") ? "JPEG" : "PNG"));
+    }
+    struct Case {
+        const char* named;
+        bool allTypesAfter; // and told so in the status bar
+    };
+    const Case cases[] = { { "mixed/c.jpg", false }, { "mixed/d.PNG", true }, { "mixed/b.png", true } };
+    AppState state;
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path().chopped(1);
+    MainWindow window(state);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.folderTree().start(state.treeStartFolder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ASSERT_TRUE(window.openPath(app.file(QString::fromLatin1(c.named))));
+        const QString name = QFileInfo(QString::fromLatin1(c.named)).fileName();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window.selectedIndex() > 0
+                    && QFileInfo(window.pictureTag(window.selectedIndex())).fileName() == name
+                    && !window.previewPending();
+            },
+            5000));
+        EXPECT_EQ(window.pictureCount(), c.allTypesAfter ? 4 : 2);
+        EXPECT_EQ(state.preferences.allPictureTypes, c.allTypesAfter);
+        EXPECT_EQ(Preferences::load().allPictureTypes, c.allTypesAfter);
+        auto* totals = window.findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+        ASSERT_TRUE(totals);
+        // Told with the totals of the listing that took every type.
+        EXPECT_EQ(totals->text().contains(QStringLiteral("All picture types are listed now, to show d.PNG.")),
+            c.allTypesAfter);
+    }
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
