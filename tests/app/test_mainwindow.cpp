@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
@@ -504,6 +505,53 @@ TEST_F(MainWindowTest, PictureButtonsTriggerTheActionsOfTheMenuBar)
     QTest::mouseClick(window->findChild<PictureButton*>(QStringLiteral("exitButton")), Qt::LeftButton);
     EXPECT_EQ(exits.count(), 1);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, PictureButtonsArePushButtonsAScreenReaderCanPressAndTabReaches)
+{
+    struct Case {
+        const char* button;
+        const char* name;
+        const char* action; // empty: Start, which looks at the list
+    };
+    const Case cases[] = {
+        { "startShowButton", "Start slide show", "" },
+        { "effectsButton", "Transition effects", "effectsAction" },
+        { "optionsButton", "Options", "optionsAction" },
+        { "exitButton", "Exit", "exitAction" },
+    };
+    // Tab goes round the window and passes every one of them.
+    window->activateWindow();
+    list->setFocus();
+    QSet<QWidget*> reached;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = window->findChild<PictureButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(reached.contains(button));
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->role(), QAccessible::Button);
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromLatin1(c.name));
+        QAccessibleActionInterface* actions = reader->actionInterface();
+        ASSERT_TRUE(actions);
+        EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy clicks(button, &PictureButton::clicked);
+        // The press action and Space from the keyboard are clicks; the
+        // dialogs and the exit are not opened here.
+        button->setAction(nullptr);
+        if (!*c.action)
+            button->disconnect(window.get());
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(clicks.count(), 2);
+    }
 }
 
 TEST_F(MainWindowTest, ScreenReadersReadTheStatusPanelsAndThePreview)
