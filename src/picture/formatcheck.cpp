@@ -139,8 +139,9 @@ bool bmpComplete(QIODevice& device)
     const int bits = little16(header, 28);
     const quint32 compression = little32(header, 30);
     const quint32 stated = little32(header, 34);
-    // A size no decoder takes is refused by its size, not here.
-    if (width > MaxSide || height > MaxSide)
+    // A size or depth no decoder takes (a width below 1 too) is refused by
+    // the decoder, not here; nor can it overflow the sum below.
+    if (width < 1 || width > MaxSide || height > MaxSide || bits < 1 || bits > 64)
         return true;
     qint64 pixelBytes = 0;
     if (compression == 0 || compression == 3 || compression == 6)

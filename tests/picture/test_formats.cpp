@@ -107,6 +107,8 @@ protected:
             { "png claiming 30000 x 30000", pngClaiming(30000, 30000), tooLarge(30000, 30000), {} },
             { "bmp claiming 16777217 x 16777217", bmpClaiming(bmp, 16777217, 16777217),
                 QStringLiteral("Not a picture"), {} },
+            { "bmp claiming a negative width", bmpClaiming(bmp, -2147483647 - 1, 16777216),
+                QStringLiteral("Not a picture"), {} },
             { "heic claiming 30000 x 30000", testsupport::heifClaiming(30000, 30000), tooLarge(30000, 30000),
                 {} },
             { "heic claiming 6000 x 6000", testsupport::heifClaiming(6000, 6000), tooLarge(6000, 6000), {} },
