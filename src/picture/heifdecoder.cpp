@@ -1,10 +1,10 @@
 #include "picture/heifdecoder.h"
 
+#include "picture/heiftiles.h"
+
 #include <QIODevice>
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 #include <libheif/heif.h>
 
@@ -56,60 +56,6 @@ void initialiseOnce()
     Q_UNUSED(initialised);
 }
 
-} // namespace
-
-// YCbCr to RGB by the matrix and range the picture states (BT.601 at full
-// range when it states none, as libheif assumes).
-struct HeifDecoder::YCbCrMatrix {
-    int red, greenFromCb, greenFromCr, blue; // scaled by 2^16
-    int lumaScale, lumaOffset, chromaScale; // limited range stretched to full
-
-    static YCbCrMatrix of(const heif_image* image)
-    {
-        double kr = 0.299, kb = 0.114;
-        bool fullRange = true;
-        heif_color_profile_nclx* nclx = nullptr;
-        if (heif_image_get_nclx_color_profile(image, &nclx).code == heif_error_Ok && nclx) {
-            switch (nclx->matrix_coefficients) {
-            case heif_matrix_coefficients_ITU_R_BT_709_5:
-                kr = 0.2126, kb = 0.0722;
-                break;
-            case heif_matrix_coefficients_ITU_R_BT_2020_2_non_constant_luminance:
-            case heif_matrix_coefficients_ITU_R_BT_2020_2_constant_luminance:
-                kr = 0.2627, kb = 0.0593;
-                break;
-            default:
-                break;
-            }
-            fullRange = nclx->full_range_flag != 0;
-            heif_nclx_color_profile_free(nclx);
-        }
-        const double kg = 1 - kr - kb, one = 65536;
-        YCbCrMatrix m {};
-        m.red = int(std::lround(2 * (1 - kr) * one));
-        m.blue = int(std::lround(2 * (1 - kb) * one));
-        m.greenFromCb = int(std::lround(2 * kb * (1 - kb) / kg * one));
-        m.greenFromCr = int(std::lround(2 * kr * (1 - kr) / kg * one));
-        m.lumaScale = int(std::lround((fullRange ? 1.0 : 255.0 / 219) * one));
-        m.lumaOffset = fullRange ? 0 : 16;
-        m.chromaScale = int(std::lround((fullRange ? 1.0 : 255.0 / 224) * one));
-        return m;
-    }
-
-    QRgb toRgb(int y, int cb, int cr) const
-    {
-        const qint64 luma = qint64(y - lumaOffset) * lumaScale;
-        const qint64 u = qint64(cb - 128) * chromaScale >> 16, v = qint64(cr - 128) * chromaScale >> 16;
-        const auto channel
-            = [](qint64 value) { return int(std::clamp<qint64>((value + 32768) >> 16, 0, 255)); };
-        return qRgb(channel(luma + v * red), channel(luma - u * greenFromCb - v * greenFromCr),
-            channel(luma + u * blue));
-    }
-};
-
-namespace
-{
-
 struct ImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
@@ -149,6 +95,14 @@ HeifDecoder::HeifDecoder(QIODevice& device)
         m_error = QStringLiteral("The picture could not be read");
         return;
     }
+    // Judged before libheif reads a byte: libheif reads every item's data
+    // when it opens a file, and its decoders trust the streams.
+    m_container = std::make_unique<HeifContainer>(HeifContainer::read(m_device));
+    m_budget = HeifBudget::judge(*m_container);
+    if (!m_budget.refusal.isEmpty()) {
+        m_error = m_budget.refusal;
+        return;
+    }
     heif_error error = heif_context_read_from_reader(m_context.get(), &deviceReader, &m_device, nullptr);
     if (error.code != heif_error_Ok) {
         m_error = reason(error);
@@ -161,6 +115,22 @@ HeifDecoder::HeifDecoder(QIODevice& device)
         m_error = reason(error);
         return;
     }
+    // libheif must have read the boxes as we did, or our budget is not
+    // its decode's.
+    heif_item_id primary = 0;
+    heif_context_get_primary_image_ID(m_context.get(), &primary);
+    if (primary != m_budget.primary
+        || QSize(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle))
+            != m_budget.header
+        || bool(heif_image_handle_has_alpha_channel(handle)) != m_budget.alpha) {
+        m_error = QStringLiteral("The picture's header could not be read");
+        return;
+    }
+    // libheif's own checks, as a second line: no coded picture and no grid
+    // larger than the largest we judged, and no more tiles at once than we
+    // counted.
+    heif_context_set_maximum_image_size_limit(m_context.get(), m_budget.maxSide + HeifBudget::Padding);
+    heif_context_set_max_decoding_threads(m_context.get(), HeifBudget::TileThreads);
     // The size after the file's own turn, as libheif will decode it.
     m_size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
     if (m_size.isEmpty()) {
@@ -172,6 +142,9 @@ HeifDecoder::HeifDecoder(QIODevice& device)
     // can be shrunk straight from the codec's planes.
     m_plainPlanes = !m_highBitDepth && heif_image_handle_get_chroma_bits_per_pixel(handle) == 8
         && !heif_image_handle_has_alpha_channel(handle);
+    // A grid of such tiles is read a row of tiles at a time.
+    m_tiles = m_plainPlanes && HeifTiles::apply(*m_container, m_budget)
+        && HeifTiles::turned(m_budget.grid.size, HeifTiles::turns(*m_container, m_budget)) == m_size;
 }
 
 HeifDecoder::~HeifDecoder() = default;
@@ -183,17 +156,24 @@ bool HeifDecoder::shrinksFromPlanes(QSize region, QSize target) const
 
 qint64 HeifDecoder::decodeBytes(QSize region, QSize target) const
 {
-    const qint64 pixels = qint64(m_size.width()) * m_size.height();
+    if (shrinksFromTiles(region, target)) {
+        const std::vector<HeifTiles::Turn> turns = HeifTiles::turns(*m_container, m_budget);
+        return HeifTiles::bytes(
+            m_budget, HeifTiles::turned(region, turns), HeifTiles::turned(target, turns), !turns.empty());
+    }
+    // The picture libheif hands back: as large as its header states, or as
+    // its coded pictures when they are larger.
+    const qint64 pixels = std::max(qint64(m_size.width()) * m_size.height(), m_budget.outputPixels);
     const qint64 handedBack = qint64(target.width()) * target.height() * 4;
-    // Shrunk straight from the codec's 4:2:0 planes (1.5 bytes a pixel, with
-    // room for the tiles of a grid being put together). The rare 4:4:4
-    // picture holds a pixel's byte more while libheif samples it down.
-    if (shrinksFromPlanes(region, target))
-        return pixels * 2 + handedBack;
-    // Planes of up to 4:4:4 samples of one or two bytes, then the RGBA that
-    // libheif converts them to.
-    const qint64 planes = pixels * (m_highBitDepth ? 6 : 3);
-    return planes + pixels * 4 + handedBack;
+    const qint64 sample = m_budget.largest.bitDepth > 8 ? 2 : 1;
+    // After the decoders are done: the picture in 4:2:0 planes when it is
+    // shrunk straight from them; otherwise libheif's copy of the planes,
+    // the RGB 4:4:4 it converts through, and the RGBA it converts to.
+    // Measured: 8.1 bytes a pixel for an 8-bit 4:2:0 picture.
+    const qint64 converted = shrinksFromPlanes(region, target)
+        ? m_budget.assembly + pixels * 3 / 2
+        : pixels * (HeifBudget::planeBytesTimesTwo(m_budget.largest) + 2 * (3 * sample + 4)) / 2;
+    return std::max(m_budget.decoding, converted) + handedBack;
 }
 
 QImage HeifDecoder::read(QSize scaledSize, const QRect& clip)
@@ -203,9 +183,33 @@ QImage HeifDecoder::read(QSize scaledSize, const QRect& clip)
     const QRect whole(QPoint(0, 0), m_size);
     const QRect region = clip.isNull() ? whole : clip.intersected(whole);
     const QSize target = scaledSize.isValid() && !scaledSize.isEmpty() ? scaledSize : region.size();
+    if (shrinksFromTiles(region.size(), target))
+        return readTiles(region, target);
     if (shrinksFromPlanes(region.size(), target))
         return readShrunk(region, target);
     return readConverted(region, target);
+}
+
+bool HeifDecoder::shrinksFromTiles(QSize region, QSize target) const
+{
+    return m_tiles && shrinksFromPlanes(region, target);
+}
+
+QImage HeifDecoder::readTiles(const QRect& region, QSize target)
+{
+    // The grid's turns come last: the region and the size are the stored
+    // picture's until then.
+    const std::vector<HeifTiles::Turn> turns = HeifTiles::turns(*m_container, m_budget);
+    const QRect stored = HeifTiles::storedRect(region, m_budget.grid.size, turns);
+    QImage image = HeifTiles::read(*m_container, m_budget, stored, HeifTiles::turned(target, turns), m_error);
+    if (image.isNull())
+        return {};
+    image = HeifTiles::turn(std::move(image), turns);
+    if (image.size() != target) {
+        m_error = QStringLiteral("The picture could not be read");
+        return {};
+    }
+    return image;
 }
 
 QImage HeifDecoder::readConverted(const QRect& region, QSize target)
@@ -261,45 +265,13 @@ QImage HeifDecoder::readShrunk(const QRect& region, QSize target)
         m_error = QStringLiteral("The picture could not be read");
         return {};
     }
-    const YCbCrMatrix matrix = YCbCrMatrix::of(image.get());
-    QImage result(target, QImage::Format_RGB32);
-    if (result.isNull()) {
+    PlaneShrinker shrinker(region, target, image.get());
+    if (!shrinker.ok()) {
         m_error = QStringLiteral("The picture is too large (%1x%2)").arg(target.width()).arg(target.height());
         return {};
     }
-    // Each pixel shown is the mean of the pixels it covers: every stored
-    // sample is read once and added to its column's sums; the conversion is
-    // linear, so only the means are turned into RGB.
-    std::vector<int> columnOf(std::size_t(region.width()));
-    for (int x = 0; x < region.width(); ++x)
-        columnOf[std::size_t(x)] = int(qint64(x) * target.width() / region.width());
-    std::vector<quint32> sums(std::size_t(target.width()) * 3);
-    std::vector<quint32> counts(std::size_t(target.width()));
-    int sourceRow = 0;
-    for (int row = 0; row < target.height(); ++row) {
-        const int end = int(qint64(row + 1) * region.height() / target.height());
-        std::fill(sums.begin(), sums.end(), 0u);
-        std::fill(counts.begin(), counts.end(), 0u);
-        for (; sourceRow < end; ++sourceRow) {
-            const int y = region.top() + sourceRow;
-            const uint8_t* lumaLine = luma + qsizetype(y) * yStride;
-            const uint8_t* cbLine = cb + qsizetype(y / 2) * cbStride;
-            const uint8_t* crLine = cr + qsizetype(y / 2) * crStride;
-            for (int i = 0; i < region.width(); ++i) {
-                const int x = region.left() + i;
-                const std::size_t column = std::size_t(columnOf[std::size_t(i)]);
-                sums[column * 3] += lumaLine[x];
-                sums[column * 3 + 1] += cbLine[x / 2];
-                sums[column * 3 + 2] += crLine[x / 2];
-                ++counts[column];
-            }
-        }
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(row));
-        for (std::size_t column = 0; column < counts.size(); ++column) {
-            const quint32 n = std::max(counts[column], 1u);
-            line[column] = matrix.toRgb(int((sums[column * 3] + n / 2) / n),
-                int((sums[column * 3 + 1] + n / 2) / n), int((sums[column * 3 + 2] + n / 2) / n));
-        }
-    }
-    return result;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        shrinker.addRow(luma + qsizetype(y) * yStride, cb + qsizetype(y / 2) * cbStride,
+            cr + qsizetype(y / 2) * crStride);
+    return shrinker.result();
 }

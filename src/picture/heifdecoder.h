@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/heifbudget.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
@@ -12,10 +14,13 @@ class QIODevice;
 struct heif_context;
 struct heif_image_handle;
 
-// HEIC, HEIF and AVIF pictures through libheif. The file's header boxes are
-// read when it is opened (the size, before a single pixel is decoded); the
-// file's own turns and mirrors are applied by libheif, so the size and the
-// picture are upright already. The device must stay open while this lives.
+// HEIC, HEIF and AVIF pictures through libheif. The file's boxes and the
+// parameter sets of its coded streams are read by HeifBudget when it is
+// opened, before libheif sees it: the size, and what decoding it will hold,
+// are known before a single pixel is decoded, and a file whose streams are
+// larger than its header states is refused. The file's own turns and mirrors
+// are applied by libheif, so the size and the picture are upright already.
+// The device must stay open while this lives.
 class HeifDecoder
 {
 public:
@@ -34,9 +39,10 @@ public:
     QByteArray format() const { return m_format; } // "heic", "heif" or "avif"
 
     // The memory decoding `region` of the picture at `target` takes, from
-    // the header alone: the codec's planes of the whole picture (it always
-    // decodes whole), their RGB conversion unless the picture is shrunk
-    // straight from them, and the picture handed back.
+    // the header and the coded streams' parameter sets: the decoder's own
+    // (it always decodes whole), the grid being put together, libheif's
+    // conversions of the picture it hands back (to RGBA, unless the picture
+    // is shrunk straight from its planes), and the picture handed back.
     qint64 decodeBytes(QSize region, QSize target) const;
 
     // Decodes the whole picture, then cuts `clip` (all when null) and scales
@@ -45,10 +51,12 @@ public:
     QImage read(QSize scaledSize = {}, const QRect& clip = {});
 
 private:
-    struct YCbCrMatrix;
     // A picture shown smaller than it is skips libheif's RGB conversion of
-    // the whole: 24 and 48 megapixel phone pictures fit in the budget so.
+    // the whole, and a grid of tiles is never put together whole: 24 and 48
+    // megapixel phone pictures fit in the budget so.
     bool shrinksFromPlanes(QSize region, QSize target) const;
+    bool shrinksFromTiles(QSize region, QSize target) const;
+    QImage readTiles(const QRect& region, QSize target);
     QImage readShrunk(const QRect& region, QSize target);
     QImage readConverted(const QRect& region, QSize target);
 
@@ -60,6 +68,8 @@ private:
     };
 
     QIODevice& m_device;
+    std::unique_ptr<HeifContainer> m_container;
+    HeifBudget m_budget;
     std::unique_ptr<heif_context, ContextFree> m_context;
     std::unique_ptr<heif_image_handle, HandleFree> m_handle;
     QString m_error;
@@ -67,4 +77,5 @@ private:
     QByteArray m_format;
     bool m_highBitDepth = false;
     bool m_plainPlanes = false;
+    bool m_tiles = false; // a grid read a row of tiles at a time
 };

@@ -122,11 +122,16 @@ TEST_F(Abandoning, TheMemoryOfADecodeIsEstimatedFromTheHeader)
         // Other formats decode whole before they are scaled.
         { "png", pngClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 4 + 100 * 50 * 4 },
         { "gif", gifClaiming(3000, 2000), {}, 3000 * 2000 * 4 },
-        // Shrunk straight from libheif's 4:2:0 planes (with room for a grid's
-        // tiles); shown whole, the planes, their RGBA and the copy handed back.
-        { "heic shrunk", testsupport::heifClaiming(2000, 1000), { 100, 50 }, 2000 * 1000 * 2 + 100 * 50 * 4 },
+        // libheif writes a grid of one tile, here coded 64 x 64 (its padding
+        // of a 16-pixel picture). Shrunk a row of tiles at a time: the row's
+        // 4:2:0 planes, the tile's decoder (its planes, libheif's copy, 1.5
+        // bytes a pixel of block data) and the copy handed back. Shown
+        // whole: libheif's copy of the planes, the RGB 4:4:4 it converts
+        // through, their RGBA, and the copy handed back.
+        { "heic shrunk", testsupport::heifClaiming(2000, 1000), { 100, 50 },
+            2000 * 1000 * 3 / 2 + 64 * 64 * 9 / 2 + 100 * 50 * 4 },
         { "heic whole", testsupport::heifClaiming(2000, 1000), {},
-            2000 * 1000 * 3 + 2000 * 1000 * 4 + 2000 * 1000 * 4 },
+            2000 * 1000 * (3 + 6 + 8) / 2 + 2000 * 1000 * 4 },
     };
     for (const Case& c : cases) {
         PictureFile file(write(QByteArray(c.name) + ".jpg", c.bytes));
