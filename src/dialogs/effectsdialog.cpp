@@ -62,11 +62,11 @@ void EffectsDialog::createControls()
     chooseHintLabel
         = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you "
                                           "want to use in the slide show.")),
-            "chooseHintLabel", QStringLiteral("How to choose effects"));
+            "chooseHintLabel", QString());
     testHintLabel
         = named(new QLabel(QStringLiteral("You can click the \"Test Transition\" button or press the "
                                           "\"Enter\" key to view the sample of selected transition.")),
-            "testHintLabel", QStringLiteral("How to preview an effect"));
+            "testHintLabel", QString());
     for (QLabel* label : { chooseHintLabel, testHintLabel }) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -132,11 +132,10 @@ QWidget* OptionsDialog::createAnimationPage()
     page->setAccessibleName(QStringLiteral("Animation options"));
 
     animationGroup = named(new QGroupBox, "animationGroup", QStringLiteral("Animation options"));
-    delayLabel
-        = named(new QLabel(QStringLiteral("Delay (0-1000)")), "delayLabel", QStringLiteral("Delay label"));
+    delayLabel = named(new QLabel(QStringLiteral("Delay (0-1000)")), "delayLabel", QString());
     delayEdit = named(new QLineEdit, "delayEdit", QStringLiteral("Delay (0-1000)"));
     delaySlider = named(new QScrollBar(Qt::Horizontal), "delaySlider", QStringLiteral("Delay"));
-    stepLabel = named(new QLabel(QStringLiteral("Step (1-100)")), "stepLabel", QStringLiteral("Step label"));
+    stepLabel = named(new QLabel(QStringLiteral("Step (1-100)")), "stepLabel", QString());
     stepEdit = named(new QLineEdit, "stepEdit", QStringLiteral("Step (1-100)"));
     stepSlider = named(new QScrollBar(Qt::Horizontal), "stepSlider", QStringLiteral("Step"));
     delayLabel->setBuddy(delayEdit);

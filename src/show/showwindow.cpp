@@ -10,6 +10,7 @@
 #include "transition/transitioncontrol.h"
 #include "widgets/skin.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -211,13 +212,26 @@ void ShowWindow::applyPreferences()
 
 void ShowWindow::updateCaption()
 {
+    // A screen reader hears the picture and how far the show has got as
+    // they change, whether or not the caption is on screen.
+    QString fileName;
+    QString position;
+    if (m_playback->pictureCount() > 0) {
+        fileName = ShowCaption::fileNameText(m_host->pictureTag(m_playback->currentIndex()));
+        position = ShowCaption::positionText(
+            m_playback->showPlace(), m_playback->showCount(), m_host->stillFinding());
+        const QString spoken = fileName + QStringLiteral(", ") + position;
+        if (m_transitionControl->accessibleDescription() != spoken) {
+            m_transitionControl->setAccessibleDescription(spoken);
+            QAccessibleEvent told(m_transitionControl, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&told);
+        }
+    }
     if (!m_captionWanted || m_playback->pictureCount() < 1) {
         m_caption->hide();
         return;
     }
-    const int index = m_playback->currentIndex();
-    m_caption->setCaption(ShowCaption::fileNameText(m_host->pictureTag(index)),
-        ShowCaption::positionText(m_playback->showPlace(), m_playback->showCount(), m_host->stillFinding()));
+    m_caption->setCaption(fileName, position);
     m_caption->show();
     m_caption->raise();
 }

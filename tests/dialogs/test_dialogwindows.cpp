@@ -8,9 +8,12 @@
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,4 +72,32 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
     EXPECT_EQ(settings.DisableEffects, QStringLiteral(",9,"));
     EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(DialogWindows, EveryLabelReadsItsOwnText)
+{
+    AppFolderFixture app;
+    FakePrompts prompts; // the effects dialog says when its list of names is missing
+    SlideShowSettings settings;
+    const std::function<QWidget*()> makers[] = {
+        [&] { return new OptionsDialog(settings, app.path(), app.path()); },
+        [&] { return new EffectsDialog(settings, app.path()); },
+        [] { return new AboutDialog; },
+    };
+    for (const auto& make : makers) {
+        std::unique_ptr<QWidget> window(make());
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // a picture
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+            ASSERT_TRUE(reader);
+            // What the label shows, without the mark of its shortcut.
+            QString shown = label->text();
+            shown.remove(QRegularExpression(QStringLiteral("&(?=[^&])")));
+            EXPECT_EQ(reader->text(QAccessible::Name), shown) << label->objectName().toStdString();
+        }
+    }
 }

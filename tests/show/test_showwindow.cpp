@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -607,4 +608,17 @@ TEST_F(ShowWindowTest, AShowAtItsEndSelectsTheLastPictureShownAndItsCaptionCount
     show = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
     EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
+}
+
+TEST_F(ShowWindowTest, AScreenReaderHearsThePictureAndItsPlaceAsTheyChange)
+{
+    log.selected = 2; // the caption is off: the show speaks all the same
+    QPointer<ShowWindow> show = start();
+    QWidget* slide = show->transitionControl();
+    const auto described
+        = [&] { return QAccessible::queryAccessibleInterface(slide)->text(QAccessible::Description); };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(slide)->text(QAccessible::Name), QStringLiteral("Slide"));
+    EXPECT_EQ(described(), QStringLiteral("2.jpg, 2 of 3"));
+    key(show, Qt::Key_Right);
+    EXPECT_EQ(described(), QStringLiteral("3.jpg, 3 of 3"));
 }
