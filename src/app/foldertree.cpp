@@ -5,10 +5,34 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QScrollBar>
 #include <QTreeView>
 
 #include <algorithm>
+
+namespace
+{
+
+// The folder names alone: the size, type and date columns of the file
+// system model are not shown, so they are not there for a screen reader
+// to walk either.
+class NamesOnly : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return std::min(QIdentityProxyModel::columnCount(parent), 1);
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override
+    {
+        return column == 0 ? QIdentityProxyModel::index(row, column, parent) : QModelIndex();
+    }
+};
+
+} // namespace
 
 FolderTree::FolderTree(QString& browsePath, std::function<void()> listFolder, QObject* parent)
     : QObject(parent)
@@ -59,9 +83,9 @@ void FolderTree::start(const QString& path)
     auto* tree = new QTreeView(m_host);
     tree->setObjectName(QStringLiteral("FolderTree"));
     tree->setAccessibleName(QStringLiteral("Folder tree"));
-    tree->setModel(m_model);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        tree->hideColumn(column);
+    m_names = new NamesOnly(this);
+    m_names->setSourceModel(m_model);
+    tree->setModel(m_names);
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
     tree->setAnimated(false);
@@ -93,12 +117,12 @@ void FolderTree::selectFolder(const QString& path)
 
 bool FolderTree::selectInTree(const QString& path)
 {
-    const QModelIndex index = m_model->index(QDir::cleanPath(path));
+    const QModelIndex index = m_names->mapFromSource(m_model->index(QDir::cleanPath(path)));
     if (!index.isValid())
         return false;
     for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
         m_tree->expand(up);
-    m_scrollTarget = m_model->filePath(index);
+    m_scrollTarget = pathOf(index);
     m_tree->setCurrentIndex(index); // a change reaches onCurrentFolderChanged
     m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     return true;
@@ -109,7 +133,7 @@ void FolderTree::keepTargetInView()
 {
     if (m_scrollTarget.isEmpty() || !m_tree)
         return;
-    const QModelIndex target = m_model->index(m_scrollTarget);
+    const QModelIndex target = m_names->mapFromSource(m_model->index(m_scrollTarget));
     if (!target.isValid())
         return;
     m_tree->scrollTo(target, QAbstractItemView::PositionAtCenter);
@@ -129,7 +153,7 @@ void FolderTree::onCurrentFolderChanged(const QModelIndex& current)
 {
     // An entry without a folder behind it hands over an empty path, which
     // leaves the listing as it is.
-    m_browsePath = current.isValid() ? m_model->filePath(current) : QString(QChar(0));
+    m_browsePath = current.isValid() ? pathOf(current) : QString(QChar(0));
     m_listFolder();
 }
 
@@ -138,7 +162,12 @@ QString FolderTree::selectedFolder() const
     if (!m_tree)
         return {};
     const QModelIndex current = m_tree->currentIndex();
-    return current.isValid() ? m_model->filePath(current) : QString();
+    return current.isValid() ? pathOf(current) : QString();
+}
+
+QString FolderTree::pathOf(const QModelIndex& index) const
+{
+    return m_model->filePath(m_names->mapToSource(index));
 }
 
 void FolderTree::placeTree(int x, int y, int width, int height)
@@ -186,6 +215,8 @@ void FolderTree::closeTree()
         m_watchedViewport = nullptr;
         delete m_tree;
     }
+    delete m_names;
+    m_names = nullptr;
     delete m_model;
     m_model = nullptr;
 }

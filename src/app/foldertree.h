@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QAbstractProxyModel;
 class QFileSystemModel;
 class QModelIndex;
 
@@ -53,6 +54,8 @@ private:
     void fitTreeToHost();
     bool selectInTree(const QString& path);
     void keepTargetInView();
+    // The folder of an entry of the tree.
+    QString pathOf(const QModelIndex& index) const;
 
     QString& m_browsePath;
     std::function<void()> m_listFolder;
@@ -62,6 +65,7 @@ private:
     const QObject* m_watchedTree = nullptr;
     const QObject* m_watchedViewport = nullptr;
     QFileSystemModel* m_model = nullptr;
+    QAbstractProxyModel* m_names = nullptr; // the model as the tree shows it: names only
     QString m_scrollTarget; // kept in view while the folders above it are read
     QTimer m_scrollTimer;
 };

@@ -4,6 +4,8 @@
 #include "catalogue/picturelistmodel.h"
 #include "support/testsupport.h"
 
+#include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -44,14 +46,18 @@ struct TreeFixture {
 // The names the tree shows under `folder`, once the model has read it.
 QStringList shownChildren(QTreeView* tree, const QString& folder)
 {
-    auto* model = static_cast<QFileSystemModel*>(tree->model());
-    const QModelIndex parent = model->index(folder);
+    // The tree shows the file system model through a model of its names.
+    auto* model = qobject_cast<QAbstractProxyModel*>(tree->model());
+    EXPECT_TRUE(model);
+    auto* files = qobject_cast<QFileSystemModel*>(model->sourceModel());
+    EXPECT_TRUE(files);
+    const QModelIndex parent = model->mapFromSource(files->index(folder));
     tree->expand(parent);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(parent) >= 2; }, 5000));
     QTest::qWait(50); // a hidden folder would come in the same batch
     QStringList names;
     for (int row = 0; row < model->rowCount(parent); ++row)
-        names << model->fileName(model->index(row, 0, parent));
+        names << model->index(row, 0, parent).data().toString();
     names.sort();
     return names;
 }
@@ -197,4 +203,17 @@ TEST(FolderTree, TheSelectedNameIsInViewWithAsMuchOfTheLevelsAboveAsFits)
     EXPECT_GT(across->value(), 0);
     EXPECT_GE(left, 0);
     EXPECT_LE(left + f.tree()->sizeHintForIndex(current).width(), f.tree()->viewport()->width());
+}
+
+TEST(FolderTree, AScreenReaderSeesTheNamesAloneNotTheHiddenColumns)
+{
+    TreeFixture f;
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(f.tree());
+    ASSERT_TRUE(reader && reader->tableInterface());
+    EXPECT_EQ(reader->tableInterface()->columnCount(), 1);
+    EXPECT_EQ(f.tree()->model()->columnCount(f.tree()->rootIndex()), 1);
+    // Every cell it can reach is a folder's name.
+    const QModelIndex current = f.tree()->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(current.data().toString(), QFileInfo(f.state.treeStartFolder).fileName());
 }
