@@ -585,8 +585,9 @@ TEST(OptionsDialog, OpensOnThePageUsedLast)
                 ->click();
         });
         ShowOptionsDialog(settings, app.path(), app.path(), &owner);
-        if (expected >= 0)
+        if (expected >= 0) {
             EXPECT_EQ(seen, expected);
+        }
         expected = step.choose;
     }
 }
