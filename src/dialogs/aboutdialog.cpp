@@ -70,7 +70,8 @@ AboutDialog::AboutDialog(QWidget* owner)
     versionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     closeButton = named(new QPushButton(QStringLiteral("&Close")), "closeButton", QStringLiteral("Close"));
-    closeButton->setAutoDefault(false);
+    // Enter closes the box from anywhere in it, the link fields too, as Esc does.
+    closeButton->setDefault(true);
     closeButton->setMinimumSize(kCloseButtonSize);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     setEscapeButton(closeButton);

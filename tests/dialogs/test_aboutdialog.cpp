@@ -41,7 +41,7 @@ TEST(AboutDialog, DesignedContent)
     auto* close = about.findChild<QPushButton*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->text(), "&Close");
-    EXPECT_FALSE(close->isDefault());
+    EXPECT_TRUE(close->isDefault());
     // Close in the lower right, below the version.
     auto* version = about.findChild<QLabel*>(QStringLiteral("versionLabel"));
     EXPECT_GT(close->x(), about.width() / 2);
@@ -122,5 +122,23 @@ TEST(AboutDialog, LinkFieldsShowTheirWholeAddressAtAnyFont)
         EXPECT_LT(about.findChild<QLineEdit*>(QStringLiteral("mailLinkField"))->y(),
             about.findChild<QLineEdit*>(QStringLiteral("webLinkField"))->y());
         EXPECT_TRUE(testsupport::nothingCut(&about));
+    }
+}
+
+TEST(AboutDialog, EnterPressesCloseFromEveryControl)
+{
+    for (const char* name : { "closeButton", "mailLinkField", "webLinkField" }) {
+        for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            SCOPED_TRACE(name);
+            AboutDialog about;
+            about.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+            QWidget* control = about.findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_TRUE(control);
+            control->setFocus();
+            QTest::keyClick(control, key);
+            EXPECT_FALSE(about.isVisible());
+            EXPECT_EQ(about.result(), QDialog::Accepted);
+        }
     }
 }
