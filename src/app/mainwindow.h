@@ -221,6 +221,7 @@ private:
     QString m_pictureToSelect; // selected instead of the first once its folder is listed
     QString m_typesNote; // why the list took every type, told with the next listing's totals
     bool m_focusListWhenListed = false; // a folder or picture opened by name: the keys go to its list
+    QString m_previewPath; // the picture the pane and the status bar speak of
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
     std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
     bool m_scanning = false;

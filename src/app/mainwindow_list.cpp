@@ -300,7 +300,20 @@ void MainWindow::previewSelection()
     // and the pane change when the picture is read.
     m_previewDecodeSize = previewDecodeSize();
     m_previewRereading = false;
-    m_preview->load(m_list->item(current.row()).path, m_previewDecodeSize, true);
+    const PictureItem& item = m_list->item(current.row());
+    if (item.path != m_previewPath) {
+        // A slow picture takes seconds: until it comes, the status bar and
+        // the pane speak of it, never of the picture selected before.
+        m_previewPath = item.path;
+        m_heldPicture = QImage();
+        m_heldPictureSize = QSize();
+        setStatus(1, item.name);
+        setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
+        const QString loading = QStringLiteral("Loading %1 ...").arg(item.name);
+        previewPane->showFailure(loading);
+        previewPane->setAccessibleDescription(loading);
+    }
+    m_preview->load(item.path, m_previewDecodeSize, true);
 }
 
 QSize MainWindow::previewDecodeSize() const
@@ -428,6 +441,7 @@ void MainWindow::clearPreview()
     setStatus(2, QString());
     previewPane->clear();
     previewPane->setAccessibleDescription(QString());
+    m_previewPath.clear();
     m_heldPicture = QImage();
     m_heldPictureSize = QSize();
     startShowAction->setEnabled(false);

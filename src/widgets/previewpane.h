@@ -18,7 +18,8 @@ public:
     // Shows `picture` smooth-scaled into `target` (in pixels inside the frame).
     void draw(const QImage& picture, const QRect& target);
     void clear();
-    // No picture, and `text` in its place (why the picture cannot be shown).
+    // No picture, and `text` in its place (why the picture cannot be shown,
+    // or not yet).
     void showFailure(const QString& text);
 
     bool isBlank() const { return m_shown.isNull(); }

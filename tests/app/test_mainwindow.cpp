@@ -574,6 +574,37 @@ TEST_F(MainWindowTest, ScreenReadersReadTheStatusPanelsAndThePreview)
     EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("a.jpg, 64x48"));
 }
 
+TEST_F(MainWindowTest, WhileAPictureLoadsTheStatusBarAndThePreviewSpeakOfItAlone)
+{
+    put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
+    put(QStringLiteral("b.jpg"), jpeg(32, 20, 2000));
+    listFolder(app.path());
+    ASSERT_EQ(window->pictureCount(), 2);
+    // The listing's order is the folder's: b.jpg is one of the two rows.
+    const int b = QFileInfo(window->pictureTag(1)).fileName() == QStringLiteral("b.jpg") ? 1 : 2;
+    window->selectPicture(3 - b);
+    settle();
+    ASSERT_EQ(panel(2), QStringLiteral("a.jpg"));
+    ASSERT_FALSE(pane->isBlank());
+
+    // The next picture is read on another thread; until its result comes
+    // back through the event loop, the window speaks of b.jpg or of nothing.
+    window->selectPicture(b);
+    EXPECT_TRUE(window->previewPending());
+    EXPECT_EQ(panel(2), QStringLiteral("b.jpg"));
+    EXPECT_FALSE(panel(3).contains(QStringLiteral("1,000"))) << panel(3).toStdString();
+    EXPECT_FALSE(panel(3).contains(QStringLiteral("64x48")));
+    EXPECT_TRUE(pane->isBlank());
+    EXPECT_EQ(pane->failureText(), QStringLiteral("Loading b.jpg ..."));
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(pane);
+    EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("Loading b.jpg ..."));
+
+    settle();
+    EXPECT_TRUE(panel(3).endsWith(QStringLiteral(", 32x20")));
+    EXPECT_TRUE(pane->failureText().isEmpty());
+    EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("b.jpg, 32x20"));
+}
+
 TEST_F(MainWindowTest, TheSortArrowHasRoomBesideEveryColumnTitle)
 {
     put(QStringLiteral("a.jpg"), jpeg(64, 48, 1000));
