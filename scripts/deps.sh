@@ -19,6 +19,9 @@ PACKAGES=(
     pkgconf
     # the tests, the benchmarks and the format check
     libgtest-dev libbenchmark-dev clang-format
+    # the fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the
+    # sanitizers' runtimes, and llvm-symbolizer for their stack traces
+    clang libclang-rt-14-dev llvm
     # the end-to-end tests: a private X server, real input and screenshots
     fonts-dejavu-core xvfb xauth xdotool x11-utils imagemagick
     # ... read as a screen reader reads it (AT-SPI), and a small window

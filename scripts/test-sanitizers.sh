@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer in a
-# build folder of their own (build-sanitize/) and runs them: any memory
-# error, leak or undefined behaviour fails the run. scripts/test.sh runs it
-# after the normal suite.
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer (and
+# float-cast-overflow and libstdc++'s bounds checks: VANTORA_SANITIZE in
+# CMakeLists.txt) in a build folder of their own (build-sanitize/) and runs
+# them: any memory error, leak, undefined behaviour or failed check fails
+# the run. scripts/test.sh runs it after the normal suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

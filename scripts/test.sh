@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, runs the whole
-# test suite, then builds the tests again with the sanitizers and runs them.
+# test suite, then builds the tests again with the sanitizers and runs them,
+# and fuzzes the picture layer for a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -8,3 +9,4 @@ scripts/check-format.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test-sanitizers.sh
+scripts/fuzz.sh

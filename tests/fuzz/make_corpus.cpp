@@ -1,0 +1,297 @@
+// Writes the seed corpus of every fuzz target, made by the test fixtures:
+// JPEGs of every sampling, with and without restart markers, progressive,
+// with EXIF orientations and thumbnails, every other picture type, and the
+// hostile files the tests use. Nothing of it is kept in the repository.
+//
+//     vantora-fuzz-seeds FOLDER    writes FOLDER/<target>/<seed>
+#include "support/formatfixtures.h"
+#include "support/heiffixtures.h"
+#include "support/hostilefixtures.h"
+#include "support/jpegfixtures.h"
+#include "support/jpeghostile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace testsupport;
+
+namespace
+{
+
+using Seeds = std::vector<std::pair<QString, QByteArray>>;
+
+bool write(const QString& folder, const Seeds& seeds)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const auto& [name, bytes] : seeds) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (bytes.isEmpty())
+            continue; // an encoder this machine lacks
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+// Overwrites the size in the first frame header.
+QByteArray claimingSize(QByteArray jpeg, int w, int h)
+{
+    for (qsizetype at = 2; at + 9 < jpeg.size(); ++at) {
+        const uchar code = uchar(jpeg[at + 1]);
+        if (uchar(jpeg[at]) == 0xff && (code == 0xc0 || code == 0xc2)) {
+            jpeg[at + 5] = char(h >> 8);
+            jpeg[at + 6] = char(h & 0xff);
+            jpeg[at + 7] = char(w >> 8);
+            jpeg[at + 8] = char(w & 0xff);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// The TIFF data of the EXIF block that the fixtures put after the start
+// marker (APP1: marker, length, "Exif\0\0", then the TIFF data).
+QByteArray tiffOfExifBlock(const QByteArray& jpeg)
+{
+    const int length = uchar(jpeg[4]) << 8 | uchar(jpeg[5]);
+    return jpeg.mid(2 + 2 + 2 + 6, length - 2 - 6);
+}
+
+struct Encoding {
+    int quality = 90;
+    // Baseline tables hold values up to 255; without, coarse ones take 16 bits.
+    bool baseline = true;
+    // Huffman tables made for the picture (an empty block then takes two bits).
+    bool optimize = false;
+    int lumaH = 2, lumaV = 2; // times the chroma; a grey picture has no chroma
+    int restartInterval = 0;
+};
+
+// libjpeg's own writing, with what Qt's writer does not offer.
+QByteArray encode(const QImage& picture, const Encoding& how)
+{
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    const QImage source = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr error {};
+    cinfo.err = jpeg_std_error(&error);
+    error.emit_message = [](j_common_ptr, int) {}; // the caution about 16-bit tables is the point
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(source.width());
+    cinfo.image_height = JDIMENSION(source.height());
+    cinfo.input_components = grey ? 1 : 3;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, how.quality, how.baseline ? TRUE : FALSE);
+    cinfo.optimize_coding = how.optimize ? TRUE : FALSE;
+    if (!grey) {
+        cinfo.comp_info[0].h_samp_factor = how.lumaH;
+        cinfo.comp_info[0].v_samp_factor = how.lumaV;
+    }
+    cinfo.restart_interval = unsigned(how.restartInterval);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Two megapixels, big enough for a second thread, yet a seed of a few
+// kilobytes: nearly flat, with a few soft-edged bands.
+QImage bigPicture()
+{
+    constexpr int Wide = 1600, High = 1264;
+    QImage image(Wide, High, QImage::Format_RGB888);
+    for (int y = 0; y < High; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < Wide; ++x) {
+            const int band = (x / 400 + y / 316) % 4 * 40;
+            for (int c = 0; c < 3; ++c)
+                line[3 * x + c] = uchar(60 + band + 30 * c);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString root = QString::fromLocal8Bit(argv[1]);
+
+    const QImage small = photographic(64, 48, 3);
+    const QImage grey = small.convertToFormat(QImage::Format_Grayscale8);
+    const QImage odd = photographic(37, 29, 4); // edges inside an MCU
+    const QByteArray plain = jpegBytes(small);
+    const QByteArray thumbnail = jpegBytes(photographic(40, 30, 6), 80); // 4:3, for a 3:2 picture
+    const QImage cameraPicture = photographic(96, 64, 7); // 3:2
+    const QByteArray camera = jpegBytes(cameraPicture);
+    // The orientation twice, and a thumbnail with a LONG orientation: whose
+    // turn wins.
+    const QByteArray twice = exifTiff({ { 0x0112, 3, 6 }, { 0x0112, 3, 3 } });
+    const QByteArray longAndThumbnail = exifTiff({ { 0x0112, 4, 8 } }, thumbnail);
+
+    // Baseline JPEGs, which the two-thread reader takes.
+    const Seeds baseline {
+        { "q90-420.jpg", plain },
+        { "q40-420.jpg", jpegBytes(small, 40) },
+        { "444.jpg", sampledJpegBytes(small, 1, 1) },
+        { "422.jpg", sampledJpegBytes(small, 2, 1) },
+        { "440.jpg", sampledJpegBytes(small, 1, 2) },
+        { "420-restart1.jpg", sampledJpegBytes(small, 2, 2, 1) },
+        { "444-restart3.jpg", sampledJpegBytes(small, 1, 1, 3) },
+        { "grey.jpg", sampledJpegBytes(grey, 1, 1) },
+        { "grey-restart2.jpg", sampledJpegBytes(grey, 1, 1, 2) },
+        { "odd-420.jpg", sampledJpegBytes(odd, 2, 2) },
+        { "odd-422-restart2.jpg", sampledJpegBytes(odd, 2, 1, 2) },
+        // Quantization tables of 16 bits (an extended sequential frame).
+        { "coarse-16bit-tables.jpg", encode(small, { .quality = 1, .baseline = false }) },
+        { "quantisation-65535.jpg", withQuantisation16(plain, 65535) },
+        { "quantisation-700.jpg", withQuantisation16(sampledJpegBytes(small, 1, 1), 700) },
+        { "block-checkerboard-q100.jpg", jpegBytes(blockCheckerboard(64, 48, false), 100) },
+        { "block-checkerboard-grey.jpg", sampledJpegBytes(blockCheckerboard(48, 40, true), 1, 1, 3) },
+        { "test-card-420.jpg", sampledJpegBytes(colourTestCard(64, 48), 2, 2) },
+        { "sampling-chroma-2x2.jpg", withSampling(sampledJpegBytes(small, 1, 1), 1, 2, 2) },
+        { "unused-huffman-table.jpg", withUnusedHuffmanTable(plain) },
+        { "all-ones-huffman-code.jpg", withAllOnesHuffmanCode(plain) },
+        { "fill-bytes.jpg", withFillBytes(plain, 64) },
+        { "optimized-444.jpg", encode(small, { .quality = 75, .optimize = true, .lumaH = 1, .lumaV = 1 }) },
+    };
+    // Big enough for a second thread (two megapixels).
+    const QImage bigColour = bigPicture();
+    const QByteArray big420 = encode(bigColour, { .quality = 50, .optimize = true });
+    const Seeds big {
+        { "big-420.jpg", big420 },
+        { "big-420-quantisation-65535.jpg", withQuantisation16(big420, 65535) },
+        { "big-422-restart50.jpg",
+            encode(bigColour, { .quality = 50, .optimize = true, .lumaV = 1, .restartInterval = 50 }) },
+        { "big-grey.jpg",
+            encode(
+                bigColour.convertToFormat(QImage::Format_Grayscale8), { .quality = 50, .optimize = true }) },
+    };
+    const QByteArray withThumbnail = withExifThumbnail(camera, thumbnail, 6);
+    const QByteArray withThumbnailMotorola = withExifThumbnail(camera, thumbnail, 8, true);
+    const Seeds exif {
+        { "exif-orientation6.jpg", withExifOrientation(plain, 6) },
+        { "exif-thumbnail.jpg", withThumbnail },
+        { "exif-thumbnail-motorola.jpg", withThumbnailMotorola },
+        { "exif-thumbnail-upright.jpg", withExifThumbnail(camera, thumbnail) },
+        { "exif-loop.jpg", withExifLoop(plain, 3) },
+        { "exif-orientation-twice.jpg", encodedWithExif(small, "JPEG", twice) },
+        { "exif-long-thumbnail.jpg", encodedWithExif(cameraPicture, "JPEG", longAndThumbnail) },
+    };
+    const Seeds otherJpegs {
+        { "progressive.jpg", progressiveJpegBytes(small) },
+        { "comment-flood.jpg", withCommentFlood(plain, 64) },
+        { "comment-flood-at-end.jpg", withCommentFloodAtEnd(plain, 64) },
+        { "multi-scan.jpg", multiScanJpegBytes(small) },
+        { "progressive-scan-repeated.jpg", withLastScanRepeated(progressiveJpegBytes(small), 12) },
+        { "claiming-30000.jpg", claimingSize(plain, 30000, 30000) },
+        { "progressive-claiming-20000.jpg", claimingSize(progressiveJpegBytes(small), 20000, 20000) },
+    };
+    const Seeds tiffData {
+        { "orientation-twice.tiff-data", twice },
+        { "orientation-long-thumbnail.tiff-data", longAndThumbnail },
+        { "orientation6.tiff-data", exifOrientationTiff(6) },
+        { "thumbnail.tiff-data", tiffOfExifBlock(withThumbnail) },
+        { "thumbnail-motorola.tiff-data", tiffOfExifBlock(withThumbnailMotorola) },
+    };
+    // HEIC and AVIF put together from coded pictures: honest ones, grids,
+    // and streams that code more than their headers state.
+    const CodedPicture hevc = codedPicture(small);
+    const CodedPicture av1 = codedPicture(small, HeifCodec::Av1);
+    const CodedPicture huge = hevc.valid() ? codingSize(hevc, 8192, 8192) : hevc;
+    Seeds heif;
+    if (hevc.valid()) {
+        heif = {
+            { "stating.heic", heifStating(hevc, 64, 48) },
+            { "coding-8192-stating-64.heic", heifStating(huge, 64, 48) },
+            { "parameter-set-in-data.heic", heifStating(parameterSetInData(hevc, 4096, 4096), 64, 48) },
+            { "two-pictures.heic", heifStating(repeated(hevc, 2), 64, 48) },
+            { "padded.heic", heifStating(padded(hevc, 256), 64, 48) },
+            { "grid-2x2.heic", heifGrid(hevc, 2, 2, { 128, 96 }, { 64, 48 }, true) },
+            { "grid-repeating-a-tile.heic", heifGrid(hevc, 2, 2, { 128, 96 }, { 64, 48 }) },
+            { "grid-of-a-huge-tile.heic", heifGrid(huge, 1, 1, { 64, 48 }, { 8192, 8192 }) },
+            { "grid-turned.heic", heifGridOf({ hevc, hevc, hevc, hevc }, 2, 2, { 128, 96 }, { 64, 48 }, 1) },
+        };
+    }
+    if (av1.valid())
+        heif.emplace_back("stating.avif", heifStating(av1, 64, 48));
+    const Seeds otherTypes {
+        { "plain.png", encodedBytes(small, "PNG") },
+        { "orientation6.png", encodedBytes(small, "PNG", 6) },
+        { "plain.webp", encodedBytes(small, "WEBP") },
+        { "orientation8.webp", encodedBytes(small, "WEBP", 8) },
+        { "plain.bmp", encodedBytes(odd, "BMP") },
+        { "orientation5.tiff", encodedBytes(small, "TIFF", 5) },
+        { "plain.gif", gifBytes(small) },
+        { "orientation6.heic", heifBytes(small, HeifCodec::Hevc, 6) },
+        { "plain.avif", heifBytes(small, HeifCodec::Av1) },
+        { "orientation-twice.png", encodedWithExif(small, "PNG", twice) },
+        { "orientation-twice.webp", encodedWithExif(small, "WEBP", twice) },
+        { "chunk-flood.png", withPngChunkFlood(encodedBytes(small, "PNG"), 100) },
+        { "sub-block-flood.gif", withGifSubBlockFlood(gifBytes(small), 100) },
+        { "chunk-flood.webp", withWebpChunkFlood(encodedBytes(small, "WEBP"), 100) },
+        { "claiming-70000.png", pngClaiming(70000, 70000) },
+        { "claiming-40000.gif", gifClaiming(40000, 40000) },
+        { "claiming-60000.heic", heifClaiming(60000, 60000) },
+    };
+
+    Seeds allJpegs = baseline;
+    for (const Seeds* more : { &exif, &otherJpegs })
+        allJpegs.insert(allJpegs.end(), more->begin(), more->end());
+
+    // The two-thread reader's first byte: bits 0-1 the scale less one, bit 2
+    // a second thread. Small pictures on one thread (two would refuse
+    // them), big ones on both.
+    Seeds parallel;
+    for (const auto& [name, bytes] : baseline) {
+        for (const int choice : { 0, 1, 3 })
+            parallel.emplace_back(QStringLiteral("%1-%2").arg(choice).arg(name), char(choice) + bytes);
+    }
+    for (const auto& [name, bytes] : big) {
+        for (const int choice : { 1, 4, 5, 7 })
+            parallel.emplace_back(QStringLiteral("%1-%2").arg(choice).arg(name), char(choice) + bytes);
+    }
+
+    Seeds pictures = allJpegs;
+    pictures.insert(pictures.end(), otherTypes.begin(), otherTypes.end());
+    pictures.insert(pictures.end(), heif.begin(), heif.end());
+    pictures.insert(pictures.end(), big.begin(), big.end());
+    Seeds exifSeeds = exif;
+    exifSeeds.insert(exifSeeds.end(), tiffData.begin(), tiffData.end());
+    exifSeeds.emplace_back("no-exif.jpg", plain);
+    Seeds formats = pictures;
+    formats.insert(formats.end(), tiffData.begin(), tiffData.end());
+
+    const bool ok = write(root + "/paralleljpeg", parallel) && write(root + "/jpegcheck", allJpegs)
+        && write(root + "/formatcheck", formats) && write(root + "/exif", exifSeeds)
+        && write(root + "/picturefile", pictures);
+    if (!ok) {
+        std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
