@@ -56,8 +56,8 @@ protected:
             const PictureDecoder::Decoded show = PictureDecoder::decode(path, size, {});
             // Each ran away for seconds to minutes before; a generous bound.
             EXPECT_LT(clock.elapsed(), 5000) << size.width();
-            EXPECT_EQ(preview.error, c.error) << size.width();
-            EXPECT_EQ(show.error, c.error) << size.width();
+            EXPECT_EQ(preview.error.toStdString(), c.error.toStdString()) << size.width();
+            EXPECT_EQ(show.error.toStdString(), c.error.toStdString()) << size.width();
             EXPECT_EQ(show.ok(), c.error.isEmpty());
             if (c.error.isEmpty()) {
                 EXPECT_EQ(preview.image.size(), show.image.size());
@@ -68,6 +68,12 @@ protected:
 
 const QString Unreadable = QStringLiteral("The picture could not be read");
 
+QByteArray withBitFlipped(QByteArray bytes, qsizetype at, int bit)
+{
+    bytes[at] = char(uchar(bytes[at]) ^ (1 << bit));
+    return bytes;
+}
+
 } // namespace
 
 // Files fuzzing found, each mended at its root: refused with a reason, or
@@ -76,6 +82,9 @@ TEST_F(HostileJpeg, EachGetsOneVerdictWhereverItIsShown)
 {
     const QByteArray plain = testsupport::sampledJpegBytes(photo(), 2, 2);
     const QByteArray progressive = testsupport::progressiveJpegBytes(photo());
+    const QByteArray camera = testsupport::sampledJpegBytes(photo(), 2, 1);
+    // The luma DC table's counts (libjpeg's standard table: 0, 1, 5, 1, ...).
+    const qsizetype dcCounts = camera.indexOf(QByteArray("\xff\xc4", 2)) + 5;
     const Case cases[] = {
         // A table no scan uses, which overflowed the lookups it was built into.
         { "unused oversubscribed table", testsupport::withUnusedHuffmanTable(plain), {} },
@@ -97,6 +106,14 @@ TEST_F(HostileJpeg, EachGetsOneVerdictWhereverItIsShown)
             claimingSize(testsupport::withLastScanRepeated(progressiveJpeg(64, 48), 50), 4000, 3000),
             QStringLiteral("The picture has too many scans") },
         { "a few extra scans", testsupport::withLastScanRepeated(progressive, 8), {} },
+        // One bit of a camera picture's luma DC table: a count (the segment
+        // no longer adds up), a symbol past 15 (libjpeg refuses the table),
+        // a symbol swapped for another (the data reads as other values).
+        { "4:2:2 count flipped", withBitFlipped(camera, dcCounts + 2, 1), QStringLiteral("Not a picture") },
+        { "4:2:2 symbol past 15", withBitFlipped(camera, dcCounts + 16, 4), Unreadable },
+        { "4:2:2 symbol swapped", withBitFlipped(camera, dcCounts + 16, 0), {} },
+        // libjpeg takes 16-bit tables for 8-bit samples; so does the reader.
+        { "16-bit quantisation", testsupport::withQuantisation16(plain, 300), {} },
     };
     for (const Case& c : cases)
         expectVerdict(c);
