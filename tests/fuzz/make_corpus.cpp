@@ -14,12 +14,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <cstdio> // jpeglib.h needs FILE and size_t first
-#include <cstdlib>
 #include <utility>
 #include <vector>
-
-#include <jpeglib.h>
 
 using namespace testsupport;
 
@@ -64,53 +60,6 @@ QByteArray tiffOfExifBlock(const QByteArray& jpeg)
 {
     const int length = uchar(jpeg[4]) << 8 | uchar(jpeg[5]);
     return jpeg.mid(2 + 2 + 2 + 6, length - 2 - 6);
-}
-
-struct Encoding {
-    int quality = 90;
-    // Baseline tables hold values up to 255; without, coarse ones take 16 bits.
-    bool baseline = true;
-    // Huffman tables made for the picture (an empty block then takes two bits).
-    bool optimize = false;
-    int lumaH = 2, lumaV = 2; // times the chroma; a grey picture has no chroma
-    int restartInterval = 0;
-};
-
-// libjpeg's own writing, with what Qt's writer does not offer.
-QByteArray encode(const QImage& picture, const Encoding& how)
-{
-    const bool grey = picture.format() == QImage::Format_Grayscale8;
-    const QImage source = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr error {};
-    cinfo.err = jpeg_std_error(&error);
-    error.emit_message = [](j_common_ptr, int) {}; // the caution about 16-bit tables is the point
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(source.width());
-    cinfo.image_height = JDIMENSION(source.height());
-    cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, how.quality, how.baseline ? TRUE : FALSE);
-    cinfo.optimize_coding = how.optimize ? TRUE : FALSE;
-    if (!grey) {
-        cinfo.comp_info[0].h_samp_factor = how.lumaH;
-        cinfo.comp_info[0].v_samp_factor = how.lumaV;
-    }
-    cinfo.restart_interval = unsigned(how.restartInterval);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
 }
 
 // Two megapixels, big enough for a second thread, yet a seed of a few
@@ -167,7 +116,7 @@ int main(int argc, char** argv)
         { "odd-420.jpg", sampledJpegBytes(odd, 2, 2) },
         { "odd-422-restart2.jpg", sampledJpegBytes(odd, 2, 1, 2) },
         // Quantization tables of 16 bits (an extended sequential frame).
-        { "coarse-16bit-tables.jpg", encode(small, { .quality = 1, .baseline = false }) },
+        { "coarse-16bit-tables.jpg", testsupport::libjpegBytes(small, { .quality = 1, .baseline = false }) },
         { "quantisation-65535.jpg", withQuantisation16(plain, 65535) },
         { "quantisation-700.jpg", withQuantisation16(sampledJpegBytes(small, 1, 1), 700) },
         { "block-checkerboard-q100.jpg", jpegBytes(blockCheckerboard(64, 48, false), 100) },
@@ -177,18 +126,20 @@ int main(int argc, char** argv)
         { "unused-huffman-table.jpg", withUnusedHuffmanTable(plain) },
         { "all-ones-huffman-code.jpg", withAllOnesHuffmanCode(plain) },
         { "fill-bytes.jpg", withFillBytes(plain, 64) },
-        { "optimized-444.jpg", encode(small, { .quality = 75, .optimize = true, .lumaH = 1, .lumaV = 1 }) },
+        { "optimized-444.jpg",
+            testsupport::libjpegBytes(small, { .quality = 75, .optimize = true, .lumaH = 1, .lumaV = 1 }) },
     };
     // Big enough for a second thread (two megapixels).
     const QImage bigColour = bigPicture();
-    const QByteArray big420 = encode(bigColour, { .quality = 50, .optimize = true });
+    const QByteArray big420 = testsupport::libjpegBytes(bigColour, { .quality = 50, .optimize = true });
     const Seeds big {
         { "big-420.jpg", big420 },
         { "big-420-quantisation-65535.jpg", withQuantisation16(big420, 65535) },
         { "big-422-restart50.jpg",
-            encode(bigColour, { .quality = 50, .optimize = true, .lumaV = 1, .restartInterval = 50 }) },
+            testsupport::libjpegBytes(
+                bigColour, { .quality = 50, .optimize = true, .lumaV = 1, .restartInterval = 50 }) },
         { "big-grey.jpg",
-            encode(
+            testsupport::libjpegBytes(
                 bigColour.convertToFormat(QImage::Format_Grayscale8), { .quality = 50, .optimize = true }) },
     };
     const QByteArray withThumbnail = withExifThumbnail(camera, thumbnail, 6);

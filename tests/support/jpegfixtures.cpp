@@ -47,13 +47,14 @@ QByteArray progressiveJpegBytes(const QImage& image)
     return bytes;
 }
 
-QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int restartInterval)
+QByteArray libjpegBytes(const QImage& image, const JpegEncoding& how)
 {
     const bool grey = image.format() == QImage::Format_Grayscale8;
     const QImage source = grey ? image : image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr error {};
     cinfo.err = jpeg_std_error(&error);
+    error.emit_message = [](j_common_ptr, int) {}; // a caution about 16-bit tables may be the point
     jpeg_create_compress(&cinfo);
     unsigned char* out = nullptr;
     unsigned long size = 0;
@@ -63,12 +64,20 @@ QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int resta
     cinfo.input_components = grey ? 1 : 3;
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, how.quality, how.baseline ? TRUE : FALSE);
+    cinfo.optimize_coding = how.optimize ? TRUE : FALSE;
     if (!grey) {
-        cinfo.comp_info[0].h_samp_factor = lumaH;
-        cinfo.comp_info[0].v_samp_factor = lumaV;
+        cinfo.comp_info[0].h_samp_factor = how.lumaH;
+        cinfo.comp_info[0].v_samp_factor = how.lumaV;
     }
-    cinfo.restart_interval = unsigned(restartInterval);
+    cinfo.restart_interval = unsigned(how.restartInterval);
+    jpeg_scan_info scans[3];
+    if (how.scanPerComponent) {
+        for (int c = 0; c < cinfo.num_components; ++c)
+            scans[c] = { 1, { c, 0, 0, 0 }, 0, 63, 0, 0 };
+        cinfo.scan_info = scans;
+        cinfo.num_scans = cinfo.num_components;
+    }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline)));
@@ -79,6 +88,11 @@ QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int resta
     QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
     std::free(out);
     return bytes;
+}
+
+QByteArray sampledJpegBytes(const QImage& image, int lumaH, int lumaV, int restartInterval)
+{
+    return libjpegBytes(image, { .lumaH = lumaH, .lumaV = lumaV, .restartInterval = restartInterval });
 }
 
 QByteArray exifOrientationTiff(int orientation)

@@ -10,6 +10,21 @@ namespace testsupport
 QByteArray jpegBytes(const QImage& image, int quality = 90);
 // The picture as a progressive JPEG.
 QByteArray progressiveJpegBytes(const QImage& image);
+// How libjpeg itself writes a picture, with what Qt's writer does not offer.
+struct JpegEncoding {
+    int quality = 90;
+    // Baseline tables hold values up to 255; without, coarse ones take 16 bits.
+    bool baseline = true;
+    // Huffman tables made for the picture (an empty block then takes two bits).
+    bool optimize = false;
+    int lumaH = 2, lumaV = 2; // times the chroma; a grey picture has no chroma
+    int restartInterval = 0; // MCUs; 0: none
+    // Each component in a sequential scan of its own.
+    bool scanPerComponent = false;
+};
+// One grey component for a Format_Grayscale8 picture, YCbCr otherwise.
+QByteArray libjpegBytes(const QImage& image, const JpegEncoding& encoding);
+
 // The picture as a baseline JPEG written by libjpeg itself: the luma
 // sampled `lumaH` x `lumaV` times the chroma (2 x 2 is 4:2:0, 1 x 1 4:4:4),
 // one grey component for a Format_Grayscale8 picture, a restart marker

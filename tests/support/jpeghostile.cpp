@@ -1,9 +1,6 @@
 #include "support/jpeghostile.h"
 
-#include <cstdio> // jpeglib.h needs FILE and size_t first
-#include <cstdlib>
-
-#include <jpeglib.h>
+#include "support/jpegfixtures.h"
 
 namespace testsupport
 {
@@ -51,36 +48,7 @@ QList<Segment> headerSegments(const QByteArray& jpeg)
 
 QByteArray multiScanJpegBytes(const QImage& image)
 {
-    const QImage source = image.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr error {};
-    cinfo.err = jpeg_std_error(&error);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(source.width());
-    cinfo.image_height = JDIMENSION(source.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
-    static jpeg_scan_info scans[3];
-    for (int c = 0; c < 3; ++c)
-        scans[c] = { 1, { c, 0, 0, 0 }, 0, 63, 0, 0 };
-    cinfo.scan_info = scans;
-    cinfo.num_scans = 3;
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
+    return libjpegBytes(image, { .lumaH = 1, .lumaV = 1, .scanPerComponent = true });
 }
 
 QByteArray withUnusedHuffmanTable(const QByteArray& jpeg)
