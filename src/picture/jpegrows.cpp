@@ -88,7 +88,8 @@ void shrunkIdct(const int16_t* in, int dc, const std::array<float, 64>& dequant,
 {
     if constexpr (Points > 0)
         points = Points;
-    const int span = Points == 2 ? 5 : Points == 4 ? 7 : Points > 0 ? Points : frequencies(points).count;
+    // Known to the compiler for the common sizes, so the loops unroll.
+    const int span = frequencyCount(Points > 0 ? Points : points);
     const auto& cos = cosines().at[points];
     float rows[8][8] = {};
     for (int v = 0; v < span; ++v) {

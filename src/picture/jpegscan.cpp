@@ -276,6 +276,7 @@ Frequencies frequencies(int points)
     else
         for (int f = 0; f < points; ++f)
             add({ f });
+    Q_ASSERT(result.count == frequencyCount(points));
     return result;
 }
 

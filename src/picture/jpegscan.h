@@ -180,6 +180,10 @@ inline bool restartIfDue(BitReader& bits, int interval, int64_t mcu, uint32_t* p
 // depends on, as libjpeg draws it: the first `points` of them, except at 2
 // and 4 points, where libjpeg averages the whole block's pixels in fours or
 // pairs, and every frequency counts but those the averaging cancels.
+constexpr int frequencyCount(int points)
+{
+    return points == 2 ? 5 : points == 4 ? 7 : points;
+}
 struct Frequencies {
     std::array<uint8_t, 8> of {};
     int count = 0;

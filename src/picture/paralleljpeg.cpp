@@ -77,10 +77,10 @@ uint64_t dataBitsBefore(const uint8_t* data, std::size_t offset)
 class TwoThreadDecode
 {
 public:
-    TwoThreadDecode(const Frame& frame, const uint8_t* data, std::size_t size, int scale,
+    TwoThreadDecode(const Frame& frame, McuLayout layout, const uint8_t* data, std::size_t size,
         const DecodeBudget::Abandoned& abandoned)
         : m_frame(frame)
-        , m_layout(JpegScan::layout(frame, scale))
+        , m_layout(std::move(layout))
         , m_data(data)
         , m_size(size)
         , m_abandoned(abandoned)
@@ -375,11 +375,12 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
         && (!worthTwoThreads(QSize(frame->width, frame->height), scaleNumerator)
             || std::thread::hardware_concurrency() < 2))
         return {};
+    McuLayout layout = JpegScan::layout(*frame, scaleNumerator);
     // Chroma drawn at half the rate down needs libjpeg's own upsampling.
-    if (JpegScan::layout(*frame, scaleNumerator).upsampledDown)
+    if (layout.upsampledDown)
         return {};
     TwoThreadDecode decode(
-        *frame, bytes + frame->scanStart, size - frame->scanStart, scaleNumerator, abandoned);
+        *frame, std::move(layout), bytes + frame->scanStart, size - frame->scanStart, abandoned);
     Result result;
     result.outcome = decode.run(secondThread, result.image);
     result.split = decode.split();

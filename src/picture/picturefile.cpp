@@ -77,12 +77,14 @@ bool PictureFile::judge()
     m_orientation = FormatCheck::orientation(m_file, format);
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
+    bool scanWorkTooLarge = false;
     if (format == FormatCheck::Format::Jpeg) {
         const JpegCheck::Shape shape = JpegCheck::inspect(m_file);
         if (shape.segmentFlood) {
             m_info.error = QStringLiteral("The picture's header has too many segments");
             return false;
         }
+        // The walk stopped there, so the file reads as incomplete too.
         if (shape.scanFlood) {
             m_info.error = tooManyScans();
             return false;
@@ -94,7 +96,7 @@ bool PictureFile::judge()
         }
         m_info.multipleScans = shape.multipleScans;
         m_coefficientBytes = shape.coefficientBytes;
-        m_tooManyScans = shape.tooManyScans();
+        scanWorkTooLarge = shape.tooManyScans();
         // Qt's reader gives no reason for a frame past its own bound
         // (65500); the walk has its size already.
         if (area(shape.frame) > MaxPixels) {
@@ -127,7 +129,7 @@ bool PictureFile::judge()
         return false;
     }
     // Within the budget, but each of its scans goes over the whole frame.
-    if (m_tooManyScans) {
+    if (scanWorkTooLarge) {
         m_info.error = tooManyScans();
         return false;
     }

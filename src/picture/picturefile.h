@@ -89,7 +89,6 @@ private:
     Inspection m_info;
     QSize m_storedSize;
     qint64 m_coefficientBytes = 0;
-    bool m_tooManyScans = false;
     bool m_transposed = false;
     // The EXIF orientation of a JPEG, PNG or WebP, by Orientation::fromTiff;
     // turned here, never by the reader.
