@@ -234,11 +234,11 @@ bool MainWindow::openPath(const QString& path)
     const QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
     m_pictureToSelect = info.isDir() ? QString() : QDir::cleanPath(info.absoluteFilePath());
     m_state.treeStartFolder = folder;
-    if (!info.isDir())
-        listTypeOf(info.fileName());
+    const bool typesChanged = !info.isDir() && listTypeOf(info.fileName());
     if (!m_folderTree->treeView())
         return true; // the tree starts on it and lists it
-    if (!m_scanning && QDir::cleanPath(m_state.currentFolder) == folder && pictureCount() > 0) {
+    if (!typesChanged && !m_scanning && QDir::cleanPath(m_state.currentFolder) == folder
+        && pictureCount() > 0) {
         selectPicture(std::max(1, listedRowOf(m_pictureToSelect) + 1)); // listed already
         m_pictureToSelect.clear();
         pictureView->setFocus(Qt::OtherFocusReason);
@@ -246,31 +246,38 @@ bool MainWindow::openPath(const QString& path)
     }
     // The user named this folder or picture: the arrow keys go to its pictures.
     m_focusListWhenListed = true;
+    const std::uint64_t listing = m_listing;
     m_folderTree->selectFolder(folder); // a change of selection lists it
-    if (QDir::cleanPath(m_state.currentFolder) != folder) {
-        // The tree cannot show it (under a hidden folder) or had it selected.
+    if (QDir::cleanPath(m_state.currentFolder) != folder || (typesChanged && m_listing == listing)) {
+        // The tree cannot show it (under a hidden folder) or had it selected;
+        // a folder listed before the types changed is listed again.
         m_state.browsePath = folder;
         listFolder();
     }
     return true;
 }
 
-void MainWindow::listTypeOf(const QString& fileName)
+bool MainWindow::listTypeOf(const QString& fileName)
 {
     // A picture of a type the list leaves out would not be listed, and
     // another would be selected in its place: the list takes every type
-    // then, for good, as if the user had ticked it in Options.
+    // then, for good, as if the user had ticked it in Options. Nothing is
+    // listed here: the caller lists the picture's folder once, and selects it.
     using ScanDisk::PictureTypes;
     const QByteArray name = QFile::encodeName(fileName);
     if (m_state.preferences.allPictureTypes
         || ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::JpegOnly)
         || !ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::AllTypes))
-        return;
+        return false;
     Preferences stored = Preferences::load(); // keys this window does not own keep what others set
     stored.allPictureTypes = true;
-    stored.save();
+    if (!stored.save())
+        Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
+            QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
+    m_state.preferences.allPictureTypes = true;
+    m_listedTypes = PictureTypes::AllTypes;
     m_typesNote = QStringLiteral("All picture types are listed now, to show %1.").arg(fileName);
-    setAllPictureTypes(true);
+    return true;
 }
 
 int MainWindow::listedRowOf(const QString& path) const

@@ -173,7 +173,7 @@ private:
     QSize previewDecodeSize() const;
     void reloadPreviewIfTooSmall();
     // Turns every picture type on when `fileName` is of one the list leaves out.
-    void listTypeOf(const QString& fileName);
+    bool listTypeOf(const QString& fileName); // true: every type is listed from now on
     int listedRowOf(const QString& path) const; // -1 when not listed
 
     AppState& m_state;

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -40,6 +41,22 @@ QStringList captions(const QMenu* menu)
         out << (a->isSeparator() ? QStringLiteral("-") : plain(a->text()) + (a->isEnabled() ? "" : " (off)"));
     return out;
 }
+
+// A window on the app folder, shown, with its folder tree started.
+struct ShownWindow {
+    explicit ShownWindow(const QString& appFolder)
+    {
+        state.appFolder = appFolder;
+        state.treeStartFolder = appFolder.chopped(1);
+        window = std::make_unique<MainWindow>(state);
+        window->show();
+        exposed = QTest::qWaitForWindowExposed(window.get());
+        window->folderTree().start(state.treeStartFolder);
+    }
+    AppState state;
+    std::unique_ptr<MainWindow> window;
+    bool exposed = false;
+};
 
 } // namespace
 
@@ -185,13 +202,10 @@ TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)
         { app.file(QStringLiteral("nothing-here.jpg")), holiday + '/', "b.jpg", true }, // nothing changes
         { app.file(QStringLiteral("top.jpg")), app.path(), "top.jpg", false },
     };
-    AppState state;
-    state.appFolder = app.path();
-    state.treeStartFolder = app.path().chopped(1);
-    MainWindow window(state);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.folderTree().start(state.treeStartFolder);
+    ShownWindow shown(app.path());
+    ASSERT_TRUE(shown.exposed);
+    MainWindow& window = *shown.window;
+    const AppState& state = shown.state;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named.toStdString());
         prompts.messages.clear();
@@ -218,13 +232,10 @@ TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
         image.fill(Qt::darkBlue);
         ASSERT_TRUE(image.save(app.file(QString::fromLatin1(name)), "JPEG"));
     }
-    AppState state;
-    state.appFolder = app.path();
-    state.treeStartFolder = app.path().chopped(1);
-    MainWindow window(state);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.folderTree().start(state.treeStartFolder);
+    ShownWindow shown(app.path());
+    ASSERT_TRUE(shown.exposed);
+    MainWindow& window = *shown.window;
+    const AppState& state = shown.state;
 
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(app.file(QStringLiteral("dropped/y.jpg"))) });
@@ -241,48 +252,71 @@ TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
 
 TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
 {
-    QTemporaryDir configHome; // the choice is kept, here not in the user's own file
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     testsupport::AppFolderFixture app;
     ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("mixed")));
-    for (const char* name : { "mixed/a.jpg", "mixed/b.png", "mixed/c.jpg", "mixed/d.PNG" }) {
+    ASSERT_TRUE(QDir(app.path()).mkpath(QStringLiteral("other")));
+    for (const char* name : { "mixed/a.jpg", "mixed/b.png", "mixed/c.PNG", "mixed/d.jpg", "mixed/e.png",
+             "other/a.png", "other/b.jpg", "other/c.PNG", "other/d.png" }) {
         QImage image(24, 16, QImage::Format_RGB32);
         image.fill(Qt::darkRed);
         ASSERT_TRUE(image.save(
             app.file(QString::fromLatin1(name)), QByteArray(name).endsWith("jpg") ? "JPEG" : "PNG"));
     }
-    struct Case {
+    // The list is sorted by name, A to Z, before the type changes: a
+    // picture named in the middle is told from the first listed whatever
+    // order the disk gives.
+    struct Step {
         const char* named;
-        bool allTypesAfter; // and told so in the status bar
+        int count; // pictures listed then
+        bool allTypes; // every type listed, kept, and told so in the status bar
     };
-    const Case cases[] = { { "mixed/c.jpg", false }, { "mixed/d.PNG", true }, { "mixed/b.png", true } };
-    AppState state;
-    state.appFolder = app.path();
-    state.treeStartFolder = app.path().chopped(1);
-    MainWindow window(state);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.folderTree().start(state.treeStartFolder);
+    struct Case {
+        const char* title;
+        Step steps[3];
+    };
+    const Case cases[] = {
+        { "in the listed folder",
+            { { "mixed/d.jpg", 2, false }, { "mixed/c.PNG", 5, true }, { "mixed/b.png", 5, true } } },
+        { "in another folder",
+            { { "mixed/d.jpg", 2, false }, { "other/c.PNG", 4, true }, { "other/d.png", 4, true } } },
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.named);
-        ASSERT_TRUE(window.openPath(app.file(QString::fromLatin1(c.named))));
-        const QString name = QFileInfo(QString::fromLatin1(c.named)).fileName();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return window.selectedIndex() > 0
-                    && QFileInfo(window.pictureTag(window.selectedIndex())).fileName() == name
-                    && !window.previewPending();
-            },
-            5000));
-        EXPECT_EQ(window.pictureCount(), c.allTypesAfter ? 4 : 2);
-        EXPECT_EQ(state.preferences.allPictureTypes, c.allTypesAfter);
-        EXPECT_EQ(Preferences::load().allPictureTypes, c.allTypesAfter);
-        auto* totals = window.findChild<QLabel*>(QStringLiteral("StatusPanel1"));
-        ASSERT_TRUE(totals);
-        // Told with the totals of the listing that took every type.
-        EXPECT_EQ(totals->text().contains(QStringLiteral("All picture types are listed now, to show d.PNG.")),
-            c.allTypesAfter);
+        SCOPED_TRACE(c.title);
+        QTemporaryDir configHome; // the choice is kept, here not in the user's own file
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+        ShownWindow shown(app.path());
+        ASSERT_TRUE(shown.exposed);
+        MainWindow& window = *shown.window;
+        const AppState& state = shown.state;
+        QString told; // the picture the status bar names
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.named);
+            ASSERT_TRUE(window.openPath(app.file(QString::fromLatin1(step.named))));
+            const QString name = QFileInfo(QString::fromLatin1(step.named)).fileName();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return window.selectedIndex() > 0
+                        && QFileInfo(window.pictureTag(window.selectedIndex())).fileName() == name
+                        && !window.previewPending();
+                },
+                5000));
+            if (&step == &c.steps[0])
+                window.sortByColumn(1);
+            else
+                EXPECT_GT(window.selectedIndex(), 1); // not the first listed
+            EXPECT_EQ(window.pictureCount(), step.count);
+            EXPECT_EQ(state.preferences.allPictureTypes, step.allTypes);
+            EXPECT_EQ(Preferences::load().allPictureTypes, step.allTypes);
+            if (step.allTypes && told.isEmpty())
+                told = name;
+            auto* totals = window.findChild<QLabel*>(QStringLiteral("StatusPanel1"));
+            ASSERT_TRUE(totals);
+            // Told with the totals of the listing that took every type.
+            EXPECT_EQ(totals->text().contains(
+                          QStringLiteral("All picture types are listed now, to show %1.").arg(told)),
+                step.allTypes);
+        }
+        qputenv("XDG_CONFIG_HOME", oldConfig);
     }
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
