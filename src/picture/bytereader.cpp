@@ -96,3 +96,18 @@ int ByteReader::skipRun(uchar value, qint64 limit)
         }
     }
 }
+
+bool ByteReader::findFF()
+{
+    for (;;) {
+        if (m_pos < m_len) {
+            const void* hit = std::memchr(m_buffer.get() + m_pos, 0xFF, size_t(m_len - m_pos));
+            if (hit) {
+                m_pos = static_cast<const char*>(hit) - m_buffer.get();
+                return true;
+            }
+        }
+        if (!refill())
+            return false;
+    }
+}

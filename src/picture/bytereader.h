@@ -43,6 +43,8 @@ public:
     // first other byte, or -1 at the end; at most `limit` bytes of the run
     // are passed over, -2 when it is longer.
     int skipRun(uchar value, qint64 limit);
+    // Moves to the next 0xFF byte, which get() then gives; false at the end.
+    bool findFF();
 
 private:
     bool refill();

@@ -72,11 +72,6 @@ int entryCount(const Tiff& tiff, qint64 at)
     return tiff.fits(at + 2, qint64(count) * 12 + 4) ? count : -1;
 }
 
-bool isFrameMarker(int marker)
-{
-    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-}
-
 // Cameras write a few kilobytes before the frame, a large XMP block or
 // colour profile a few hundred more; a file that takes longer to reach its
 // frame holds no thumbnail worth waiting for.
@@ -133,7 +128,7 @@ Found find(QIODevice& device)
     if (in.get() != 0xff || in.get() != 0xd8)
         return found;
     bool exifSeen = false;
-    for (int segments = 0; segments < JpegCheck::MaxSegmentsBeforeFrame; ++segments) {
+    for (int segments = 0; segments < JpegCheck::MaxSegments; ++segments) {
         const qint64 left = MaxBytesBeforeFrame - (in.pos() - start);
         if (left <= 0 || in.get() != 0xff)
             return found;
@@ -150,7 +145,7 @@ Found find(QIODevice& device)
         const int length = high << 8 | low;
         if (length < 2)
             return found;
-        if (isFrameMarker(marker)) {
+        if (JpegCheck::isFrameHeader(marker)) {
             uchar frame[5];
             if (length >= 7 && in.read(reinterpret_cast<char*>(frame), 5))
                 found.frame = QSize(frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]);

@@ -1,10 +1,11 @@
 #include "picture/jpegcheck.h"
 
+#include "picture/bytereader.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace JpegCheck
 {
@@ -12,78 +13,11 @@ namespace JpegCheck
 namespace
 {
 
-// Sequential reading through a small buffer, with skips that seek.
-class ByteStream
-{
-public:
-    explicit ByteStream(QIODevice& device)
-        : m_device(device)
-    {
-    }
-
-    int get()
-    {
-        if (m_pos == m_len && !refill())
-            return -1;
-        return m_buf[m_pos++];
-    }
-
-    bool skip(qint64 n)
-    {
-        const qint64 inBuffer = m_len - m_pos;
-        if (n <= inBuffer) {
-            m_pos += n;
-            return true;
-        }
-        n -= inBuffer;
-        m_pos = m_len = 0;
-        const qint64 target = m_device.pos() + n;
-        return target <= m_device.size() && m_device.seek(target);
-    }
-
-    // Moves to the next 0xFF byte; false at the end of the data.
-    bool findFF()
-    {
-        for (;;) {
-            if (m_pos < m_len) {
-                const void* hit = std::memchr(m_buf + m_pos, 0xFF, std::size_t(m_len - m_pos));
-                if (hit) {
-                    m_pos = static_cast<const unsigned char*>(hit) - m_buf;
-                    return true;
-                }
-            }
-            if (!refill())
-                return false;
-        }
-    }
-
-private:
-    bool refill()
-    {
-        const qint64 got = m_device.read(reinterpret_cast<char*>(m_buf), sizeof m_buf);
-        m_pos = 0;
-        m_len = got > 0 ? got : 0;
-        return m_len > 0;
-    }
-
-    QIODevice& m_device;
-    unsigned char m_buf[64 * 1024];
-    qint64 m_pos = 0;
-    qint64 m_len = 0;
-};
-
 // A big-endian 16-bit value; -1 at the end of the data.
-int readWord(ByteStream& in)
+int readWord(ByteReader& in)
 {
     const int hi = in.get(), lo = in.get();
     return hi < 0 || lo < 0 ? -1 : (hi << 8) | lo;
-}
-
-bool isFrameHeader(int code)
-{
-    // 0xC0..0xCF, except the Huffman table (C4), the reserved JPG (C8) and
-    // the arithmetic conditioning (CC) segments.
-    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
 }
 
 qint64 roundUp(qint64 value, qint64 multiple)
@@ -99,7 +33,7 @@ struct FrameComponent {
 
 // Reads the components of a frame header (after the size) and works out the
 // coefficients' memory as the decoder lays them out; the bytes read.
-int readComponents(ByteStream& in, Shape& shape, std::array<FrameComponent, 4>& components)
+int readComponents(ByteReader& in, Shape& shape, std::array<FrameComponent, 4>& components)
 {
     const int count = in.get();
     if (count < 1 || count > 4)
@@ -127,7 +61,7 @@ int readComponents(ByteStream& in, Shape& shape, std::array<FrameComponent, 4>& 
     return 1 + 3 * count;
 }
 
-bool walk(ByteStream& in, Shape& shape)
+bool walk(ByteReader& in, Shape& shape)
 {
     int segments = 0;
     int frameComponents = 0;
@@ -211,6 +145,13 @@ bool walk(ByteStream& in, Shape& shape)
 
 } // namespace
 
+bool isFrameHeader(int code)
+{
+    // 0xC0..0xCF, except the Huffman table (C4), the reserved JPG (C8) and
+    // the arithmetic conditioning (CC) segments.
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
 bool Shape::tooManyScans() const
 {
     return scanFlood || (multipleScans && scanBlocks > MaxScanBlocks);
@@ -221,7 +162,7 @@ Shape inspect(QIODevice& device)
     Shape shape;
     if (!device.seek(0))
         return shape;
-    ByteStream in(device);
+    ByteReader in(device);
     shape.complete = walk(in, shape);
     device.seek(0);
     return shape;

@@ -14,12 +14,14 @@ namespace JpegCheck
 // is allowed. Reads the file in small chunks; the device is left at its start.
 bool isComplete(QIODevice& device);
 
+// Whether a marker code starts a frame header (a start-of-frame segment of
+// any coding process).
+bool isFrameHeader(int code);
+
 // More segments than this is no camera's doing: a file padded with tens of
 // thousands of empty segments, before the frame header or after it, makes
 // the decoder's reading take quadratic time.
 constexpr int MaxSegments = 4096;
-// The camera thumbnail's walk stops at the frame; the same bound serves.
-constexpr int MaxSegmentsBeforeFrame = MaxSegments;
 
 // A progressive or multi-scan picture is decoded once per scan over every
 // block of the scan's components, and a refinement scan costs some 0.2 us
