@@ -24,7 +24,11 @@ struct Found {
 // the frame, fill bytes included); a damaged EXIF block gives no thumbnail.
 Found find(QIODevice& device);
 
-// The same, from an EXIF block's TIFF data (after "Exif\0\0").
+// The orientation alone, as find() gives it; the walk stops after the EXIF
+// block and copies no thumbnail.
+int orientation(QIODevice& device);
+
+// The same as find(), from an EXIF block's TIFF data (after "Exif\0\0").
 Found fromTiff(const QByteArray& tiff);
 
 // The thumbnail decoded and turned upright, cut to the picture's shape

@@ -40,22 +40,64 @@ quint32 little32(const char* bytes)
         | uchar(bytes[0]);
 }
 
-// Chunk by chunk (length, type, data, checksum) to the end chunk.
-Walk pngWalk(ByteReader& in)
+// EXIF is small; a chunk claiming more is not read.
+constexpr quint32 MaxExifBytes = 1 << 20;
+
+// An EXIF block, after "Exif\0\0" in some writers' hands.
+int exifOrientation(QByteArray exif)
 {
-    if (!in.skip(8))
-        return Walk::Cut;
+    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+        exif.remove(0, 6);
+    return Orientation::fromTiff(exif);
+}
+
+// How a walk over a file's chunks ended, and the orientation its first
+// EXIF chunk gives (1 when there is none).
+struct Chunks {
+    Walk walk = Walk::Whole;
+    int orientation = 1;
+};
+
+// Chunk by chunk (length, type, data, checksum) to the end chunk. The
+// first eXIf chunk before the pixels gives the orientation (EXIF comes
+// before them when it is read at all).
+Chunks pngWalk(ByteReader& in)
+{
+    Chunks found;
+    if (!in.skip(8)) {
+        found.walk = Walk::Cut;
+        return found;
+    }
+    bool seeking = true; // for the eXIf chunk
     for (int chunks = 0;; ++chunks) {
         char head[8];
-        if (!in.read(head, 8))
-            return Walk::Cut;
+        if (!in.read(head, 8)) {
+            found.walk = Walk::Cut;
+            return found;
+        }
         const quint32 length = big32(head);
-        if (std::memcmp(head + 4, "IEND", 4) == 0)
-            return in.skip(qint64(length) + 4) ? Walk::Whole : Walk::Cut;
-        if (chunks >= MaxChunks)
-            return Walk::Flood;
-        if (!in.skip(qint64(length) + 4))
-            return Walk::Cut;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            found.walk = in.skip(qint64(length) + 4) ? Walk::Whole : Walk::Cut;
+            return found;
+        }
+        if (chunks >= MaxChunks) {
+            found.walk = Walk::Flood;
+            return found;
+        }
+        qint64 rest = qint64(length) + 4;
+        if (seeking && std::memcmp(head + 4, "eXIf", 4) == 0) {
+            seeking = false;
+            if (length <= MaxExifBytes) {
+                found.orientation = exifOrientation(in.read(length));
+                rest = 4;
+            }
+        } else if (std::memcmp(head + 4, "IDAT", 4) == 0) {
+            seeking = false;
+        }
+        if (!in.skip(rest)) {
+            found.walk = Walk::Cut;
+            return found;
+        }
     }
 }
 
@@ -99,26 +141,46 @@ bool gifComplete(ByteReader& in)
     }
 }
 
-// The whole RIFF must be in the file; its chunks are counted.
-Walk webpWalk(ByteReader& in)
+// The whole RIFF must be in the file; its chunks are counted. The first
+// EXIF chunk gives the orientation, wherever it is.
+Chunks webpWalk(ByteReader& in)
 {
+    Chunks found;
     char riff[12];
-    if (!in.read(riff, 12))
-        return Walk::Cut;
+    if (!in.read(riff, 12)) {
+        found.walk = Walk::Cut;
+        return found;
+    }
     const qint64 end = 8 + qint64(little32(riff + 4));
-    if (in.size() < end)
-        return Walk::Cut;
-    for (int chunks = 0; in.pos() + 8 <= end; ++chunks) {
-        if (chunks >= MaxChunks)
-            return Walk::Flood;
+    bool judging = in.size() >= end; // the chunks inside the RIFF are counted
+    if (!judging)
+        found.walk = Walk::Cut;
+    bool seeking = true; // for the EXIF chunk
+    for (int chunks = 0;; ++chunks) {
+        judging = judging && in.pos() + 8 <= end;
+        if (!judging && !seeking)
+            break;
+        if (chunks >= MaxChunks) {
+            if (judging)
+                found.walk = Walk::Flood;
+            break;
+        }
         char head[8];
         if (!in.read(head, 8))
             break;
         const quint32 length = little32(head + 4);
-        if (!in.skip(qint64(length) + (length & 1))) // chunks are padded to even sizes
+        qint64 rest = qint64(length) + (length & 1); // chunks are padded to even sizes
+        if (seeking && std::memcmp(head, "EXIF", 4) == 0) {
+            seeking = false;
+            if (length <= MaxExifBytes) {
+                found.orientation = exifOrientation(in.read(length));
+                rest = length & 1;
+            }
+        }
+        if (!in.skip(rest))
             break;
     }
-    return Walk::Whole;
+    return found;
 }
 
 constexpr qint64 MaxSide = 1 << 24;
@@ -172,54 +234,6 @@ bool tiffComplete(QIODevice& device)
     return count.size() == 2 && directory + 2 + 12 * qint64(number(count, 0, 2)) + 4 <= device.size();
 }
 
-// An EXIF block, after "Exif\0\0" in some writers' hands.
-int exifOrientation(QByteArray exif)
-{
-    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
-        exif.remove(0, 6);
-    return Orientation::fromTiff(exif);
-}
-
-// EXIF is small; a chunk claiming more is not read.
-constexpr quint32 MaxExifBytes = 1 << 20;
-
-int pngOrientation(ByteReader& in)
-{
-    if (!in.skip(8))
-        return 1;
-    for (int chunks = 0; chunks < MaxChunks; ++chunks) {
-        char head[8];
-        if (!in.read(head, 8))
-            return 1;
-        const quint32 length = big32(head);
-        const QByteArray type(head + 4, 4);
-        if (type == "eXIf")
-            return length <= MaxExifBytes ? exifOrientation(in.read(length)) : 1;
-        if (type == "IDAT" || type == "IEND")
-            return 1; // EXIF comes before the pixels when it is read at all
-        if (!in.skip(qint64(length) + 4))
-            return 1;
-    }
-    return 1;
-}
-
-int webpOrientation(ByteReader& in)
-{
-    if (!in.skip(12))
-        return 1;
-    for (int chunks = 0; chunks < MaxChunks; ++chunks) {
-        char head[8];
-        if (!in.read(head, 8))
-            return 1;
-        const quint32 length = little32(head + 4);
-        if (std::memcmp(head, "EXIF", 4) == 0)
-            return length <= MaxExifBytes ? exifOrientation(in.read(length)) : 1;
-        if (!in.skip(qint64(length) + (length & 1)))
-            return 1;
-    }
-    return 1;
-}
-
 } // namespace
 
 Format detect(const QByteArray& head)
@@ -246,39 +260,49 @@ Format detect(const QByteArray& head)
     return Format::Unknown;
 }
 
-QString fault(QIODevice& device, Format format)
+Judgement judge(QIODevice& device, Format format)
 {
     const QString incomplete = QStringLiteral("The picture is incomplete");
-    const QString flood = QStringLiteral("The picture has too many chunks (over %1)").arg(MaxChunks);
     const auto verdict = [&](Walk walk) {
-        return walk == Walk::Whole ? QString() : walk == Walk::Flood ? flood : incomplete;
+        return walk == Walk::Whole ? QString()
+            : walk == Walk::Flood ? QStringLiteral("The picture has too many chunks (over %1)").arg(MaxChunks)
+                                  : incomplete;
     };
-    QString found;
+    Judgement found;
     device.seek(0);
-    {
+    switch (format) {
+    case Format::Jpeg:
+        found.orientation = ExifThumbnail::orientation(device);
+        break;
+    case Format::Png:
+    case Format::Webp: {
         ByteReader in(device);
-        switch (format) {
-        case Format::Png:
-            found = verdict(pngWalk(in));
-            break;
-        case Format::Gif:
-            found = gifComplete(in) ? QString() : incomplete;
-            break;
-        case Format::Webp:
-            found = verdict(webpWalk(in));
-            break;
-        case Format::Bmp:
-            found = bmpComplete(device) ? QString() : incomplete;
-            break;
-        case Format::Tiff:
-            found = tiffComplete(device) ? QString() : incomplete;
-            break;
-        default:
-            break;
-        }
+        const Chunks chunks = format == Format::Png ? pngWalk(in) : webpWalk(in);
+        found.fault = verdict(chunks.walk);
+        found.orientation = chunks.orientation;
+        break;
+    }
+    case Format::Gif: {
+        ByteReader in(device);
+        found.fault = gifComplete(in) ? QString() : incomplete;
+        break;
+    }
+    case Format::Bmp:
+        found.fault = bmpComplete(device) ? QString() : incomplete;
+        break;
+    case Format::Tiff:
+        found.fault = tiffComplete(device) ? QString() : incomplete;
+        break;
+    default:
+        break;
     }
     device.seek(0);
     return found;
+}
+
+QString fault(QIODevice& device, Format format)
+{
+    return judge(device, format).fault;
 }
 
 bool isComplete(QIODevice& device, Format format)
@@ -288,16 +312,7 @@ bool isComplete(QIODevice& device, Format format)
 
 int orientation(QIODevice& device, Format format)
 {
-    int value = 1;
-    device.seek(0);
-    if (format == Format::Jpeg) {
-        value = ExifThumbnail::find(device).orientation;
-    } else if (format == Format::Png || format == Format::Webp) {
-        ByteReader in(device);
-        value = format == Format::Png ? pngOrientation(in) : webpOrientation(in);
-    }
-    device.seek(0);
-    return value;
+    return judge(device, format).orientation.value_or(1);
 }
 
 } // namespace FormatCheck

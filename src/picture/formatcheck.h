@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QIODevice;
 
 // Telling a picture's format from its first bytes, whatever its name, and
@@ -22,23 +24,34 @@ Format detect(const QByteArray& head);
 // file padded with millions of empty chunks is refused, not walked.
 constexpr int MaxChunks = 100000;
 
-// Why the file on `device` cannot be shown: "The picture is incomplete"
-// when it ends before the picture does as far as the format tells (PNG
-// through its end chunk, the first picture of a GIF, a WebP's whole RIFF, a
-// BMP's pixels, a TIFF's first directory), "The picture has too many chunks
-// (over 100000)" past MaxChunks; empty when it is whole, or when the format
-// has no such check here (its decoder finds out). The chunks and blocks are
-// read in large strides, so a file of millions of tiny ones is judged in
-// milliseconds. The device is left at its start.
+struct Judgement {
+    // Why the file cannot be shown: "The picture is incomplete" when it
+    // ends before the picture does as far as the format tells (PNG through
+    // its end chunk, the first picture of a GIF, a WebP's whole RIFF, a
+    // BMP's pixels, a TIFF's first directory), "The picture has too many
+    // chunks (over 100000)" past MaxChunks; empty when it is whole, or when
+    // the format has no such check here (its decoder finds out).
+    QString fault;
+    // The EXIF orientation (1..8; 1 when there is none) that a JPEG's EXIF
+    // block, a PNG's eXIf chunk or a WebP's EXIF chunk records, read by
+    // Orientation::fromTiff, the rule the camera's thumbnail follows too:
+    // these formats are turned by us, never by Qt's reader, which takes
+    // another rule or none. Nullopt for the other formats: their readers
+    // apply their own.
+    std::optional<int> orientation;
+};
+
+// The fault and the orientation of the file on `device`, from one walk
+// over its chunks and blocks, read in large strides, so a file of millions
+// of tiny ones is judged in milliseconds. The device is left at its start.
+Judgement judge(QIODevice& device, Format format);
+
+// The judgement's fault alone. The device is left at its start.
 QString fault(QIODevice& device, Format format);
 // No fault found. The device is left at its start.
 bool isComplete(QIODevice& device, Format format);
-
-// The EXIF orientation (1..8; 1 when there is none) that a JPEG's EXIF
-// block, a PNG's eXIf chunk or a WebP's EXIF chunk records, read by
-// Orientation::fromTiff, the rule the camera's thumbnail follows too (Qt's
-// readers take another, or none). Other formats give 1 here: their readers
-// apply their own. The device is left at its start.
+// The judgement's orientation, 1 for the formats Qt's reader turns. The
+// device is left at its start.
 int orientation(QIODevice& device, Format format);
 
 } // namespace FormatCheck

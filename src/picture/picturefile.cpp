@@ -71,10 +71,11 @@ bool PictureFile::judge()
     const FormatCheck::Format format = FormatCheck::detect(m_file.peek(64));
     if (format == FormatCheck::Format::Heif)
         return judgeHeif();
-    m_info.error = FormatCheck::fault(m_file, format);
+    const FormatCheck::Judgement judgement = FormatCheck::judge(m_file, format);
+    m_info.error = judgement.fault;
     if (!m_info.error.isEmpty())
         return false;
-    m_orientation = FormatCheck::orientation(m_file, format);
+    m_orientation = judgement.orientation.value_or(1);
     // The marker walk comes before the reader sees the header: it is what
     // stops a flood of segments from stalling the decoder's header read.
     bool scanWorkTooLarge = false;
@@ -109,8 +110,7 @@ bool PictureFile::judge()
     m_reader.setDevice(&m_file);
     // The EXIF turn of a JPEG, PNG or WebP is ours (the camera's thumbnail
     // follows the same rule); Qt's reader turns only the other formats.
-    const bool ownTurn = format == FormatCheck::Format::Jpeg || format == FormatCheck::Format::Png
-        || format == FormatCheck::Format::Webp;
+    const bool ownTurn = judgement.orientation.has_value();
     m_reader.setAutoTransform(!ownTurn);
     m_storedSize = m_reader.size();
     if (!m_storedSize.isValid() || m_storedSize.isEmpty()) {
