@@ -19,49 +19,7 @@ namespace
 // not decoded.
 constexpr qint64 MaxThumbnailPixels = 1024 * 1024;
 
-class Tiff
-{
-public:
-    explicit Tiff(const QByteArray& data)
-        : m_data(data)
-        , m_little(data.startsWith("II"))
-    {
-    }
-    bool valid() const
-    {
-        return (m_data.startsWith("II") || m_data.startsWith("MM")) && fits(0, 8) && u16(2) == 42;
-    }
-    bool fits(qint64 at, qint64 count) const { return at >= 0 && count >= 0 && at + count <= m_data.size(); }
-    // Zero past the end: every read is bounded, whatever the caller checked.
-    quint32 u16(qint64 at) const
-    {
-        if (!fits(at, 2))
-            return 0;
-        const auto* p = reinterpret_cast<const uchar*>(m_data.constData()) + at;
-        return m_little ? quint32(p[0] | p[1] << 8) : quint32(p[0] << 8 | p[1]);
-    }
-    quint32 u32(qint64 at) const
-    {
-        return m_little ? u16(at) | u16(at + 2) << 16 : u16(at) << 16 | u16(at + 2);
-    }
-    // A SHORT or LONG value of one entry; nullopt for other types.
-    std::optional<quint32> value(qint64 entry) const
-    {
-        switch (u16(entry + 2)) {
-        case 3:
-            return u16(entry + 8);
-        case 4:
-            return u32(entry + 8);
-        default:
-            return std::nullopt;
-        }
-    }
-    const QByteArray& data() const { return m_data; }
-
-private:
-    const QByteArray& m_data;
-    bool m_little;
-};
+using Orientation::Tiff;
 
 // The entries of the directory at `at`, or -1 when it does not fit.
 int entryCount(const Tiff& tiff, qint64 at)

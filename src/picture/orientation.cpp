@@ -5,34 +5,24 @@
 namespace Orientation
 {
 
-int fromTiff(const QByteArray& tiff)
+int fromTiff(const QByteArray& data)
 {
-    const bool little = tiff.startsWith(QByteArray("II*\0", 4));
-    if (!little && !tiff.startsWith(QByteArray("MM\0*", 4)))
+    const Tiff tiff(data);
+    if (!tiff.valid())
         return 1;
-    const auto* bytes = reinterpret_cast<const uchar*>(tiff.constData());
-    const qint64 size = tiff.size();
-    const auto number = [&](qint64 at, int width) {
-        quint32 value = 0;
-        for (int i = 0; i < width; ++i)
-            value |= quint32(bytes[at + (little ? i : width - 1 - i)]) << (8 * i);
-        return value;
-    };
-    if (size < 8)
+    const qint64 directory = tiff.u32(4);
+    if (directory < 8 || !tiff.fits(directory, 2))
         return 1;
-    const qint64 directory = number(4, 4);
-    if (directory < 8 || directory + 2 > size)
-        return 1;
-    const qint64 entries = number(directory, 2);
+    const qint64 entries = tiff.u16(directory);
     for (qint64 i = 0; i < entries; ++i) {
         const qint64 entry = directory + 2 + 12 * i;
-        if (entry + 12 > size)
+        if (!tiff.fits(entry, 12))
             return 1;
-        if (number(entry, 2) != 0x0112)
+        if (tiff.u16(entry) != 0x0112)
             continue;
-        if (number(entry + 2, 2) != 3) // SHORT
+        if (tiff.u16(entry + 2) != 3) // SHORT
             return 1;
-        const quint32 value = number(entry + 8, 2);
+        const quint32 value = tiff.u16(entry + 8);
         return value >= 1 && value <= 8 ? int(value) : 1;
     }
     return 1;
