@@ -3,7 +3,6 @@
 #include "catalogue/namecollator.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 SubfolderShowList::SubfolderShowList(
@@ -47,20 +46,9 @@ void SubfolderShowList::flushFolder()
 {
     if (m_pendingPaths.isEmpty())
         return;
-    std::vector<std::string> keys(std::size_t(m_pendingNames.size()));
-    const NameCollator collator(QLocale::system());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (collator.isValid())
-            collator.appendKey(keys[i], m_pendingNames[qsizetype(i)]);
-        else
-            keys[i] = m_pendingNames[qsizetype(i)].toStdString();
-    }
-    std::vector<qsizetype> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-        [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+    const std::vector<int> order = NameCollator(QLocale::system()).order(m_pendingNames);
     m_tags.reserve(m_tags.size() + m_pendingPaths.size());
-    for (qsizetype i : order)
+    for (int i : order)
         m_tags << m_pendingPaths[i];
     m_pendingPaths.clear();
     m_pendingNames.clear();

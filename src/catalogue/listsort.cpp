@@ -3,7 +3,6 @@
 #include "catalogue/namecollator.h"
 #include "catalogue/picturelistmodel.h"
 
-#include <QCollator>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,18 +198,13 @@ const QString& cellText(const PictureItem& item, int column)
     }
 }
 
-template <typename Key, typename Less>
-std::vector<int> stableOrder(const std::vector<Key>& keys, bool ascending, Less less)
+QStringList namesOf(const std::vector<PictureItem>& items)
 {
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    if (ascending)
-        std::stable_sort(order.begin(), order.end(),
-            [&](int a, int b) { return less(keys[std::size_t(a)], keys[std::size_t(b)]); });
-    else
-        std::stable_sort(order.begin(), order.end(),
-            [&](int a, int b) { return less(keys[std::size_t(b)], keys[std::size_t(a)]); });
-    return order;
+    QStringList names;
+    names.reserve(qsizetype(items.size()));
+    for (const PictureItem& item : items)
+        names << item.name;
+    return names;
 }
 
 // A key in the shared buffer and the row it belongs to.
@@ -275,9 +268,9 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     if (list.count() < 2)
         return;
     // Items with the same size or date go in name order, both ways: the
-    // names first, then the stable sort by the column keeps them so.
-    sortByName(list, true);
+    // keys are sorted from the name order, which the stable sort keeps.
     const std::vector<PictureItem>& items = list.items();
+    const std::vector<int> byName = NameCollator(list.locale()).order(namesOf(items));
     const std::size_t n = items.size();
     const QLocale& locale = list.locale();
     const TextFormats::LocaleSymbols& symbols = list.symbols();
@@ -286,7 +279,7 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     std::vector<std::size_t> bounds(n + 1);
     for (std::size_t i = 0; i < n; ++i) {
         bounds[i] = keys.size();
-        const PictureItem& item = items[i];
+        const PictureItem& item = items[std::size_t(byName[i])];
         // The size and date cells show exactly the item's size and time, so
         // their keys come from those values: the same keys their texts give,
         // without reading 100,000 texts scattered over the heap.
@@ -304,46 +297,24 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     // Keys of plain ASCII (the usual case) compare the same as bytes, and
     // bytes compare fastest.
     const bool ascii = std::all_of(keys.begin(), keys.end(), [](char16_t c) { return c < 0x80; });
+    std::vector<int> order;
     if (ascii) {
         const std::string narrow(keys.begin(), keys.end());
-        list.applyOrder(orderByKeys(narrow.data(), bounds, ascending));
+        order = orderByKeys(narrow.data(), bounds, ascending);
     } else {
-        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
+        order = orderByKeys(keys.data(), bounds, ascending);
     }
+    // The keys were in name order: back to the list's rows.
+    for (int& row : order)
+        row = byName[std::size_t(row)];
+    list.applyOrder(order);
 }
 
 void sortByName(PictureListModel& list, bool ascending)
 {
-    const std::vector<PictureItem>& items = list.items();
-    const std::size_t n = items.size();
-    if (n < 2)
+    if (list.count() < 2)
         return;
-    // One collation key per item, all in one buffer; the sort then compares
-    // bytes only.
-    NameCollator collator(list.locale());
-    if (collator.isValid()) {
-        std::string keys;
-        keys.reserve(n * 24);
-        std::vector<std::size_t> bounds(n + 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            bounds[i] = keys.size();
-            collator.appendKey(keys, items[i].name);
-        }
-        bounds[n] = keys.size();
-        list.applyOrder(orderByKeys(keys.data(), bounds, ascending));
-        return;
-    }
-    // Without the locale's collation tables, Qt's collator still orders names
-    // as a file manager would.
-    QCollator fallback(list.locale());
-    fallback.setNumericMode(true);
-    fallback.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (const PictureItem& item : items)
-        keys.push_back(fallback.sortKey(item.name));
-    list.applyOrder(stableOrder(keys, ascending,
-        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; }));
+    list.applyOrder(NameCollator(list.locale()).order(namesOf(list.items()), ascending));
 }
 
 bool SortState::clickColumn(PictureListModel& list, int column)

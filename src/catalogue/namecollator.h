@@ -2,8 +2,10 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <string>
+#include <vector>
 
 struct UCollator;
 
@@ -25,6 +27,12 @@ public:
     // Appends the name's key to `out`, without a closing zero byte.
     void appendKey(std::string& out, const QString& name) const;
 
+    // The rows of `names` in sequence: order[i] is the row that goes i-th.
+    // Stable both ways (equal names keep their rows' order). Without the
+    // locale's collation, Qt's collator orders them by the same rules.
+    std::vector<int> order(const QStringList& names, bool ascending = true) const;
+
 private:
+    QLocale m_locale;
     UCollator* m_collator = nullptr;
 };

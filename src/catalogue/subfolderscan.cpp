@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <numeric>
 #include <set>
 #include <utility>
 
@@ -28,23 +27,14 @@ void sortFolders(std::vector<QString>& folders, const NameCollator& collator)
 {
     if (folders.size() < 2)
         return;
-    std::vector<std::string> keys(folders.size());
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        const QString& path = folders[i];
-        const QString name = path.section(u'/', -2, -2);
-        if (collator.isValid())
-            collator.appendKey(keys[i], name);
-        else
-            keys[i] = name.toLower().toStdString();
-    }
-    std::vector<std::size_t> order(folders.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(
-        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    QStringList names;
+    names.reserve(qsizetype(folders.size()));
+    for (const QString& path : folders)
+        names << path.section(u'/', -2, -2);
     std::vector<QString> sorted;
     sorted.reserve(folders.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(folders[i]));
+    for (int i : collator.order(names))
+        sorted.push_back(std::move(folders[std::size_t(i)]));
     folders = std::move(sorted);
 }
 
