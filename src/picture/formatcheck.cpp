@@ -14,17 +14,6 @@ namespace FormatCheck
 namespace
 {
 
-quint32 little32(const QByteArray& bytes, int at)
-{
-    return quint32(uchar(bytes[at + 3])) << 24 | quint32(uchar(bytes[at + 2])) << 16
-        | quint32(uchar(bytes[at + 1])) << 8 | uchar(bytes[at]);
-}
-
-int little16(const QByteArray& bytes, int at)
-{
-    return uchar(bytes[at + 1]) << 8 | uchar(bytes[at]);
-}
-
 // How a walk over a file's chunks ended.
 enum class Walk { Whole, Cut, Flood };
 
@@ -38,6 +27,11 @@ quint32 little32(const char* bytes)
 {
     return quint32(uchar(bytes[3])) << 24 | quint32(uchar(bytes[2])) << 16 | quint32(uchar(bytes[1])) << 8
         | uchar(bytes[0]);
+}
+
+int little16(const char* bytes)
+{
+    return uchar(bytes[1]) << 8 | uchar(bytes[0]);
 }
 
 // EXIF is small; a chunk claiming more is not read.
@@ -192,15 +186,15 @@ bool bmpComplete(QIODevice& device)
     const QByteArray header = device.read(54);
     if (header.size() < 26)
         return false;
-    const qint64 pixelsAt = little32(header, 10);
-    const quint32 infoSize = little32(header, 14);
+    const qint64 pixelsAt = little32(header.constData() + 10);
+    const quint32 infoSize = little32(header.constData() + 14);
     if (infoSize < 40 || header.size() < 54)
         return device.size() > pixelsAt; // the old small header: something after it
-    const qint64 width = qint32(little32(header, 18));
-    const qint64 height = qAbs(qint64(qint32(little32(header, 22))));
-    const int bits = little16(header, 28);
-    const quint32 compression = little32(header, 30);
-    const quint32 stated = little32(header, 34);
+    const qint64 width = qint32(little32(header.constData() + 18));
+    const qint64 height = qAbs(qint64(qint32(little32(header.constData() + 22))));
+    const int bits = little16(header.constData() + 28);
+    const quint32 compression = little32(header.constData() + 30);
+    const quint32 stated = little32(header.constData() + 34);
     // A size or depth no decoder takes (a width below 1 too) is refused by
     // the decoder, not here; nor can it overflow the sum below.
     if (width < 1 || width > MaxSide || height > MaxSide || bits < 1 || bits > 64)
@@ -246,7 +240,7 @@ Format detect(const QByteArray& head)
         return Format::Gif;
     if (head.startsWith("BM") && head.size() >= 18) {
         // The sizes its information header has ever had.
-        const quint32 infoSize = little32(head, 14);
+        const quint32 infoSize = little32(head.constData() + 14);
         for (const quint32 known : { 12u, 40u, 52u, 56u, 64u, 108u, 124u })
             if (infoSize == known)
                 return Format::Bmp;

@@ -11,13 +11,7 @@ namespace
 const QString Unreadable = QStringLiteral("The picture's header could not be read");
 const QString Incomplete = QStringLiteral("The picture is incomplete");
 
-quint32 bigEndian(const QByteArray& bytes, qsizetype at, int size)
-{
-    quint32 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | uchar(bytes[at + i]);
-    return value;
-}
+using HeifBytes::bigEndian;
 
 QString sizeText(QSize size)
 {
@@ -30,7 +24,7 @@ QSize statedSize(const HeifContainer& container, const HeifContainer::Item& item
     const HeifContainer::Box* ispe = container.property(item, "ispe");
     if (!ispe || ispe->payload.size() < 12)
         return {};
-    const quint32 w = bigEndian(ispe->payload, 4, 4), h = bigEndian(ispe->payload, 8, 4);
+    const quint32 w = quint32(bigEndian(ispe->payload, 4, 4)), h = quint32(bigEndian(ispe->payload, 8, 4));
     if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff)
         return {};
     return QSize(int(w), int(h));
@@ -70,8 +64,7 @@ QByteArray hevcParameterSets(const QByteArray& hvcC, bool& ok)
             at += 2;
             if (at + length > hvcC.size())
                 return {};
-            for (int shift = 24; shift >= 0; shift -= 8)
-                out += char(length >> shift);
+            HeifBytes::append32(out, quint32(length));
             out += hvcC.mid(at, length);
             at += length;
         }
@@ -222,8 +215,8 @@ struct HeifBudget::Visit {
         Grid grid;
         grid.rows = uchar(data[2]) + 1;
         grid.columns = uchar(data[3]) + 1;
-        grid.size = wide ? QSize(int(std::min(bigEndian(data, 4, 4), 0x7fffffffu)),
-                        int(std::min(bigEndian(data, 8, 4), 0x7fffffffu)))
+        grid.size = wide ? QSize(int(std::min<quint64>(bigEndian(data, 4, 4), 0x7fffffff)),
+                        int(std::min<quint64>(bigEndian(data, 8, 4), 0x7fffffff)))
                          : QSize(int(bigEndian(data, 4, 2)), int(bigEndian(data, 6, 2)));
         const QSize stated = statedSize(container, item);
         if (stated.isEmpty())
@@ -285,8 +278,8 @@ struct HeifBudget::Visit {
         const int field = (uchar(data[1]) & 1) ? 4 : 2;
         if (data.size() < 2 + 8 + 2 * field)
             return refuse(Unreadable);
-        const QSize canvas(int(std::min(bigEndian(data, 10, field), 0x7fffffffu)),
-            int(std::min(bigEndian(data, 10 + field, field), 0x7fffffffu)));
+        const QSize canvas(int(std::min<quint64>(bigEndian(data, 10, field), 0x7fffffff)),
+            int(std::min<quint64>(bigEndian(data, 10 + field, field), 0x7fffffff)));
         const QSize stated = statedSize(container, item);
         if (stated.isEmpty())
             return refuse(QStringLiteral("The picture's header states no size"));

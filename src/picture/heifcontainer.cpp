@@ -5,6 +5,20 @@
 
 #include <algorithm>
 
+quint64 HeifBytes::bigEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | uchar(bytes[at + i]);
+    return value;
+}
+
+void HeifBytes::append32(QByteArray& out, quint32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char(value >> shift);
+}
+
 namespace
 {
 
@@ -29,9 +43,7 @@ public:
             m_at = m_bytes.size();
             return 0;
         }
-        quint64 value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value = (value << 8) | uchar(m_bytes[m_at + i]);
+        const quint64 value = HeifBytes::bigEndian(m_bytes, m_at, bytes);
         m_at += bytes;
         return value;
     }

@@ -10,6 +10,16 @@
 
 class QIODevice;
 
+// Numbers as the boxes store them, most significant byte first.
+namespace HeifBytes
+{
+// The `size` bytes (up to 8) at `at`, which the caller has checked lie
+// within `bytes`.
+quint64 bigEndian(const QByteArray& bytes, qsizetype at, int size);
+// The four bytes of `value` after `out`.
+void append32(QByteArray& out, quint32 value);
+} // namespace HeifBytes
+
 // The boxes of a HEIC, HEIF or AVIF file that say what libheif will decode:
 // the items, their properties and references, and where their data lies.
 // Read by us before libheif reads the file, so that what decoding it will

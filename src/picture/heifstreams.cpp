@@ -1,5 +1,7 @@
 #include "picture/heifstreams.h"
 
+#include "picture/heifcontainer.h"
+
 #include <algorithm>
 
 namespace HeifStreams
@@ -91,14 +93,6 @@ QByteArray rbsp(const QByteArray& nal)
         zeros = c == 0 ? zeros + 1 : 0;
     }
     return out;
-}
-
-quint32 bigEndian(const QByteArray& bytes)
-{
-    quint32 value = 0;
-    for (const char c : bytes)
-        value = (value << 8) | uchar(c);
-    return value;
 }
 
 constexpr int HevcSequenceParameterSet = 33;
@@ -270,7 +264,7 @@ Scan scanHevc(const Source& stream)
             scan.truncated = true;
             break;
         }
-        const qint64 size = bigEndian(length);
+        const qint64 size = qint64(HeifBytes::bigEndian(length, 0, 4));
         at += 4;
         if (size > stream.size - at) {
             scan.truncated = true;

@@ -20,11 +20,7 @@ struct ImageFree {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-void append32(QByteArray& out, quint32 value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += char(value >> shift);
-}
+using HeifBytes::append32;
 
 void append16(QByteArray& out, quint32 value)
 {
