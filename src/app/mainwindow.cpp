@@ -89,28 +89,19 @@ void MainWindow::createActions()
     optionsAction = make("optionsAction", "&Options", &MainWindow::openOptionsDialog);
     helpContentsAction = make("helpContentsAction", "&Contents", &MainWindow::openHelpContents);
     aboutAction = make("aboutAction", "&About", &MainWindow::openAbout);
-    // The desktop's keys for help and for ending the program work anywhere
-    // in the window; like F5 they are not shown in the menus, whose items
-    // keep only their Alt letters.
-    const struct {
-        const char* name;
-        QKeySequence keys;
-        QAction* menuItem;
-    } keys[] = { { "helpKeyAction", QKeySequence(Qt::Key_F1), helpContentsAction },
-        { "quitKeyAction", QKeySequence(Qt::CTRL | Qt::Key_Q), exitAction } };
-    for (const auto& k : keys) {
-        auto* action = new QAction(k.menuItem->text(), this);
-        action->setObjectName(QString::fromLatin1(k.name));
-        action->setShortcut(k.keys);
+    // F1 (help), Ctrl+Q (end the program) and F5 (refresh) work anywhere in
+    // the window. They are not shown in the menus, whose items keep only
+    // their Alt letters; F5 has no menu item at all.
+    auto windowKey = [this, &make](const char* name, const char* text, auto slot, const QKeySequence& keys) {
+        QAction* action = make(name, text, slot);
+        action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, k.menuItem, &QAction::trigger);
         addAction(action);
-    }
-    // F5 works anywhere in the window; it has no menu entry.
-    refreshAction = make("refreshAction", "&Refresh", &MainWindow::refresh);
-    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
-    refreshAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(refreshAction);
+        return action;
+    };
+    windowKey("helpKeyAction", "&Contents", &MainWindow::openHelpContents, QKeySequence(Qt::Key_F1));
+    windowKey("quitKeyAction", "E&xit", &MainWindow::close, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    refreshAction = windowKey("refreshAction", "&Refresh", &MainWindow::refresh, QKeySequence(Qt::Key_F5));
 }
 
 void MainWindow::createMenus()
