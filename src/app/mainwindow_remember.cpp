@@ -143,17 +143,12 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
         clearPreview();
         return;
     }
-    if (!successor.isEmpty()) {
-        for (int row = 0; row < m_list->count(); ++row)
-            if (m_list->item(row).path == successor) {
-                selectPicture(row + 1);
-                return;
-            }
-    }
+    const int next = listedRowOf(QDir::cleanPath(successor));
     const QModelIndex current = pictureView->currentIndex();
-    if (!current.isValid()) {
-        // The selected picture went (or there was none): its neighbour takes over.
-        selectPicture(std::clamp(selectedRow, 0, m_list->count() - 1) + 1);
+    if (next >= 0 || !current.isValid()) {
+        // The selected picture went: the next one still listed takes over;
+        // with no selection left, the one now at its row.
+        selectPicture((next >= 0 ? next : std::clamp(selectedRow, 0, m_list->count() - 1)) + 1);
         return;
     }
     pictureView->selectionModel()->select(
