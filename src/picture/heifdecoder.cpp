@@ -143,8 +143,10 @@ HeifDecoder::HeifDecoder(QIODevice& device)
     m_plainPlanes = !m_highBitDepth && heif_image_handle_get_chroma_bits_per_pixel(handle) == 8
         && !heif_image_handle_has_alpha_channel(handle);
     // A grid of such tiles is read a row of tiles at a time.
-    m_tiles = m_plainPlanes && HeifTiles::apply(*m_container, m_budget)
-        && HeifTiles::turned(m_budget.grid.size, HeifTiles::turns(*m_container, m_budget)) == m_size;
+    if (m_plainPlanes && HeifTiles::apply(*m_container, m_budget)) {
+        m_turns = HeifTiles::turns(*m_container, m_budget);
+        m_tiles = HeifTiles::turned(m_budget.grid.size, m_turns) == m_size;
+    }
 }
 
 HeifDecoder::~HeifDecoder() = default;
@@ -156,11 +158,9 @@ bool HeifDecoder::shrinksFromPlanes(QSize region, QSize target) const
 
 qint64 HeifDecoder::decodeBytes(QSize region, QSize target) const
 {
-    if (shrinksFromTiles(region, target)) {
-        const std::vector<HeifTiles::Turn> turns = HeifTiles::turns(*m_container, m_budget);
-        return HeifTiles::bytes(
-            m_budget, HeifTiles::turned(region, turns), HeifTiles::turned(target, turns), !turns.empty());
-    }
+    if (shrinksFromTiles(region, target))
+        return HeifTiles::bytes(m_budget, HeifTiles::turned(region, m_turns),
+            HeifTiles::turned(target, m_turns), !m_turns.empty());
     // The picture libheif hands back: as large as its header states, or as
     // its coded pictures when they are larger.
     const qint64 pixels = std::max(qint64(m_size.width()) * m_size.height(), m_budget.outputPixels);
@@ -199,12 +199,12 @@ QImage HeifDecoder::readTiles(const QRect& region, QSize target)
 {
     // The grid's turns come last: the region and the size are the stored
     // picture's until then.
-    const std::vector<HeifTiles::Turn> turns = HeifTiles::turns(*m_container, m_budget);
-    const QRect stored = HeifTiles::storedRect(region, m_budget.grid.size, turns);
-    QImage image = HeifTiles::read(*m_container, m_budget, stored, HeifTiles::turned(target, turns), m_error);
+    const QRect stored = HeifTiles::storedRect(region, m_budget.grid.size, m_turns);
+    QImage image
+        = HeifTiles::read(*m_container, m_budget, stored, HeifTiles::turned(target, m_turns), m_error);
     if (image.isNull())
         return {};
-    image = HeifTiles::turn(std::move(image), turns);
+    image = HeifTiles::turn(std::move(image), m_turns);
     if (image.size() != target) {
         m_error = QStringLiteral("The picture could not be read");
         return {};

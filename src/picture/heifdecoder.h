@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/heifbudget.h"
+#include "picture/heiftiles.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -78,4 +79,5 @@ private:
     bool m_highBitDepth = false;
     bool m_plainPlanes = false;
     bool m_tiles = false; // a grid read a row of tiles at a time
+    std::vector<HeifTiles::Turn> m_turns; // the grid's own, when m_tiles
 };
