@@ -13,8 +13,9 @@ namespace
 
 // Scenes are composed in device pixels. A buffer reused from the screen
 // carries the screen's ratio, and a painter on it would scale every picture
-// by that ratio once more: it is put back to 1 first, and the caller gives
-// it the screen's ratio again once the scene is done.
+// by that ratio once more: it is put back to 1 before a painter opens on it
+// (copies and fills go by pixels and need not), and the caller gives it the
+// screen's ratio again once the scene is done.
 void inDevicePixels(QImage& out)
 {
     out.setDevicePixelRatio(1);
@@ -52,7 +53,6 @@ void copyAround(QImage& out, const QImage& backdrop, const QRect& hole)
 {
     if (out.size() != backdrop.size() || out.format() != backdrop.format())
         out = QImage(backdrop.size(), backdrop.format());
-    inDevicePixels(out);
     const int depth = backdrop.depth() / 8;
     const size_t rowBytes = size_t(backdrop.width()) * depth;
     for (int y = 0; y < backdrop.height(); ++y) {
@@ -105,7 +105,6 @@ void composeScene(
 {
     if (out.size() != size || out.format() != FrameFormat)
         out = QImage(size, FrameFormat);
-    inDevicePixels(out);
     const QRect rect = pictureRect(picture.size(), size, placement).intersected(out.rect());
     const bool covers = !rect.isEmpty() && rect.size() == picture.size() && !picture.hasAlphaChannel();
     if (covers)
