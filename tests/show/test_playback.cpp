@@ -65,6 +65,15 @@ struct Show {
         settings.DisableEffects = std::move(disabled);
     }
 
+    // The pictures at `positions` fail to load: at once or, with `later`,
+    // when their transition was to run.
+    void breakPictures(const std::vector<int>& positions, bool later)
+    {
+        control.failLater = later;
+        for (int position : positions)
+            control.broken.insert(tag(position));
+    }
+
     // Positions shown by the next n completed transitions; 0 marks the end.
     // A picture failing late completes at once and is not shown.
     std::vector<int> run(int n)
@@ -342,9 +351,7 @@ TEST(Playback, FailingPicturesAreSkipped)
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
             Show show(1, c.repeat);
-            show.control.failLater = later;
-            for (int b : c.broken)
-                show.control.broken.insert(tag(b));
+            show.breakPictures(c.broken, later);
             ASSERT_TRUE(show.playback.begin(c.count, c.start));
             EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << later;
         }
@@ -408,9 +415,7 @@ TEST(Playback, AShowStartedOnAnUnreadablePictureStartsAtTheNextReadableOne)
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
             Show show(1, c.repeat);
-            show.control.failLater = later;
-            for (int b : c.broken)
-                show.control.broken.insert(tag(b));
+            show.breakPictures(c.broken, later);
             ASSERT_TRUE(show.playback.begin(c.count, c.start));
             EXPECT_EQ(show.run(int(c.shown.size())), c.shown) << c.count << " " << c.start << " " << later;
             EXPECT_FALSE(show.playback.foundNothingReadable()) << c.count << " " << c.start << " " << later;
@@ -584,9 +589,7 @@ TEST(Playback, AShowAtItsEndKnowsTheLastPictureItShowed)
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
             Show show(1, false);
-            show.control.failLater = later;
-            for (int b : c.broken)
-                show.control.broken.insert(tag(b));
+            show.breakPictures(c.broken, later);
             ASSERT_TRUE(show.playback.begin(c.count, c.start));
             EXPECT_EQ(show.run(c.count + 1).back(), 0);
             EXPECT_EQ(show.playback.lastShownIndex(), c.lastShown) << c.count << " " << later;

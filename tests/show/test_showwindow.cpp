@@ -93,6 +93,17 @@ protected:
         settings.ShowDelay = 1000; // nothing moves on by itself
     }
 
+    // A file named like a picture, beside the pictures, that no reader
+    // takes; empty when it could not be written.
+    QString writeUnreadable()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("broken.jpg"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("not a picture") < 0)
+            return {};
+        return path;
+    }
+
     // Watched from the start: a show that ends by itself may be gone
     // before it is handed back.
     QPointer<ShowWindow> start()
@@ -272,11 +283,8 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
 TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
 {
     // Pictures stand for 100 s here: only skipping moves the show.
-    const QString broken = QDir(QFileInfo(log.tags[0]).path()).filePath(QStringLiteral("broken.jpg"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = writeUnreadable();
+    ASSERT_FALSE(broken.isEmpty());
     const QStringList good = log.tags;
 
     log.tags = { broken, good[1], broken };
@@ -578,11 +586,8 @@ TEST_F(ShowWindowTest, AListStillBeingFoundPlaysOnAsItGrows)
 
 TEST_F(ShowWindowTest, AShowAtItsEndSelectsTheLastPictureShownAndItsCaptionCountsOnlyThose)
 {
-    const QString broken = QDir(QFileInfo(log.tags[0]).path()).filePath(QStringLiteral("broken.jpg"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = writeUnreadable();
+    ASSERT_FALSE(broken.isEmpty());
     const QStringList good = log.tags;
 
     settings.Repeat = false;
