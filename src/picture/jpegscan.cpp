@@ -312,8 +312,7 @@ McuLayout layout(const Frame& frame, int scaleNumerator)
         for (int b = 0; b < component.h * component.v; ++b) {
             result.blocks.push_back({ int(c), &frame.dc[std::size_t(component.dcTable)],
                 &frame.ac[std::size_t(component.acTable)], result.coefficients, points });
-            const int span = frequencies(points).count;
-            result.coefficients += span * span;
+            result.coefficients += frequencyCount(points) * frequencyCount(points);
         }
     }
     return result;

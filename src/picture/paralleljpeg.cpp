@@ -195,7 +195,7 @@ private:
                 break;
             // The second thread has not got this far yet (a busy machine
             // may start it late): wait for it rather than read on alone.
-            if (m_secondReading.load(std::memory_order_acquire) == false || published >= m_places.size()
+            if (!m_secondReading.load(std::memory_order_acquire) || published >= m_places.size()
                 || isAbandoned(m_abandoned))
                 return false;
             std::this_thread::yield();
