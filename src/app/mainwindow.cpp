@@ -226,6 +226,8 @@ bool MainWindow::openPath(const QString& path)
     m_pictureToSelect = info.isDir() ? QString() : QDir::cleanPath(info.absoluteFilePath());
     m_state.treeStartFolder = folder;
     const bool typesChanged = !info.isDir() && listTypeOf(info.fileName());
+    // The user named this folder or picture: the arrow keys go to its pictures.
+    m_focusListWhenListed = true;
     if (!m_folderTree->treeView())
         return true; // the tree starts on it and lists it
     if (!typesChanged && !m_scanning && QDir::cleanPath(m_state.currentFolder) == folder
@@ -235,8 +237,6 @@ bool MainWindow::openPath(const QString& path)
         pictureView->setFocus(Qt::OtherFocusReason);
         return true;
     }
-    // The user named this folder or picture: the arrow keys go to its pictures.
-    m_focusListWhenListed = true;
     const std::uint64_t listing = m_listing;
     m_folderTree->selectFolder(folder); // a change of selection lists it
     if (QDir::cleanPath(m_state.currentFolder) != folder || (typesChanged && m_listing == listing)) {

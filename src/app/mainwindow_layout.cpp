@@ -105,6 +105,8 @@ void MainWindow::createPanes(QWidget* client)
     pictureView->setAccessibleName(QStringLiteral("Pictures"));
     listSplitter->addWidget(previewSplitter);
     listSplitter->addWidget(pictureView);
+    // The keys start in the list, not on the first button of the strip.
+    pictureView->setFocus(Qt::OtherFocusReason);
 
     listSplitter->handle(1)->setObjectName(QStringLiteral("listSplitterHandle"));
     listSplitter->handle(1)->setAccessibleName(QStringLiteral("Splitter between folders and pictures"));

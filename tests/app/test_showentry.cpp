@@ -371,6 +371,28 @@ TEST(ShowEntry, TheKeysGoToThePictureListAfterOpeningAFolderByNameAndAfterAShow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !show && w.main->focusWidget() == list; }, 5000));
 }
 
+// At start the name comes before the tree: the list still gets the keys,
+// not the first button of the strip.
+TEST(ShowEntry, TheKeysGoToThePictureListWhenTheProgramStartsOnANamedFolder)
+{
+    testsupport::AppFolderFixture app;
+    QDir(app.path()).mkpath(QStringLiteral("named"));
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(app.file(QStringLiteral("named/n1.jpg")), "JPEG"));
+    AppState state;
+    state.appFolder = app.path();
+    state.treeStartFolder = app.path() + QStringLiteral("named");
+    MainWindow main(state);
+    main.show();
+    ASSERT_TRUE(main.openPath(state.treeStartFolder));
+    main.folderTree().start(state.treeStartFolder);
+    auto* list = main.findChild<QTreeView*>(QStringLiteral("pictureView"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return main.pictureCount() == 1 && main.focusWidget() == list; }, 5000));
+}
+
 // The show reads the main list as it plays: picture types changed meanwhile
 // (Options opened from the show) are listed once it has ended.
 TEST(ShowEntry, PictureTypesChangedDuringTheShowAreListedWhenItEnds)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints what a screen reader can read of a running program, one line per
 accessible object: role, name, description and text, tab-separated, indented
-by depth. Tables list their cells as "cell ROW COL TEXT". Item views expose
+by depth; the object with the keyboard focus ends its line with "[focused]". Tables list their cells as "cell ROW COL TEXT". Item views expose
 every cell as a child, so their children are read through the table instead.
 
 Usage: atspi_read.py PROGRAM-NAME
@@ -40,6 +40,11 @@ def walk(obj, depth):
         fields = [obj.get_role_name(), obj.get_name() or "", obj.get_description() or "", text_of(obj)]
     except Exception:
         return
+    try:
+        if obj.get_state_set().contains(Atspi.StateType.FOCUSED):
+            fields.append("[focused]")
+    except Exception:
+        pass
     print("  " * depth + "\t".join(f.replace("\n", " ") for f in fields))
     if obj.get_table_iface() is not None and obj.get_child_count() > 50:
         read_table(obj, depth + 1)

@@ -58,14 +58,14 @@ start "$photos/yellow.jpg"
 # A label reads its text as its name; the description says which panel it is.
 wait_for 20 reads $'^ *label\tyellow.jpg\tPicture name' ||
     fail "the picture name panel does not read yellow.jpg"
-reads $'^ *label\tTotal: 4 files.*\tFolder totals' || fail "the totals panel does not read its text"
-reads $'^ *label\t1,188 bytes, .*, [0-9]+x[0-9]+\tPicture details' || fail "the details panel does not read its text"
-reads $'\tPreview\tyellow.jpg, [0-9]+x[0-9]+' || fail "the preview does not say which picture it shows"
+wait_for 10 reads $'^ *label\tTotal: 4 files.*\tFolder totals' || fail "the totals panel does not read its text"
+wait_for 10 reads $'^ *label\t1,188 bytes, .*, [0-9]+x[0-9]+\tPicture details' || fail "the details panel does not read its text"
+wait_for 10 reads $'\tPreview\tyellow.jpg, [0-9]+x[0-9]+' || fail "the preview does not say which picture it shows"
 for name in cyan.jpg magenta.jpg yellow.jpg broken.jpg; do
     grep -Eq "(table cell|cell [0-9]+ 0)"$'\t'"$name"$'\t' "$work/screen.txt" || fail "the list does not read $name"
 done
-shot
-[ "$(count_of '#FFFF00')" -gt 200 ] || fail "yellow.jpg is not previewed"
+previewed() { shot && [ "$(count_of "$1")" -gt 200 ]; }
+wait_for 10 previewed '#FFFF00' || fail "yellow.jpg is not previewed"
 keep named-picture
 stop
 
@@ -73,8 +73,8 @@ stop
 start "$photos/broken.jpg"
 wait_for 20 reads $'^ *label\tCannot show this picture: ' ||
     fail "the preview does not say that broken.jpg cannot be shown"
-reads $'\tPreview\tCannot show this picture: ' || fail "the preview's description does not give the failure"
-reads $'^ *label\tbroken.jpg\tPicture name' || fail "the picture name panel does not read broken.jpg"
+wait_for 10 reads $'\tPreview\tCannot show this picture: ' || fail "the preview's description does not give the failure"
+wait_for 10 reads $'^ *label\tbroken.jpg\tPicture name' || fail "the picture name panel does not read broken.jpg"
 shot
 for colour in '#FFFF00' '#FF00FF' '#00FFFF'; do
     [ "$(count_of "$colour")" -lt 50 ] || fail "a picture ($colour) stands in the preview for broken.jpg"

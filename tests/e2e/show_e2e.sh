@@ -6,13 +6,18 @@
 # steps to the next picture, Ctrl+H opens the toolbar and Esc closes it
 # again, a second Esc brings the main window back with that
 # picture selected and previewed. The pictures are plain colours, so what is
-# on screen can be told from a screenshot.
+# on screen can be told from a screenshot. Given a display scale (Qt's
+# QT_SCALE_FACTOR: 1.5, 2), every picture must still stand whole in the
+# middle of the screen, with nothing left of the one before.
 #
-# Usage: show_e2e.sh <program> <folder with the pictures>
+# Usage: show_e2e.sh <program> <folder with the pictures> [scale]
 set -u
 
 program=$1
 pictures=$2
+if [ -n "${3:-}" ]; then
+    export QT_SCALE_FACTOR=$3
+fi
 
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_require Xvfb xdotool import convert
@@ -82,7 +87,10 @@ show_shown() {
 show_full_screen() {
     show_shown || return 1
     eval "$(xdotool getwindowgeometry --shell "$show_id")"
-    [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -eq 1024 ] && [ "$HEIGHT" -eq 768 ]
+    # At a fractional scale Qt rounds the window to whole logical pixels:
+    # 1024 / 1.5 is 682.67, so the window is 683 x 1.5 = 1025 wide.
+    [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] && [ "$WIDTH" -ge 1024 ] && [ "$WIDTH" -le 1025 ] &&
+        [ "$HEIGHT" -ge 768 ] && [ "$HEIGHT" -le 769 ]
 }
 main_window_only() { [ "$(visible_windows | tr '\n' ' ')" = "$main_id " ]; }
 picture_shown() { [ -n "$(colour_at 512 384)" ]; }
@@ -99,11 +107,20 @@ eval "$(xdotool getwindowgeometry --shell "$main_id")"
 xdotool mousemove $((X + WIDTH * 3 / 4)) $((Y + HEIGHT / 2)) click 1
 sleep 0.3
 xdotool key Return
-wait_for 20 show_full_screen || fail "Enter on the list did not show the show full screen"
-# The 320 x 240 picture, whole, in the middle of the screen.
+wait_for 20 show_full_screen || fail "Enter on the list did not show the show full screen (${show_id:+$(xdotool getwindowgeometry "$show_id" | tr "\n" " ")})"
+# The 320 x 240 picture, whole, in the middle of the screen, and no other.
 whole_picture() {
-    local c
-    c=$(colour_at 512 384) && [ -n "$c" ] && [ "$(count_of "$c")" -ge 74000 ]
+    local c other box
+    c=$(colour_at 512 384) && [ -n "$c" ] && [ "$(count_of "$c")" -ge 74000 ] || return 1
+    for other in magenta yellow cyan; do
+        [ "$other" = "$c" ] || [ "$(count_of "$other")" -lt 200 ] || return 1
+    done
+    # Its bounding box: "width height left top", centred on the screen.
+    box=$(convert "$work/shot.png" -fuzz 15% -fill black +opaque "$(hex_of "$c")" \
+        -fill white -opaque "$(hex_of "$c")" -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
+    read -r w h left top <<<"${box//+/}"
+    local dx=$((2 * left + w - 1024)) dy=$((2 * top + h - 768))
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]
 }
 # The first picture starts coming in: some of it shows.
 coming_in() { shot && [ "$(count_of magenta)$(count_of yellow)$(count_of cyan)" != "000" ]; }
@@ -120,6 +137,15 @@ whole_picture || fail "the stopped show did not hold the $first picture"
 xdotool key Next
 stepped() { local c; c=$(colour_at 512 384); [ -n "$c" ] && [ "$c" != "$first" ] && whole_picture; }
 wait_for 20 stepped || fail "Page Down after Ctrl+T did not step from $first"
+second=$(colour_at 512 384)
+# The third picture too: a scale gone wrong shows from the second on.
+xdotool key Next
+stepped_again() {
+    local c
+    c=$(colour_at 512 384)
+    [ -n "$c" ] && [ "$c" != "$first" ] && [ "$c" != "$second" ] && whole_picture
+}
+wait_for 20 stepped_again || fail "Page Down did not step from $second to a third picture, whole"
 shown=$(colour_at 512 384)
 
 # Ctrl+H opens the floating toolbar; Esc there closes only the toolbar.
@@ -147,5 +173,5 @@ preview_of_shown() {
 }
 wait_for 20 preview_of_shown || fail "the main window does not preview the $shown picture that was on screen"
 
-echo "PASS: started on $first, stepped to $shown, returned with $shown previewed"
+echo "PASS${QT_SCALE_FACTOR:+ at scale $QT_SCALE_FACTOR}: started on $first, stepped to $second and $shown, returned with $shown previewed"
 exit 0
