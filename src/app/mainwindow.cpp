@@ -163,13 +163,9 @@ void MainWindow::startShowIfAnyPicture()
 {
     if (m_scanning)
         return; // the list is being filled; the show would get half of it
-    if (pictureCount() > 0) {
-        requestShow();
-        return;
-    }
     // A folder that holds only folders still has a show when they are included.
-    if (Preferences::load().includeSubfolders) {
-        startShow();
+    if (pictureCount() > 0 || Preferences::load().includeSubfolders) {
+        requestShow();
         return;
     }
     tellNoPictures();

@@ -146,8 +146,14 @@ void MainWindow::openShow(std::unique_ptr<SubfolderShowList> subfolders)
 
 void MainWindow::requestShow()
 {
-    if (m_scanning || pictureCount() == 0)
+    if (m_scanning)
         return;
+    if (pictureCount() == 0) {
+        // A folder of albums: the show plays the pictures found below it.
+        if (Preferences::load().includeSubfolders)
+            startShow();
+        return;
+    }
     if (previewPending()) {
         m_showWhenRead = true; // onPreviewLoaded starts it once the picture is read
         return;

@@ -296,11 +296,13 @@ TEST(ShowEntry, WithSubfoldersAFolderOfFoldersShowsThePicturesBelow)
     ASSERT_TRUE(preferences.save());
     struct Case {
         const char* folder;
+        bool byEnter; // Enter on the empty list, else the Start button
         bool starts; // else the user is told there is nothing to show
     };
-    const Case cases[] = { { "albums", true }, { "bare", false } };
+    const Case cases[] = { { "albums", false, true }, { "albums", true, true }, { "bare", false, false },
+        { "bare", true, false } };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
+        SCOPED_TRACE(std::string(c.folder) + (c.byEnter ? " by Enter" : " by the button"));
         testsupport::FakePrompts prompts;
         MainWindowRig w(1);
         ASSERT_TRUE(w.listed);
@@ -320,7 +322,10 @@ TEST(ShowEntry, WithSubfoldersAFolderOfFoldersShowsThePicturesBelow)
                     && totals->text().startsWith(QStringLiteral("Total: 0 files"));
             },
             5000));
-        w.main->startShowIfAnyPicture();
+        if (c.byEnter)
+            QTest::keyClick(w.main->findChild<QTreeView*>(QStringLiteral("pictureView")), Qt::Key_Return);
+        else
+            w.main->startShowIfAnyPicture();
         if (c.starts) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return runningShow() != nullptr; }, 5000));
             // The caption names the picture on screen: the one found below.
