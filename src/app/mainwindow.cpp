@@ -142,8 +142,8 @@ void MainWindow::createStatusBar()
 
 void MainWindow::loadResources()
 {
-    m_listIcon = QIcon(QStringLiteral(":/icons/101.png"));
-    buttonStrip->setTile(QPixmap(QStringLiteral(":/bitmaps/109.png")));
+    m_listIcon = QIcon(QStringLiteral(":/icons/picture-item.png"));
+    buttonStrip->setTile(QPixmap(QStringLiteral(":/buttons/strip-tile.png")));
     createList(); // report view, columns, full-row selection and grid lines
     m_state.settings = SettingsFile::load(m_state.appFolder, Effects::Count);
     ApplySkin(this);

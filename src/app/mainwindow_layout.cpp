@@ -36,12 +36,13 @@ void MainWindow::createStrip(QWidget* client)
         const char* name;
         const char* tip;
         QAction* action; // none for Start: it has a rule of its own
+        const char* picture; // resources/buttons/<picture>.png and <picture>-pressed.png
     };
     const Button buttons[4] = {
-        { "startShowButton", "Start slide show", nullptr },
-        { "effectsButton", "Transition effects", effectsAction },
-        { "optionsButton", "Options", optionsAction },
-        { "exitButton", "Exit", exitAction },
+        { "startShowButton", "Start slide show", nullptr, "start-show" },
+        { "effectsButton", "Transition effects", effectsAction, "effects" },
+        { "optionsButton", "Options", optionsAction, "options" },
+        { "exitButton", "Exit", exitAction, "exit" },
     };
     // The buttons keep their designed places, measured from the strip's
     // outer corner; the layout counts from inside its frame.
@@ -49,8 +50,9 @@ void MainWindow::createStrip(QWidget* client)
     const int frame = buttonStrip->frameWidth();
     row->setContentsMargins(px(StripButtonLeft) - frame, pxY(StripButtonTop) - frame, 0, 0);
     for (int i = 0; i < 4; ++i) {
-        auto* button = new PictureButton(QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(101 + 2 * i)),
-            QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(102 + 2 * i)), buttonStrip);
+        const QString picture = QStringLiteral(":/buttons/") + QString::fromLatin1(buttons[i].picture);
+        auto* button = new PictureButton(QPixmap(picture + QStringLiteral(".png")),
+            QPixmap(picture + QStringLiteral("-pressed.png")), buttonStrip);
         button->setObjectName(QString::fromLatin1(buttons[i].name));
         button->setToolTip(QString::fromLatin1(buttons[i].tip));
         button->setAccessibleName(QString::fromLatin1(buttons[i].tip));

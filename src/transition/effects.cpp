@@ -67,7 +67,7 @@ Kit::Renderer rendererOf(Family family)
 
 QStringList readCatalogue()
 {
-    QFile file(QStringLiteral(":/strings/101.txt"));
+    QFile file(QStringLiteral(":/strings/effects.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // Each name is the text before a CR LF; anything after the last pair is

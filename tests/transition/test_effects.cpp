@@ -364,7 +364,7 @@ TEST(Effects, EveryPairDiffersVisiblyAtMidCourse)
 
 TEST(Effects, CatalogueTextHoldsEveryNameEachEndedByCrLf)
 {
-    QFile file(QStringLiteral(":/strings/101.txt"));
+    QFile file(QStringLiteral(":/strings/effects.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.endsWith("\r\n"));

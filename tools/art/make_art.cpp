@@ -413,9 +413,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const char* sub : { "icons", "bitmaps", "preview", "about" })
+    for (const char* sub : { "icons", "buttons", "preview", "about" })
         out.mkpath(QString::fromLatin1(sub));
 
+    const char* const names[4] = { "start-show", "effects", "options", "exit" };
     const QImage buttons[4] = {
         buttonPicture(QStringLiteral("Slide Show"), slideShowIcon),
         buttonPicture(QStringLiteral("Effects"), effectsIcon),
@@ -424,11 +425,12 @@ int main(int argc, char** argv)
     };
     bool ok = true;
     for (int i = 0; i < 4; ++i) {
-        ok &= save(buttons[i], out.filePath(QStringLiteral("bitmaps/%1.png").arg(101 + 2 * i)));
-        ok &= save(pressed(buttons[i]), out.filePath(QStringLiteral("bitmaps/%1.png").arg(102 + 2 * i)));
+        const QString name = QStringLiteral("buttons/") + QString::fromLatin1(names[i]);
+        ok &= save(buttons[i], out.filePath(name + QStringLiteral(".png")));
+        ok &= save(pressed(buttons[i]), out.filePath(name + QStringLiteral("-pressed.png")));
     }
-    ok &= save(stripTile(), out.filePath(QStringLiteral("bitmaps/109.png")));
-    ok &= save(listIcon(), out.filePath(QStringLiteral("icons/101.png")));
+    ok &= save(stripTile(), out.filePath(QStringLiteral("buttons/strip-tile.png")));
+    ok &= save(listIcon(), out.filePath(QStringLiteral("icons/picture-item.png")));
     ok &= save(appIcon(), out.filePath(QStringLiteral("icons/vantora.png")));
     ok &= save(aboutBanner(), out.filePath(QStringLiteral("about/banner.png")));
     ok &= save(mountainLake(1600, 1200), out.filePath(QStringLiteral("preview/demo1.jpg")), "JPG", 90);
