@@ -8,9 +8,11 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config"
 x_pid=""
 app_pid=""
+wm_pid=""
 
 e2e_cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$x_pid" ] && kill "$x_pid" 2>/dev/null
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
     wait 2>/dev/null
@@ -58,6 +60,15 @@ e2e_start_x() {
     export DISPLAY=":$(head -n1 "$work/display")"
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
+}
+
+# A window manager (openbox) on the private X server, as a desktop has: it
+# places, frames and focuses windows. The caller requires openbox and xprop.
+e2e_start_window_manager() {
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 10 wm_running || fail "openbox did not start"
 }
 
 # A private session bus with the accessibility bus switched on, so that the

@@ -19,11 +19,7 @@ pictures=$2
 e2e_require Xvfb xdotool openbox xprop
 e2e_start_x 1280x800
 e2e_start_accessibility
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_running || fail "openbox did not start"
+e2e_start_window_manager
 
 # The show stands still unless stepped; the list is sorted by name.
 app="$work/app"

@@ -17,14 +17,10 @@ program=$1
 pictures=$2
 
 . "$(dirname "$0")/e2e_lib.sh"
-e2e_require Xvfb xdotool import convert openbox
+e2e_require Xvfb xdotool import convert openbox xprop
 e2e_start_x 1280x800
 e2e_start_accessibility
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-trap 'kill "$wm_pid" 2>/dev/null; e2e_cleanup' EXIT
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_running || fail "openbox did not start"
+e2e_start_window_manager
 
 # The program with a short standing time and no repeat, the list sorted by
 # name, and the pictures in a folder of their own; zz-broken.jpg is empty.
