@@ -115,6 +115,8 @@ void BM_PathChange(benchmark::State& state)
         clock.start();
         lastTurn = 0;
         window.listFolder();
+        while (window.isListing()) // read on a worker; the loop turns meanwhile
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         const qint64 end = clock.nsecsElapsed();
         longestStall = std::max(longestStall, double(end - lastTurn) / 1e6);
         turn.stop();
@@ -143,6 +145,8 @@ void BM_MainWindowMemory(benchmark::State& state)
 
         app.browsePath = folder;
         window.listFolder();
+        while (window.isListing())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")) + 1);
         while (window.previewPending()) // read off the UI thread
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);

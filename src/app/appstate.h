@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/preferences.h"
+#include "settings/preferencestore.h"
 #include "settings/settings.h"
 
 #include <QString>
@@ -13,6 +13,7 @@ struct AppState {
     SlideShowSettings settings;
     QString browsePath; // the path the folder tree hands to the scan
     QString currentFolder; // the listed folder, ending in "/" after a scan
-    // Vantora.conf as read at the start and again after Options.
-    Preferences preferences;
+    // Vantora.conf, read at the start (and when another program changed
+    // it); changes go through it to the file.
+    PreferenceStore preferences;
 };

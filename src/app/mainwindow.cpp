@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/subfoldershowlist.h"
+#include "catalogue/folderscan.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
@@ -32,8 +33,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent)
     , m_state(state)
 {
-    m_listedTypes = m_state.preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
-                                                        : ScanDisk::PictureTypes::JpegOnly;
+    m_listedTypes = m_state.preferences.values().allPictureTypes ? ScanDisk::PictureTypes::AllTypes
+                                                                 : ScanDisk::PictureTypes::JpegOnly;
+    // Whoever changes a preference (Options, another Vantora), the list follows.
+    connect(&m_state.preferences, &PreferenceStore::changed, this, &MainWindow::followPictureTypes);
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vantora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vantora.png")));
@@ -65,7 +68,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
 
 MainWindow::~MainWindow()
 {
-    ++m_listing; // a scan still letting events through ends here
+    m_scan->cancel(); // its batches are for this window only
 }
 
 QWidget* MainWindow::treeHost() const
@@ -164,7 +167,8 @@ void MainWindow::startShowIfAnyPicture()
     if (m_scanning)
         return; // the list is being filled; the show would get half of it
     // A folder that holds only folders still has a show when they are included.
-    if (pictureCount() > 0 || Preferences::load().includeSubfolders) {
+    m_state.preferences.reloadIfChanged(); // another program may have set it
+    if (pictureCount() > 0 || m_state.preferences.values().includeSubfolders) {
         requestShow();
         return;
     }
@@ -180,7 +184,7 @@ void MainWindow::tellNoPictures()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    ++m_listing; // a scan that is letting events through stops at its next batch
+    m_scan->cancel(); // a folder still being read is not wanted any more
     m_watch->stop();
     saveRemembered();
     m_folderTree->closeTree();
@@ -195,8 +199,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Back from elsewhere: another program may have written the preferences.
+        m_state.preferences.reloadIfChanged();
         selectStartFolderOnce();
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -252,17 +259,16 @@ bool MainWindow::listTypeOf(const QString& fileName)
     // listed here: the caller lists the picture's folder once, and selects it.
     using ScanDisk::PictureTypes;
     const QByteArray name = QFile::encodeName(fileName);
-    if (m_state.preferences.allPictureTypes
+    if (m_state.preferences.values().allPictureTypes
         || ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::JpegOnly)
         || !ScanDisk::isPictureName(name.constData(), std::size_t(name.size()), PictureTypes::AllTypes))
         return false;
-    Preferences stored = Preferences::load(); // keys this window does not own keep what others set
-    stored.allPictureTypes = true;
-    if (!stored.save())
+    m_listedTypes = PictureTypes::AllTypes; // first: the change below must not list anything
+    Preferences all = m_state.preferences.values();
+    all.allPictureTypes = true;
+    if (!m_state.preferences.set(all))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
             QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
-    m_state.preferences.allPictureTypes = true;
-    m_listedTypes = PictureTypes::AllTypes;
     m_typesNote = QStringLiteral("All picture types are listed now, to show %1.").arg(fileName);
     return true;
 }

@@ -15,6 +15,7 @@
 
 struct AppState;
 struct Preferences;
+class FolderScan;
 class FolderWatch;
 class PaneSplitter;
 class PictureButton;
@@ -56,8 +57,11 @@ public:
     void selectPicture(int index);
 
     // Lists the folder in BrowsePath, as the folder tree asks whenever its
-    // selection changes.
+    // selection changes. The folder is read on a worker: the list fills
+    // while events go on, and `listed` says when it is complete.
     void listFolder();
+    // True from listFolder until its folder is listed whole.
+    bool isListing() const { return m_scanning; }
     // Reads the selected picture for the preview.
     void previewSelection();
     // Draws the picture held for the preview to fit the pane.
@@ -68,14 +72,12 @@ public:
     // F5: the listed folder is compared with the disk at once and the list
     // follows (a folder not yet listed is listed).
     void refresh();
-    // Lists every picture type or only "*.jpg" from now on; the listed
-    // folder is listed again when that changes (once a running show ends).
+    // Lists every picture type or only "*.jpg" from now on, as the
+    // preferences keep it; the listed folder is listed again when that
+    // changes (once a running show ends).
     void setAllPictureTypes(bool all);
     // The types the list holds.
     ScanDisk::PictureTypes pictureTypes() const { return m_listedTypes; }
-    // Options has closed, from this window or from the show: the
-    // preferences are read again and the list follows them.
-    void reloadPreferences();
 
     // Takes back what the user left last time (mainwindow_remember.cpp):
     // the window's size, place and state, the splitters, the sticky sort;
@@ -110,6 +112,10 @@ public:
     void tellNoPictures();
     // True while a show waits for the first picture of the folders below.
     bool awaitingSubfolderPictures() const { return m_awaitedSubfolders != nullptr; }
+
+signals:
+    // A folder was listed whole, sorted, and its first or named picture selected.
+    void listed();
 
 public slots:
     // The one rule of every way into the show: it starts on a filled list
@@ -166,6 +172,8 @@ private:
     void followFolderChanges(const ScanDisk::FolderChanges& changes);
     void saveRemembered() const;
 
+    void listingBatchFound(const std::vector<ScanDisk::ScanEntry>& batch);
+    void listingFinished();
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
     void onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail);
@@ -223,7 +231,8 @@ private:
     bool m_focusListWhenListed = false; // a folder or picture opened by name: the keys go to its list
     QString m_previewPath; // the picture the pane and the status bar speak of
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
-    std::uint64_t m_listing = 0; // counts folder listings; a newer one ends an older scan
+    FolderScan* m_scan = nullptr; // reads the listed folder off the UI thread
+    std::uint64_t m_listing = 0; // counts folder listings
     bool m_scanning = false;
     int m_clickChangedRow = -1; // the row a mouse press just made current
 };

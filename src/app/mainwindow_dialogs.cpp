@@ -16,8 +16,8 @@ void MainWindow::openEffectsDialog()
 
 void MainWindow::openOptionsDialog()
 {
-    ShowOptionsDialog(m_state.settings, m_state.appFolder, m_state.currentFolder, this);
-    reloadPreferences();
+    // The list follows a changed preference by itself (PreferenceStore::changed).
+    ShowOptionsDialog(m_state.settings, m_state.preferences, m_state.appFolder, m_state.currentFolder, this);
 }
 
 void MainWindow::openHelpContents()

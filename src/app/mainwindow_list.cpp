@@ -5,6 +5,7 @@
 #include "app/appstate.h"
 #include "app/subfoldershowlist.h"
 #include "catalogue/currentfolder.h"
+#include "catalogue/folderscan.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
@@ -32,10 +33,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace
 {
+
+// Each column's designed width in twips, in the order of ListColumns::Table;
+// a column without one is as wide as its header and its sample text.
+constexpr int DesignedColumnTwips[] = { 4200, 1000, 1500 };
 
 // Grid lines between rows and columns, as the report view draws them.
 class GridDelegate : public QStyledItemDelegate
@@ -60,6 +66,9 @@ void MainWindow::createList()
 {
     m_list = new PictureListModel(this);
     m_list->setIcon(m_listIcon);
+    m_scan = new FolderScan(this);
+    connect(m_scan, &FolderScan::batchFound, this, &MainWindow::listingBatchFound);
+    connect(m_scan, &FolderScan::finished, this, &MainWindow::listingFinished);
     m_preview = new PreviewLoader(this);
     connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
     connect(m_preview, &PreviewLoader::thumbnailLoaded, this, &MainWindow::onPreviewThumbnail);
@@ -103,7 +112,7 @@ void MainWindow::createList()
 
 void MainWindow::setupColumns()
 {
-    // The model gives the three headers and the right alignment of the size.
+    // The model gives the headers and their alignment (ListColumns::Table).
     pictureView->header()->setStretchLastSection(false);
     // The designed widths suit a small 8-point face; with the desktop's font
     // a header or a date would be cut, so a column is never narrower than
@@ -111,8 +120,6 @@ void MainWindow::setupColumns()
     const QFontMetrics metrics(pictureView->font());
     const int padding
         = 3 * pictureView->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pictureView) + 8;
-    const QString widest[3]
-        = { QString(), QStringLiteral("999,999,999"), QStringLiteral("2088/88/88 88:88:88") };
     // A sorted column's header also draws the sort arrow beside its title:
     // the header's own measure with the arrow shown leaves room for both.
     QHeaderView* header = pictureView->header();
@@ -120,11 +127,14 @@ void MainWindow::setupColumns()
     const int arrowSection = header->sortIndicatorSection();
     const Qt::SortOrder arrowOrder = header->sortIndicatorOrder();
     header->setSortIndicatorShown(true);
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < ListColumns::Count; ++column) {
         header->setSortIndicator(column, Qt::AscendingOrder);
+        const QString sample = QString::fromLatin1(ListColumns::Table[column].sample);
         const int needed
-            = std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(widest[column]) + padding);
-        pictureView->setColumnWidth(column, std::max(px(PictureListModel::columnWidthTwips(column)), needed));
+            = std::max(header->sectionSizeHint(column), metrics.horizontalAdvance(sample) + padding);
+        const int designed
+            = column < int(std::size(DesignedColumnTwips)) ? px(DesignedColumnTwips[column]) : 0;
+        pictureView->setColumnWidth(column, std::max(designed, needed));
     }
     header->setSortIndicator(arrowSection, arrowOrder); // a sort restored before showing keeps its arrow
     header->setSortIndicatorShown(arrowShown);
@@ -202,40 +212,42 @@ void MainWindow::listFolder()
     if (m_state.currentFolder.isEmpty())
         return;
 
-    const std::uint64_t listing = ++m_listing;
+    ++m_listing;
     m_preview->cancel(); // a picture of the old listing is no longer wanted
     m_previewRereading = false;
     setCursor(Qt::WaitCursor);
     m_watch->stop(); // watched again once listed
-    pictureView->hide();
+    // The list stays where it is, so the panes keep their sizes, but takes
+    // no clicks or keys until it is whole; the keys it had come back to it.
+    m_focusListWhenListed = m_focusListWhenListed || focusWidget() == pictureView;
+    pictureView->setEnabled(false);
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
     m_list->clear();
     startShowAction->setEnabled(false); // no show over a half-filled list
 
-    // The scan lets pending events through between batches, so the window
-    // stays alive; a folder change among them starts a newer listing, which
-    // ends this scan before it adds anything more.
-    QString folder = m_state.currentFolder;
-    ScanDisk::scanFolder(folder, *m_list, pictureTypes(), [this, listing] {
-        if (listing != m_listing)
-            return false;
-        QCoreApplication::processEvents();
-        return listing == m_listing;
-    });
-    if (listing != m_listing)
-        return; // the newer listing has done everything below
-    m_state.currentFolder = folder;
+    // The folder is read on a worker and its batches fill the list as they
+    // come, so the window goes on answering; a newer listing ends this scan
+    // and no batch of it arrives after that.
+    m_scan->start(m_state.currentFolder, pictureTypes(), FolderScan::Reach::Folder);
+}
+
+void MainWindow::listingBatchFound(const std::vector<ScanDisk::ScanEntry>& batch)
+{
+    m_list->appendEntries(batch);
+}
+
+void MainWindow::listingFinished()
+{
+    if (!m_state.currentFolder.endsWith(u'/'))
+        m_state.currentFolder += u'/';
     m_scanning = false;
     // The sort the user chose last goes on with every folder.
     m_sort.resort(*m_list);
     showSortIndicator();
 
-    pictureView->show();
-    // The list takes its width back now, not at the next layout pass: the
-    // preview is read at the size the pane has then.
-    listSplitter->refresh();
+    pictureView->setEnabled(true);
     unsetCursor();
     setStatus(0,
         TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale())
@@ -249,18 +261,14 @@ void MainWindow::listFolder()
         selectPicture(std::max(0, named) + 1);
     if (std::exchange(m_focusListWhenListed, false))
         pictureView->setFocus(Qt::OtherFocusReason);
+    emit listed();
 }
 
 void MainWindow::setAllPictureTypes(bool all)
 {
-    m_state.preferences.allPictureTypes = all;
-    followPictureTypes();
-}
-
-void MainWindow::reloadPreferences()
-{
-    m_state.preferences = Preferences::load();
-    followPictureTypes();
+    Preferences changed = m_state.preferences.values();
+    changed.allPictureTypes = all;
+    m_state.preferences.set(changed); // the list follows the change
 }
 
 void MainWindow::followPictureTypes()
@@ -268,8 +276,8 @@ void MainWindow::followPictureTypes()
     // A show reads the list as it plays: it is listed again once the show ends.
     if (m_showWindow)
         return;
-    const auto types = m_state.preferences.allPictureTypes ? ScanDisk::PictureTypes::AllTypes
-                                                           : ScanDisk::PictureTypes::JpegOnly;
+    const auto types = m_state.preferences.values().allPictureTypes ? ScanDisk::PictureTypes::AllTypes
+                                                                    : ScanDisk::PictureTypes::JpegOnly;
     if (types == m_listedTypes)
         return;
     m_listedTypes = types;

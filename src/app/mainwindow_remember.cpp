@@ -20,6 +20,10 @@
 
 using namespace PaneLimits;
 
+// The preferences keep the sort column as its number.
+static_assert(ListColumns::Count == Preferences::SortColumnCount,
+    "a new list column raises Preferences::SortColumnCount");
+
 namespace
 {
 
@@ -47,12 +51,14 @@ bool MainWindow::restoreRemembered(const Preferences& preferences)
     m_rememberedSplitters = preferences.splitters;
     if (m_panesPlaced)
         placePanes();
-    if (preferences.sortColumn) {
+    const ListColumns::Column* sorted
+        = preferences.sortColumn ? ListColumns::at(*preferences.sortColumn) : nullptr;
+    if (sorted) {
         const int key = *preferences.sortColumn;
         const bool ascending = preferences.sortAscending;
         m_sort.sortKey = key;
         m_sort.listOrder = ascending ? 0 : 1;
-        if (key > 0)
+        if (sorted->sortKind != ListColumns::SortKind::Name)
             m_sort.columnAscending[key + 1] = ascending; // the next click on it reverses
         m_sort.sorted = true;
         m_sort.resort(*m_list);
@@ -78,10 +84,11 @@ void MainWindow::saveRemembered() const
 {
     if (!m_remembering)
         return;
-    // Keys this window does not own keep what others set.
-    Preferences preferences = Preferences::load();
+    // Only the keys this window changed are written: others keep what
+    // other programs set.
+    Preferences preferences = m_state.preferences.values();
     fillRemembered(preferences);
-    preferences.save();
+    m_state.preferences.set(preferences);
 }
 
 void MainWindow::placePanes()

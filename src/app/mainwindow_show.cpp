@@ -26,6 +26,7 @@ public:
         , m_subfolders(std::move(subfolders))
     {
     }
+    ~MainShowHost() override { QObject::disconnect(m_preferencesFollowed); }
     int pictureCount() const override
     {
         if (m_subfolders)
@@ -58,11 +59,19 @@ public:
     {
         if (!m_main)
             return;
-        ShowOptionsDialog(
-            m_main->state().settings, m_main->state().appFolder, m_main->state().currentFolder, over);
-        m_main->reloadPreferences();
+        ShowOptionsDialog(m_main->state().settings, m_main->state().preferences, m_main->state().appFolder,
+            m_main->state().currentFolder, over);
     }
-    Preferences preferences() const override { return m_main ? m_main->state().preferences : Preferences(); }
+    Preferences preferences() const override
+    {
+        return m_main ? m_main->state().preferences.values() : Preferences();
+    }
+    void onPreferencesChanged(std::function<void()> changed) override
+    {
+        if (m_main)
+            m_preferencesFollowed = QObject::connect(
+                &m_main->state().preferences, &PreferenceStore::changed, std::move(changed));
+    }
     void nothingReadable() override
     {
         // Told once the show has gone and this window is back.
@@ -80,6 +89,7 @@ public:
 private:
     QPointer<MainWindow> m_main;
     std::unique_ptr<SubfolderShowList> m_subfolders;
+    QMetaObject::Connection m_preferencesFollowed; // ends with the show
 };
 
 } // namespace
@@ -88,11 +98,11 @@ void MainWindow::startShow()
 {
     if (m_showWindow || m_awaitedSubfolders)
         return; // one show at a time
-    // Read once for the show (others may set the keys too); the show asks
-    // its host for them from here on.
-    m_state.preferences = Preferences::load();
+    // Another program may have set the keys meanwhile; the show asks its
+    // host for them from here on.
+    m_state.preferences.reloadIfChanged();
     std::unique_ptr<SubfolderShowList> subfolders;
-    if (m_state.preferences.includeSubfolders) {
+    if (m_state.preferences.values().includeSubfolders) {
         QStringList listed;
         listed.reserve(pictureCount());
         for (int index = 1; index <= pictureCount(); ++index)
@@ -150,7 +160,8 @@ void MainWindow::requestShow()
         return;
     if (pictureCount() == 0) {
         // A folder of albums: the show plays the pictures found below it.
-        if (Preferences::load().includeSubfolders)
+        m_state.preferences.reloadIfChanged(); // another program may have set it
+        if (m_state.preferences.values().includeSubfolders)
             startShow();
         return;
     }

@@ -88,8 +88,8 @@ int run(int argc, char** argv)
     AppState state;
     const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
     state.appFolder = folders.appFolder;
-    state.preferences = Preferences::load();
-    const Preferences& preferences = state.preferences;
+    state.preferences.load();
+    const Preferences& preferences = state.preferences.values();
     const QString named = namedPath(QCoreApplication::arguments());
     state.treeStartFolder = startFolder(named, preferences.lastFolder, folders.treeStartFolder);
 

@@ -12,9 +12,9 @@ SubfolderShowList::SubfolderShowList(
     , m_tags(std::move(listed))
     , m_listedCount(int(m_tags.size()))
 {
-    connect(&m_scan, &SubfolderScan::batchFound, this, &SubfolderShowList::take);
-    connect(&m_scan, &SubfolderScan::finished, this, &SubfolderShowList::finish);
-    m_scan.start(m_folder, types);
+    connect(&m_scan, &FolderScan::batchFound, this, &SubfolderShowList::take);
+    connect(&m_scan, &FolderScan::finished, this, &SubfolderShowList::finish);
+    m_scan.start(m_folder, types, FolderScan::Reach::Subfolders);
 }
 
 void SubfolderShowList::take(const std::vector<ScanDisk::ScanEntry>& batch)

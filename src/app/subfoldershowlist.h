@@ -1,7 +1,7 @@
 #pragma once
 
+#include "catalogue/folderscan.h"
 #include "catalogue/scandisk.h"
-#include "catalogue/subfolderscan.h"
 
 #include <QObject>
 #include <QStringList>
@@ -43,5 +43,5 @@ private:
     QStringList m_pendingPaths;
     QStringList m_pendingNames;
     bool m_finding = true;
-    SubfolderScan m_scan;
+    FolderScan m_scan;
 };

@@ -186,18 +186,6 @@ QString toQString(const KeyText& key)
     return QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size()));
 }
 
-const QString& cellText(const PictureItem& item, int column)
-{
-    switch (column) {
-    case 2:
-        return item.sizeText;
-    case 3:
-        return item.modifiedText;
-    default:
-        return item.name;
-    }
-}
-
 QStringList namesOf(const std::vector<PictureItem>& items)
 {
     QStringList names;
@@ -263,10 +251,12 @@ QString dateSortKey(QStringView text, const QLocale& locale)
     return toQString(key);
 }
 
-void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
+void sortByColumn(PictureListModel& list, int column, bool ascending)
 {
-    if (list.count() < 2)
+    const ListColumns::Column* sorted = ListColumns::at(column - 1);
+    if (list.count() < 2 || !sorted)
         return;
+    const bool dates = sorted->sortKind == ListColumns::SortKind::Date;
     // Items with the same size or date go in name order, both ways: the
     // keys are sorted from the name order, which the stable sort keeps.
     const std::vector<PictureItem>& items = list.items();
@@ -280,17 +270,17 @@ void sortByColumn(PictureListModel& list, int column, int kind, bool ascending)
     for (std::size_t i = 0; i < n; ++i) {
         bounds[i] = keys.size();
         const PictureItem& item = items[std::size_t(byName[i])];
-        // The size and date cells show exactly the item's size and time, so
-        // their keys come from those values: the same keys their texts give,
+        // A cell that shows exactly a value the item holds (a size, a time)
+        // takes its key from that value: the same key its text gives,
         // without reading 100,000 texts scattered over the heap.
-        if (kind == NumberKind && column == 2)
-            appendFixed(keys, item.bytes, symbols.decimal);
-        else if (kind == DateKind && column == 3 && validTime(item.modified))
-            appendDateKey(keys, item.modified);
-        else if (kind == DateKind)
-            appendDateKey(keys, cellText(item, column), locale);
+        if (!dates && sorted->number)
+            appendFixed(keys, item.*sorted->number, symbols.decimal);
+        else if (dates && sorted->time && validTime(item.*sorted->time))
+            appendDateKey(keys, item.*sorted->time);
+        else if (dates)
+            appendDateKey(keys, item.*sorted->text, locale);
         else
-            appendNumberKey(keys, cellText(item, column), locale, symbols.group, symbols.decimal);
+            appendNumberKey(keys, item.*sorted->text, locale, symbols.group, symbols.decimal);
     }
     bounds[n] = keys.size();
 
@@ -319,10 +309,11 @@ void sortByName(PictureListModel& list, bool ascending)
 
 bool SortState::clickColumn(PictureListModel& list, int column)
 {
-    if (list.count() < 2 || column < 1 || column > 3)
+    const ListColumns::Column* clicked = ListColumns::at(column - 1);
+    if (list.count() < 2 || !clicked)
         return false;
-    if (column == 1) {
-        sortKey = 0;
+    if (clicked->sortKind == ListColumns::SortKind::Name) {
+        sortKey = column - 1;
         listOrder = (listOrder + 1) % 2;
         sorted = true;
         sortByName(list, listOrder == 0);
@@ -330,7 +321,7 @@ bool SortState::clickColumn(PictureListModel& list, int column)
     }
     columnAscending[column] = !columnAscending[column];
     const bool ascending = columnAscending[column];
-    sortByColumn(list, column, column == 2 ? NumberKind : DateKind, ascending);
+    sortByColumn(list, column, ascending);
     // The list takes the direction and column of the sort it just did.
     listOrder = ascending ? 0 : 1;
     sortKey = column - 1;
@@ -340,12 +331,13 @@ bool SortState::clickColumn(PictureListModel& list, int column)
 
 void SortState::resort(PictureListModel& list) const
 {
-    if (!sorted || list.count() < 2)
+    const ListColumns::Column* column = ListColumns::at(sortKey);
+    if (!sorted || list.count() < 2 || !column)
         return;
-    if (sortKey == 0)
+    if (column->sortKind == ListColumns::SortKind::Name)
         sortByName(list, listOrder == 0);
     else
-        sortByColumn(list, sortKey + 1, sortKey == 1 ? NumberKind : DateKind, listOrder == 0);
+        sortByColumn(list, sortKey + 1, listOrder == 0);
 }
 
 } // namespace ListSort

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/listcolumns.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
@@ -8,8 +10,6 @@ class PictureListModel;
 
 namespace ListSort
 {
-
-enum SortKind { NumberKind = 1, DateKind = 2 };
 
 // Each digit d becomes 9 - d and each "-" a blank; the length stays.
 QString invertDigits(QString text);
@@ -22,9 +22,10 @@ QString numberSortKey(QStringView text, const QLocale& locale);
 // "YYYYMMDDHhNnSs" for a cell that reads as a date and time, else empty.
 QString dateSortKey(QStringView text, const QLocale& locale);
 
-// Puts the list in sequence by the keys of one column (1 "Name", 2 "Size(Bytes)",
-// 3 "Modified") of the given kind. Stable; texts and Tags stay as they are.
-void sortByColumn(PictureListModel& list, int column, int kind, bool ascending);
+// Puts the list in sequence by the keys of one column (from 1, a row of
+// ListColumns::Table) of the Number or Date kind. Stable; texts and Tags
+// stay as they are.
+void sortByColumn(PictureListModel& list, int column, bool ascending);
 
 // Puts the list in sequence by name, as a file manager orders names: letter
 // case ignored, the locale's collation, digits as numbers. Stable.
@@ -36,7 +37,7 @@ void sortByName(PictureListModel& list, bool ascending);
 class SortState
 {
 public:
-    // Handles a click on header `column` (1 to 3). Returns false, changing
+    // Handles a click on header `column` (from 1). Returns false, changing
     // nothing at all, when the list holds fewer than two items.
     bool clickColumn(PictureListModel& list, int column);
 
@@ -47,11 +48,13 @@ public:
     // A new listing switches automatic sorting off; the directions stay.
     void listingReplaced() { sorted = false; }
 
-    bool columnAscending[4] = { false, false, false, false }; // [2] size, [3] date
+    // The direction of each column that is not sorted by name, by its
+    // number from 1.
+    bool columnAscending[ListColumns::Count + 1] = {};
     // The list's direction: 0 ascending, 1 descending. It starts descending
     // so that the first click on "Name" sorts A to Z.
     int listOrder = 1;
-    int sortKey = 0; // 0 the name, n sub-item n
+    int sortKey = 0; // the sorted column, from 0
     bool sorted = false;
 };
 

@@ -24,12 +24,6 @@ void PictureListModel::setIcon(const QIcon& icon)
         emit dataChanged(index(0, 0), index(count() - 1, 0), { Qt::DecorationRole });
 }
 
-int PictureListModel::columnWidthTwips(int column)
-{
-    static const int widths[] = { 4200, 1000, 1500 };
-    return column >= 0 && column < 3 ? widths[column] : 0;
-}
-
 int PictureListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -37,7 +31,7 @@ int PictureListModel::rowCount(const QModelIndex& parent) const
 
 int PictureListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    return parent.isValid() ? 0 : ListColumns::Count;
 }
 
 QVariant PictureListModel::data(const QModelIndex& index, int role) const
@@ -45,26 +39,22 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     const PictureItem& it = m_items[std::size_t(index.row())];
+    const ListColumns::Column* column = ListColumns::at(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        switch (index.column()) {
-        case NameColumn:
-            return it.name;
-        case SizeColumn:
-            return it.sizeText;
-        case ModifiedColumn:
-            return it.modifiedText;
-        }
+        if (column)
+            return it.*column->text;
         break;
     case Qt::DecorationRole:
-        if (index.column() == NameColumn && !m_icon.isNull())
+        // The first column carries the row's picture.
+        if (index.column() == 0 && !m_icon.isNull())
             return m_icon;
         break;
     case Qt::TextAlignmentRole:
-        if (index.column() == SizeColumn)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        if (column)
+            return QVariant::fromValue(column->alignment);
+        break;
     case PathRole:
         return it.path;
     case SizeRole:
@@ -75,22 +65,13 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
 
 QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal)
+    const ListColumns::Column* column = ListColumns::at(section);
+    if (orientation != Qt::Horizontal || !column)
         return {};
-    if (role == Qt::DisplayRole) {
-        switch (section) {
-        case NameColumn:
-            return QStringLiteral("Name");
-        case SizeColumn:
-            return QStringLiteral("Size(Bytes)");
-        case ModifiedColumn:
-            return QStringLiteral("Modified");
-        }
-    } else if (role == Qt::TextAlignmentRole) {
-        if (section == SizeColumn)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(column->header);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(column->alignment);
     return {};
 }
 

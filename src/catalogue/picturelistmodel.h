@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/listcolumns.h"
 #include "catalogue/scandisk.h"
 #include "catalogue/textformats.h"
 
@@ -12,23 +13,13 @@
 #include <span>
 #include <vector>
 
-// One listed picture file: the three texts the list shows and the full path.
-struct PictureItem {
-    QString name; // column "Name"
-    QString sizeText; // column "Size(Bytes)", "#,##0"
-    QString modifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
-    QString path; // full path (PathCodec text: opens the exact file)
-    std::uint64_t bytes = 0; // the number sizeText shows
-    TextFormats::LocalTime modified; // the time modifiedText shows
-};
-
-// The picture list the main window shows: three columns over a vector of items,
-// cheap at 100,000 rows. Appending a batch is one row insertion.
+// The picture list the main window shows: the columns of ListColumns::Table
+// over a vector of items, cheap at 100,000 rows. Appending a batch is one row
+// insertion.
 class PictureListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { NameColumn = 0, SizeColumn = 1, ModifiedColumn = 2 };
     enum Role {
         PathRole = Qt::UserRole + 1, // the item's full path
         SizeRole, // the size in bytes (quint64)
@@ -43,9 +34,6 @@ public:
 
     // The small icon on every row (the list's image 1).
     void setIcon(const QIcon& icon);
-
-    // Header widths in twips: 4200, 1000, 1500.
-    static int columnWidthTwips(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -91,10 +79,10 @@ private:
 namespace ScanDisk
 {
 
-// Scans `folder` into `list` batch by batch. After each batch,
-// `betweenBatches` runs (the window lets pending events through there);
-// when it returns false, the scan ends and nothing more is appended.
-// Returns false when the scan was ended early.
+// Scans `folder` into `list` batch by batch, on the calling thread (the
+// window lists through FolderScan instead). After each batch,
+// `betweenBatches` runs; when it returns false, the scan ends and nothing
+// more is appended. Returns false when the scan was ended early.
 bool scanFolder(QString& folder, PictureListModel& list, const std::function<bool()>& betweenBatches = {},
     std::size_t batchSize = 512);
 // The same for the files of `types`.

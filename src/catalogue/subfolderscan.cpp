@@ -3,8 +3,6 @@
 #include "base/pathcodec.h"
 #include "catalogue/namecollator.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -138,58 +136,3 @@ bool scanTree(const QString& folder, const ScanSink& sink, PictureTypes types, s
 }
 
 } // namespace ScanDisk
-
-SubfolderScan::SubfolderScan(QObject* parent)
-    : QObject(parent)
-{
-}
-
-SubfolderScan::~SubfolderScan()
-{
-    cancel();
-}
-
-void SubfolderScan::cancel()
-{
-    ++m_generation; // batches already posted are dropped on arrival
-    if (m_worker.joinable()) {
-        m_cancel = true;
-        m_worker.join();
-        m_cancel = false;
-    }
-    m_running = false;
-}
-
-void SubfolderScan::start(const QString& folder, ScanDisk::PictureTypes types)
-{
-    cancel();
-    m_running = true;
-    const quint64 generation = m_generation;
-    // Posted calls reach this object only while it lives; the destructor
-    // joins the thread first, so `this` is alive whenever one is posted.
-    m_worker = std::thread([this, generation, folder, types] {
-        auto post = [this, generation](auto&& call) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, call = std::move(call)] {
-                    if (generation == m_generation)
-                        call();
-                },
-                Qt::QueuedConnection);
-        };
-        const bool complete = ScanDisk::scanTree(
-            folder,
-            [&](std::span<const ScanDisk::ScanEntry> batch) {
-                post([this, found = std::vector<ScanDisk::ScanEntry>(batch.begin(), batch.end())] {
-                    emit batchFound(found);
-                });
-                return true;
-            },
-            types, 512, 100, &m_cancel);
-        if (complete)
-            post([this] {
-                m_running = false;
-                emit finished();
-            });
-    });
-}

@@ -2,11 +2,7 @@
 
 #include "catalogue/scandisk.h"
 
-#include <QObject>
-
 #include <atomic>
-#include <thread>
-#include <vector>
 
 namespace ScanDisk
 {
@@ -22,30 +18,3 @@ bool scanTree(const QString& folder, const ScanSink& sink, PictureTypes types, s
     int flushMs = 100, const std::atomic<bool>* cancelled = nullptr);
 
 } // namespace ScanDisk
-
-// A walk of a folder and its subfolders on a thread of its own: batches
-// arrive by signal in the thread that started it.
-class SubfolderScan : public QObject
-{
-    Q_OBJECT
-public:
-    explicit SubfolderScan(QObject* parent = nullptr);
-    ~SubfolderScan() override;
-
-    // Starts a walk of `folder`, ending any walk still running.
-    void start(const QString& folder, ScanDisk::PictureTypes types);
-    // Ends the walk; no batch arrives after this returns.
-    void cancel();
-    bool isRunning() const { return m_running; }
-
-signals:
-    void batchFound(const std::vector<ScanDisk::ScanEntry>& batch);
-    // Every picture was delivered (not emitted after cancel()).
-    void finished();
-
-private:
-    std::thread m_worker;
-    std::atomic<bool> m_cancel { false };
-    quint64 m_generation = 0;
-    bool m_running = false;
-};

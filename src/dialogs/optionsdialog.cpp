@@ -40,12 +40,12 @@ constexpr QSize kCloseButtonSize(73, 24);
 
 } // namespace
 
-bool ShowOptionsDialog(
-    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner)
+bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
+    const QString& pictureFolder, QWidget* owner)
 {
     // The dialog opens on the page the user had last, however it was closed.
     static int lastPage = 0;
-    OptionsDialog dialog(settings, appFolder, pictureFolder, owner);
+    OptionsDialog dialog(settings, preferences, appFolder, pictureFolder, owner);
     ApplySkin(&dialog);
     dialog.setCurrentPage(lastPage);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -69,10 +69,11 @@ QStringList OptionsDialog::imageFilters()
     return { QStringLiteral("Jpg Files (*.jpg)"), QStringLiteral("BMP Files (*.bmp)") };
 }
 
-OptionsDialog::OptionsDialog(
-    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner)
+OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
+    const QString& appFolder, const QString& pictureFolder, QWidget* owner)
     : DialogBase(owner, QStringLiteral("OptionsDialog"), QStringLiteral("Options"))
     , m_settings(settings)
+    , m_preferences(preferences)
     , m_appFolder(appFolder)
     , m_pictureFolder(pictureFolder)
 {
@@ -123,7 +124,7 @@ OptionsDialog::OptionsDialog(
         resetButton, okButton, cancelButton });
     connectControls();
     showSettings(m_settings);
-    showPreferences(Preferences::load());
+    showPreferences(m_preferences.values());
 }
 
 QWidget* OptionsDialog::createAnimationPage()
@@ -508,16 +509,13 @@ void OptionsDialog::ok()
     // A failed save is told; the new values hold for the run all the same.
     SaveNotice::save(m_settings, m_appFolder, this);
 
-    // The file is read again, so that what the program keeps there
-    // meanwhile (the window, the last folder) stays; it is written only
-    // when a box changed.
-    Preferences p = Preferences::load();
-    const Preferences shown = p;
+    // Only a box that changed is written; the rest of the file stays.
+    Preferences p = m_preferences.values();
     p.allPictureTypes = allPictureTypesCheck->isChecked();
     p.shuffle = shuffleCheck->isChecked();
     p.includeSubfolders = subfoldersCheck->isChecked();
     p.caption = captionCheck->isChecked();
-    if (p != shown && !p.save())
+    if (!m_preferences.set(p))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
             QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
     accept();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/preferences.h"
+#include "settings/preferencestore.h"
 #include "settings/settings.h"
 #include "widgets/dialogbase.h"
 
@@ -19,10 +19,10 @@ class ColorSwatch;
 // OK stored the new values in `settings` (and saved them to config.cfg in
 // `appFolder`, or told the user why the file could not be written). The
 // picture chooser starts in `pictureFolder`. The list's and the show's
-// preferences (picture types, shuffle, subfolders, caption) are read from
-// and saved to the user's Preferences, never to config.cfg.
-bool ShowOptionsDialog(
-    SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder, QWidget* owner);
+// preferences (picture types, shuffle, subfolders, caption) are shown from
+// and set in `preferences`, never in config.cfg.
+bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
+    const QString& pictureFolder, QWidget* owner);
 
 // The options dialog: every setting but the enabled effects. It holds no
 // state beyond its controls; the record is read when it opens and written
@@ -31,8 +31,8 @@ class OptionsDialog : public DialogBase
 {
     Q_OBJECT
 public:
-    OptionsDialog(SlideShowSettings& settings, const QString& appFolder, const QString& pictureFolder,
-        QWidget* owner = nullptr);
+    OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
+        const QString& pictureFolder, QWidget* owner = nullptr);
 
     // The background-picture filters, the first preselected.
     static QStringList imageFilters();
@@ -66,6 +66,7 @@ private:
     void setImageBackground(bool image);
 
     SlideShowSettings& m_settings;
+    PreferenceStore& m_preferences;
     QString m_appFolder;
     QString m_pictureFolder;
     int m_textRuleDepth = 0; // sliders moved by their edit's text leave the text alone

@@ -10,19 +10,6 @@ namespace
 const QString Organisation = QStringLiteral("Vantora");
 const QString Application = QStringLiteral("Vantora");
 
-const QString LastFolderKey = QStringLiteral("browse/lastFolder");
-const QString AllPictureTypesKey = QStringLiteral("browse/allPictureTypes");
-const QString GeometryKey = QStringLiteral("window/geometry");
-const QString StateKey = QStringLiteral("window/state");
-const QString SplittersKey = QStringLiteral("window/splitters");
-const QString SortColumnKey = QStringLiteral("list/sortColumn");
-const QString SortAscendingKey = QStringLiteral("list/sortAscending");
-const QString ShuffleKey = QStringLiteral("show/shuffle");
-const QString IncludeSubfoldersKey = QStringLiteral("show/includeSubfolders");
-const QString CaptionKey = QStringLiteral("show/caption");
-
-constexpr int ColumnCount = 3;
-
 // On Linux the native format is INI in a ".conf" file: Vantora/Vantora.conf
 // under $XDG_CONFIG_HOME (~/.config by default).
 QSettings userSettings()
@@ -60,32 +47,6 @@ std::optional<int> readInt(const QSettings& settings, const QString& key, int lo
     return number;
 }
 
-QByteArray readBytes(const QSettings& settings, const QString& key)
-{
-    const QVariant value = settings.value(key);
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
-}
-
-// A folder is text when its name is valid UTF-8, else its exact bytes (an
-// INI file cannot carry a name that is not text).
-QString readFolder(const QSettings& settings, const QString& key)
-{
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::QString)
-        return value.toString();
-    if (value.typeId() == QMetaType::QByteArray)
-        return PathCodec::decode(value.toByteArray());
-    return {};
-}
-
-QVariant folderValue(const QString& folder)
-{
-    const QByteArray bytes = PathCodec::encode(folder);
-    if (bytes == folder.toUtf8())
-        return folder;
-    return bytes;
-}
-
 void writeOrRemove(QSettings& settings, const QString& key, const QVariant& value, bool present)
 {
     if (present)
@@ -93,6 +54,104 @@ void writeOrRemove(QSettings& settings, const QString& key, const QVariant& valu
     else
         settings.remove(key);
 }
+
+// One key of the file: how it reads into the record (a value that cannot be
+// read leaves the default) and how the record's value is written (or the
+// key removed when the record holds none).
+struct Field {
+    const char* key;
+    void (*read)(const QSettings&, const QString&, Preferences&);
+    void (*write)(QSettings&, const QString&, const Preferences&);
+    bool (*same)(const Preferences&, const Preferences&);
+};
+
+template <auto Member> bool sameValue(const Preferences& a, const Preferences& b)
+{
+    return a.*Member == b.*Member;
+}
+
+// A truth value, always written.
+template <bool Preferences::*Member> constexpr Field flag(const char* key)
+{
+    return { key,
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            p.*Member = readBool(s, k).value_or(p.*Member);
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) { s.setValue(k, p.*Member); },
+        sameValue<Member> };
+}
+
+// Bytes a widget saved; empty is none.
+template <QByteArray Preferences::*Member> constexpr Field bytes(const char* key)
+{
+    return { key,
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            const QVariant value = s.value(k);
+            p.*Member = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            writeOrRemove(s, k, p.*Member, !(p.*Member).isEmpty());
+        },
+        sameValue<Member> };
+}
+
+// A folder is text when its name is valid UTF-8, else its exact bytes (an
+// INI file cannot carry a name that is not text).
+template <QString Preferences::*Member> constexpr Field folder(const char* key)
+{
+    return { key,
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            const QVariant value = s.value(k);
+            if (value.typeId() == QMetaType::QString)
+                p.*Member = value.toString();
+            else if (value.typeId() == QMetaType::QByteArray)
+                p.*Member = PathCodec::decode(value.toByteArray());
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            const QString& path = p.*Member;
+            const QByteArray encoded = PathCodec::encode(path);
+            writeOrRemove(
+                s, k, encoded == path.toUtf8() ? QVariant(path) : QVariant(encoded), !path.isEmpty());
+        },
+        sameValue<Member> };
+}
+
+bool hasSortColumn(const Preferences& p)
+{
+    return p.sortColumn && *p.sortColumn >= 0 && *p.sortColumn < Preferences::SortColumnCount;
+}
+
+// The file's keys, in the order they are read: the sort's direction after its column.
+const Field kFields[] = {
+    folder<&Preferences::lastFolder>("browse/lastFolder"),
+    flag<&Preferences::allPictureTypes>("browse/allPictureTypes"),
+    bytes<&Preferences::windowGeometry>("window/geometry"),
+    bytes<&Preferences::windowState>("window/state"),
+    bytes<&Preferences::splitters>("window/splitters"),
+    { "list/sortColumn",
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            p.sortColumn = readInt(s, k, 0, Preferences::SortColumnCount - 1);
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            writeOrRemove(s, k, hasSortColumn(p) ? *p.sortColumn : 0, hasSortColumn(p));
+        },
+        sameValue<&Preferences::sortColumn> },
+    // A direction without a column means nothing, and is not kept.
+    { "list/sortAscending",
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            if (p.sortColumn)
+                p.sortAscending = readBool(s, k).value_or(p.sortAscending);
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            writeOrRemove(s, k, p.sortAscending, hasSortColumn(p));
+        },
+        [](const Preferences& a, const Preferences& b) {
+            return a.sortAscending == b.sortAscending && hasSortColumn(a) == hasSortColumn(b);
+        } },
+    flag<&Preferences::shuffle>("show/shuffle"),
+    flag<&Preferences::includeSubfolders>("show/includeSubfolders"),
+    flag<&Preferences::caption>("show/caption"),
+};
 
 } // namespace
 
@@ -117,31 +176,20 @@ QString Preferences::filePath()
 Preferences Preferences::load(const QSettings& settings)
 {
     Preferences p;
-    p.lastFolder = readFolder(settings, LastFolderKey);
-    p.allPictureTypes = readBool(settings, AllPictureTypesKey).value_or(p.allPictureTypes);
-    p.windowGeometry = readBytes(settings, GeometryKey);
-    p.windowState = readBytes(settings, StateKey);
-    p.splitters = readBytes(settings, SplittersKey);
-    p.sortColumn = readInt(settings, SortColumnKey, 0, ColumnCount - 1);
-    if (p.sortColumn)
-        p.sortAscending = readBool(settings, SortAscendingKey).value_or(p.sortAscending);
-    p.shuffle = readBool(settings, ShuffleKey).value_or(p.shuffle);
-    p.includeSubfolders = readBool(settings, IncludeSubfoldersKey).value_or(p.includeSubfolders);
-    p.caption = readBool(settings, CaptionKey).value_or(p.caption);
+    for (const Field& field : kFields)
+        field.read(settings, QLatin1String(field.key), p);
     return p;
 }
 
 void Preferences::save(QSettings& settings) const
 {
-    writeOrRemove(settings, LastFolderKey, folderValue(lastFolder), !lastFolder.isEmpty());
-    settings.setValue(AllPictureTypesKey, allPictureTypes);
-    writeOrRemove(settings, GeometryKey, windowGeometry, !windowGeometry.isEmpty());
-    writeOrRemove(settings, StateKey, windowState, !windowState.isEmpty());
-    writeOrRemove(settings, SplittersKey, splitters, !splitters.isEmpty());
-    const bool sorted = sortColumn && *sortColumn >= 0 && *sortColumn < ColumnCount;
-    writeOrRemove(settings, SortColumnKey, sorted ? *sortColumn : 0, sorted);
-    writeOrRemove(settings, SortAscendingKey, sortAscending, sorted);
-    settings.setValue(ShuffleKey, shuffle);
-    settings.setValue(IncludeSubfoldersKey, includeSubfolders);
-    settings.setValue(CaptionKey, caption);
+    for (const Field& field : kFields)
+        field.write(settings, QLatin1String(field.key), *this);
+}
+
+void Preferences::saveChanges(QSettings& settings, const Preferences& before) const
+{
+    for (const Field& field : kFields)
+        if (!field.same(*this, before))
+            field.write(settings, QLatin1String(field.key), *this);
 }

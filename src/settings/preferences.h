@@ -10,7 +10,9 @@ class QSettings;
 // What the program remembers for the user beyond config.cfg, kept with
 // QSettings in the desktop's place ($XDG_CONFIG_HOME/Vantora/Vantora.conf,
 // INI) under keys others may set too. A value that is missing, of the wrong
-// type or out of range reads as its default.
+// type or out of range reads as its default. Each field is one row of the
+// table in preferences.cpp (its key, its type and its rule); the program
+// holds them in one PreferenceStore.
 struct Preferences {
     QString lastFolder; // browse/lastFolder (PathCodec text); empty: none
     bool allPictureTypes = false; // browse/allPictureTypes
@@ -25,9 +27,14 @@ struct Preferences {
     bool includeSubfolders = false; // show/includeSubfolders
     bool caption = false; // show/caption
 
+    // How many columns the picture list has (ListColumns::Count): the
+    // sort column is one of them.
+    static constexpr int SortColumnCount = 3;
+
     bool operator==(const Preferences&) const = default;
 
-    // The user's Vantora.conf.
+    // The user's Vantora.conf, read or written whole; the program goes
+    // through its PreferenceStore instead.
     static Preferences load();
     // Returns false when the file could not be written.
     bool save() const;
@@ -35,4 +42,7 @@ struct Preferences {
 
     static Preferences load(const QSettings& settings);
     void save(QSettings& settings) const;
+    // Writes only the keys whose values differ from `before`, so that keys
+    // another program set meanwhile keep what it set.
+    void saveChanges(QSettings& settings, const Preferences& before) const;
 };

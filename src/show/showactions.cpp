@@ -1,5 +1,6 @@
 #include "show/showactions.h"
 
+#include "show/showwindow.h"
 #include "widgets/skin.h"
 
 #include <QAction>
@@ -106,68 +107,122 @@ QIcon exitIcon()
     });
 }
 
-QAction* makeAction(QObject* parent, const char* name, const QString& caption, const QString& toolTip,
-    const QKeySequence& shortcut, const QIcon& icon = QIcon())
+} // namespace
+
+const QList<ShowActions::Command>& ShowActions::commands()
 {
-    auto* action = new QAction(icon, caption, parent);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setToolTip(toolTip);
-    action->setShortcut(shortcut);
-    // The menu has always been plain text; the pictures are the toolbar's.
-    action->setIconVisibleInMenu(false);
-    return action;
+    using ShowKeys::KeyRule;
+    // Menu groups: the show, the dialogs, the way out; the toolbar has the
+    // show's moves, then the rest.
+    static const QList<Command> rows = {
+        { &ShowActions::startAction, "startAction", "Start", "Start slide show", Qt::CTRL | Qt::Key_S,
+            startIcon, KeyRule::None, 0, 0, &ShowWindow::start },
+        { &ShowActions::stopAction, "stopAction", "Stop", "Stop slide show", Qt::CTRL | Qt::Key_T, stopIcon,
+            KeyRule::None, 0, 0, &ShowWindow::stop },
+        { &ShowActions::previousAction, "previousAction", "Previous picture", "Previous picture",
+            QKeyCombination(Qt::Key_PageUp), previousIcon, KeyRule::Previous, 0, 0, &ShowWindow::previous },
+        { &ShowActions::nextAction, "nextAction", "Next picture", "Next picture",
+            QKeyCombination(Qt::Key_PageDown), nextIcon, KeyRule::Next, 0, 0, &ShowWindow::next },
+        { &ShowActions::toggleToolbarAction, "toggleToolbarAction", "Show/Hide toolbar", "Show/Hide toolbar",
+            Qt::CTRL | Qt::Key_H, nullptr, KeyRule::None, 0, -1, &ShowWindow::toggleToolbar },
+        { &ShowActions::effectsAction, "effectsAction", "Select transition effects",
+            "Select transition effects", Qt::CTRL | Qt::Key_E, effectsIcon, KeyRule::None, 1, 1,
+            &ShowWindow::openEffects },
+        { &ShowActions::optionsAction, "optionsAction", "Options", "Options", Qt::CTRL | Qt::Key_O,
+            optionsIcon, KeyRule::None, 1, 1, &ShowWindow::openOptions },
+        { &ShowActions::exitAction, "exitAction", "Exit", "Exit", Qt::CTRL | Qt::Key_X, exitIcon,
+            KeyRule::None, 2, 1, &ShowWindow::exitShow },
+        { &ShowActions::pauseResumeAction, "pauseResumeAction", "Pause/Resume",
+            "Pause or resume the slide show", QKeyCombination(), nullptr, KeyRule::PauseResume, -1, -1,
+            &ShowWindow::pauseResume },
+        { &ShowActions::stepBackAction, "stepBackAction", "Back one picture", "Back one picture",
+            QKeyCombination(), nullptr, KeyRule::StepBack, -1, -1, &ShowWindow::stepBack },
+        { &ShowActions::stepOnAction, "stepOnAction", "On one picture", "On one picture", QKeyCombination(),
+            nullptr, KeyRule::StepOn, -1, -1, &ShowWindow::stepOn },
+    };
+    return rows;
+}
+
+ShowActions::ShowActions(QObject* parent)
+    : QObject(parent)
+{
+    for (const Command& row : commands()) {
+        auto* action = new QAction(row.icon ? row.icon() : QIcon(), QString::fromLatin1(row.caption), this);
+        action->setObjectName(QString::fromLatin1(row.name));
+        action->setToolTip(QString::fromLatin1(row.toolTip));
+        if (row.shortcut.key() != Qt::Key(0))
+            action->setShortcut(QKeySequence(row.shortcut));
+        // The menu has always been plain text; the pictures are the toolbar's.
+        action->setIconVisibleInMenu(false);
+        this->*row.action = action;
+    }
+}
+
+namespace
+{
+
+// The commands of one place (menu or toolbar) in order, a null entry
+// between two groups.
+QList<QAction*> placed(const ShowActions& actions, int ShowActions::Command::*group)
+{
+    QList<QAction*> out;
+    int last = -1;
+    for (int g = 0;; ++g) {
+        bool any = false;
+        for (const ShowActions::Command& row : ShowActions::commands()) {
+            if (row.*group != g)
+                continue;
+            if (!any && last >= 0)
+                out << nullptr;
+            any = true;
+            out << actions.*row.action;
+        }
+        if (!any)
+            return out;
+        last = g;
+    }
 }
 
 } // namespace
 
-ShowActions::ShowActions(QObject* parent)
-    : QObject(parent)
-    , startAction(makeAction(this, "startAction", QStringLiteral("Start"), QStringLiteral("Start slide show"),
-          QKeySequence(Qt::CTRL | Qt::Key_S), startIcon()))
-    , stopAction(makeAction(this, "stopAction", QStringLiteral("Stop"), QStringLiteral("Stop slide show"),
-          QKeySequence(Qt::CTRL | Qt::Key_T), stopIcon()))
-    , previousAction(makeAction(this, "previousAction", QStringLiteral("Previous picture"),
-          QStringLiteral("Previous picture"), QKeySequence(Qt::Key_PageUp), previousIcon()))
-    , nextAction(makeAction(this, "nextAction", QStringLiteral("Next picture"),
-          QStringLiteral("Next picture"), QKeySequence(Qt::Key_PageDown), nextIcon()))
-    , toggleToolbarAction(makeAction(this, "toggleToolbarAction", QStringLiteral("Show/Hide toolbar"),
-          QStringLiteral("Show/Hide toolbar"), QKeySequence(Qt::CTRL | Qt::Key_H)))
-    , effectsAction(makeAction(this, "effectsAction", QStringLiteral("Select transition effects"),
-          QStringLiteral("Select transition effects"), QKeySequence(Qt::CTRL | Qt::Key_E), effectsIcon()))
-    , optionsAction(makeAction(this, "optionsAction", QStringLiteral("Options"), QStringLiteral("Options"),
-          QKeySequence(Qt::CTRL | Qt::Key_O), optionsIcon()))
-    , exitAction(makeAction(this, "exitAction", QStringLiteral("Exit"), QStringLiteral("Exit"),
-          QKeySequence(Qt::CTRL | Qt::Key_X), exitIcon()))
-    , pauseResumeAction(makeAction(this, "pauseResumeAction", QStringLiteral("Pause/Resume"),
-          QStringLiteral("Pause or resume the slide show"), QKeySequence()))
-    , stepBackAction(makeAction(this, "stepBackAction", QStringLiteral("Back one picture"),
-          QStringLiteral("Back one picture"), QKeySequence()))
-    , stepOnAction(makeAction(this, "stepOnAction", QStringLiteral("On one picture"),
-          QStringLiteral("On one picture"), QKeySequence()))
-{
-}
-
 QList<QAction*> ShowActions::all() const
 {
-    return { startAction, stopAction, previousAction, nextAction, toggleToolbarAction, effectsAction,
-        optionsAction, exitAction };
+    QList<QAction*> out = placed(*this, &Command::menuGroup);
+    out.removeAll(nullptr);
+    return out;
 }
 
 QList<QAction*> ShowActions::toolbarActions() const
 {
-    return { startAction, stopAction, previousAction, nextAction, nullptr, effectsAction, optionsAction,
-        exitAction };
+    return placed(*this, &Command::toolbarGroup);
 }
 
 QMenu* ShowActions::createPopupMenu(QWidget* parent) const
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("ShowMenu"));
-    menu->addActions({ startAction, stopAction, previousAction, nextAction, toggleToolbarAction });
-    menu->addSeparator();
-    menu->addActions({ effectsAction, optionsAction });
-    menu->addSeparator();
-    menu->addAction(exitAction);
+    for (QAction* action : placed(*this, &Command::menuGroup)) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
     ApplySkin(menu);
     return menu;
+}
+
+bool ShowActions::handleKey(ShowKeys::KeyRule rule, QWidget* window) const
+{
+    if (rule == ShowKeys::KeyRule::None)
+        return false;
+    if (rule == ShowKeys::KeyRule::Close) {
+        window->close();
+        return true;
+    }
+    for (const Command& row : commands())
+        if (row.keyRule == rule) {
+            (this->*row.action)->trigger();
+            return true;
+        }
+    return false;
 }

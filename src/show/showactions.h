@@ -1,11 +1,16 @@
 #pragma once
 
+#include "show/showkeys.h"
+
+#include <QKeySequence>
 #include <QList>
 #include <QObject>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QWidget;
+class ShowWindow;
 
 // The show's commands, one action each. The show window, its floating
 // toolbar and its pop-up menu all carry these same actions, so a command's
@@ -15,21 +20,41 @@ class ShowActions : public QObject
 {
     Q_OBJECT
 public:
+    // One command: its action, what it says, its keys and what it runs.
+    // The rows are ShowActions::commands(), in menu order.
+    struct Command {
+        QAction* ShowActions::*action;
+        const char* name; // the action's object name
+        const char* caption;
+        const char* toolTip;
+        QKeyCombination shortcut; // none: QKeyCombination()
+        QIcon (*icon)(); // the toolbar's picture; nullptr: none
+        // The key rule that triggers it besides its shortcut (keys a
+        // shortcut cannot name: any modifiers, the keypad); None: none.
+        ShowKeys::KeyRule keyRule;
+        // Its place among the menu's and the toolbar's groups, which a
+        // separator parts; -1: not there.
+        int menuGroup;
+        int toolbarGroup;
+        void (ShowWindow::*run)(); // what the show window does
+    };
+    static const QList<Command>& commands();
+
     explicit ShowActions(QObject* parent = nullptr);
 
-    QAction* const startAction;
-    QAction* const stopAction;
-    QAction* const previousAction;
-    QAction* const nextAction;
-    QAction* const toggleToolbarAction;
-    QAction* const effectsAction;
-    QAction* const optionsAction;
-    QAction* const exitAction;
+    QAction* startAction = nullptr;
+    QAction* stopAction = nullptr;
+    QAction* previousAction = nullptr;
+    QAction* nextAction = nullptr;
+    QAction* toggleToolbarAction = nullptr;
+    QAction* effectsAction = nullptr;
+    QAction* optionsAction = nullptr;
+    QAction* exitAction = nullptr;
     // Reached by keys and the wheel only (Space, Left, Right): they are in
     // neither the menu nor the toolbar, which keep their commands.
-    QAction* const pauseResumeAction;
-    QAction* const stepBackAction;
-    QAction* const stepOnAction;
+    QAction* pauseResumeAction = nullptr;
+    QAction* stepBackAction = nullptr;
+    QAction* stepOnAction = nullptr;
 
     // Every command, in menu order.
     QList<QAction*> all() const;
@@ -37,4 +62,8 @@ public:
     QList<QAction*> toolbarActions() const;
     // The pop-up menu over the show, owned by `parent`.
     QMenu* createPopupMenu(QWidget* parent) const;
+
+    // What a key the window's rule gave does: the command of that rule is
+    // triggered, and Close closes `window`. True when the key meant something.
+    bool handleKey(ShowKeys::KeyRule rule, QWidget* window) const;
 };

@@ -28,8 +28,11 @@ public:
     virtual void openEffectsDialog(QWidget* over) = 0;
     virtual void openOptionsDialog(QWidget* over) = 0;
     // The user's preferences as they stand (shuffle, caption), read when the
-    // show starts and after the Options dialog.
+    // show starts and whenever `changed` is called.
     virtual Preferences preferences() const = 0;
+    // `changed` runs after the preferences changed (Options closed with OK),
+    // for as long as the host lives.
+    virtual void onPreferencesChanged(std::function<void()> changed) { (void)changed; }
 
     // The show ended without a picture it could read: the user is to be told.
     virtual void nothingReadable() { }

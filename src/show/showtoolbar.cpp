@@ -70,29 +70,7 @@ ShowToolbar::ShowToolbar(ShowActions& actions, QWidget* show)
 
 bool ShowToolbar::handleKey(QKeyEvent* event)
 {
-    switch (ShowKeys::toolbarRule(event->key(), event->modifiers())) {
-    case ShowKeys::KeyRule::Close:
-        close();
-        return true;
-    case ShowKeys::KeyRule::Previous:
-        m_actions.previousAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::Next:
-        m_actions.nextAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::PauseResume:
-        m_actions.pauseResumeAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::StepBack:
-        m_actions.stepBackAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::StepOn:
-        m_actions.stepOnAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::None:
-        break;
-    }
-    return false;
+    return m_actions.handleKey(ShowKeys::toolbarRule(event->key(), event->modifiers()), this);
 }
 
 void ShowToolbar::keyPressEvent(QKeyEvent* event)

@@ -78,17 +78,8 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     connect(m_transitionControl, &TransitionControl::RightClick, this, &ShowWindow::showPopupMenu);
 
     m_actions = new ShowActions(this);
-    connect(m_actions->startAction, &QAction::triggered, this, &ShowWindow::start);
-    connect(m_actions->stopAction, &QAction::triggered, this, &ShowWindow::stop);
-    connect(m_actions->previousAction, &QAction::triggered, this, &ShowWindow::previous);
-    connect(m_actions->nextAction, &QAction::triggered, this, &ShowWindow::next);
-    connect(m_actions->toggleToolbarAction, &QAction::triggered, this, &ShowWindow::toggleToolbar);
-    connect(m_actions->effectsAction, &QAction::triggered, this, &ShowWindow::openEffects);
-    connect(m_actions->optionsAction, &QAction::triggered, this, &ShowWindow::openOptions);
-    connect(m_actions->exitAction, &QAction::triggered, this, &ShowWindow::exitShow);
-    connect(m_actions->pauseResumeAction, &QAction::triggered, this, &ShowWindow::pauseResume);
-    connect(m_actions->stepBackAction, &QAction::triggered, this, &ShowWindow::stepBack);
-    connect(m_actions->stepOnAction, &QAction::triggered, this, &ShowWindow::stepOn);
+    for (const ShowActions::Command& command : ShowActions::commands())
+        connect((*m_actions).*command.action, &QAction::triggered, this, command.run);
     addActions(m_actions->all());
     m_popupMenu = m_actions->createPopupMenu(this);
 
@@ -138,6 +129,7 @@ bool ShowWindow::startShow()
     }
     m_transitionControl->prepareBuffers();
     m_host->onListGrown([this] { listGrown(); });
+    m_host->onPreferencesChanged([this] { applyPreferences(); });
     updateCaption();
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
     showFullScreen();
@@ -352,39 +344,17 @@ void ShowWindow::openEffects()
 void ShowWindow::openOptions()
 {
     m_transitionControl->StopTransition();
-    // Whichever button closed it, the settings are handed over again.
+    // Whichever button closed it, the settings are handed over again; the
+    // preferences follow by themselves (ShowHost::onPreferencesChanged).
     m_host->openOptionsDialog(this);
     applyShowSettings();
-    applyPreferences();
     if (m_playback->isPlaying())
         m_transitionControl->StartTransition();
 }
 
 bool ShowWindow::handleKey(QKeyEvent* event)
 {
-    switch (ShowKeys::showWindowRule(event->key(), event->modifiers())) {
-    case ShowKeys::KeyRule::Close:
-        close();
-        return true;
-    case ShowKeys::KeyRule::Previous:
-        m_actions->previousAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::Next:
-        m_actions->nextAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::PauseResume:
-        m_actions->pauseResumeAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::StepBack:
-        m_actions->stepBackAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::StepOn:
-        m_actions->stepOnAction->trigger();
-        return true;
-    case ShowKeys::KeyRule::None:
-        break;
-    }
-    return false;
+    return m_actions->handleKey(ShowKeys::showWindowRule(event->key(), event->modifiers()), this);
 }
 
 void ShowWindow::keyPressEvent(QKeyEvent* event)

@@ -18,6 +18,12 @@
 namespace
 {
 
+// A folder is listed on a worker: true once the window has it whole.
+bool listed(const MainWindow& window)
+{
+    return QTest::qWaitFor([&] { return !window.isListing(); }, 5000);
+}
+
 struct TreeFixture {
     testsupport::AppFolderFixture app;
     AppState state;
@@ -34,6 +40,7 @@ struct TreeFixture {
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->folderTree().start(state.treeStartFolder);
+        EXPECT_TRUE(listed(*window));
     }
 
     QTreeView* tree() const { return window->folderTree().treeView(); }
@@ -77,8 +84,10 @@ TEST(FolderTree, OpensOnTheStartFolderAndListsIt)
     // The selection ends up in view once the folders above it have been read.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
+            // Where its name begins, halfway down its row: the column may be
+            // wider than the pane when a folder beside it has a long name.
             const QRect r = f.tree()->visualRect(f.tree()->currentIndex());
-            return r.isValid() && f.tree()->viewport()->rect().contains(r.center());
+            return r.isValid() && f.tree()->viewport()->rect().contains(QPoint(r.left() + 1, r.center().y()));
         },
         5000));
 }
@@ -98,6 +107,7 @@ TEST(FolderTree, EverySelectionChangeListsThatFolder)
     QObject::connect(&f.window->pictureList(), &QAbstractItemModel::modelReset, [&] { ++listings; });
 
     f.window->folderTree().selectFolder(f.app.path() + QStringLiteral("second"));
+    ASSERT_TRUE(listed(*f.window));
     EXPECT_EQ(f.state.currentFolder, f.app.path() + QStringLiteral("second/"));
     EXPECT_EQ(f.window->pictureCount(), 1);
     EXPECT_EQ(f.panel(1), QStringLiteral("Total: 1 files, 13"));
@@ -157,6 +167,7 @@ TEST(FolderTree, DeepPathsWork)
     ASSERT_TRUE(QDir().mkpath(deep));
     ASSERT_TRUE(f.app.write(deep.mid(f.app.path().size()) + QStringLiteral("deep.jpg"), "x"));
     f.window->folderTree().selectFolder(deep.chopped(1));
+    ASSERT_TRUE(listed(*f.window));
     EXPECT_EQ(f.state.currentFolder, deep);
     EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
 }
@@ -173,6 +184,7 @@ TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.folderTree().start(state.treeStartFolder);
+    ASSERT_TRUE(listed(window));
 
     EXPECT_EQ(window.folderTree().selectedFolder(), state.treeStartFolder);
     EXPECT_EQ(state.currentFolder, state.appFolder);

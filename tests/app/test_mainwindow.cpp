@@ -2,10 +2,12 @@
 #include "app/mainwindow.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
+#include "settings/preferences.h"
 #include "support/formatfixtures.h"
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
+#include "widgets/twips.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -28,6 +31,14 @@
 
 namespace
 {
+
+// Changing the picture types writes the user's preferences: here they go to
+// a folder of the test program's own.
+const QString ConfigHome = [] {
+    static QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    return dir.path();
+}();
 
 const QDateTime kModified(QDate(2003, 11, 5), QTime(1, 56, 37));
 
@@ -61,6 +72,7 @@ protected:
 
     void SetUp() override
     {
+        QFile::remove(Preferences::filePath()); // what an earlier test chose is not this one's
         state.appFolder = app.path();
         state.treeStartFolder = app.path().chopped(1);
         window = std::make_unique<MainWindow>(state);
@@ -93,8 +105,9 @@ protected:
     // The preview is read off the UI thread; wait until it is shown.
     void settle()
     {
-        for (int i = 0; i < 2000 && window->previewPending(); ++i)
+        for (int i = 0; i < 2000 && (window->isListing() || window->previewPending()); ++i)
             QTest::qWait(5);
+        ASSERT_FALSE(window->isListing());
         ASSERT_FALSE(window->previewPending());
     }
 
@@ -366,6 +379,7 @@ TEST_F(MainWindowTest, StartButtonOnAnEmptyListWarns)
 
     // With every picture type listed, it speaks of pictures.
     window->setAllPictureTypes(true);
+    settle(); // listed again with every type
     text.clear();
     window->startShowIfAnyPicture(); // returns once the box is closed
     EXPECT_EQ(text, QStringLiteral("Can not find any picture file."));
@@ -429,26 +443,74 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
     listFolder(app.path() + QStringLiteral("good"));
     ASSERT_TRUE(window->isStartEnabled());
 
-    // The click on the other folder arrives while the long one is being read.
+    // The click on the other folder arrives once the long one has filled in
+    // its first batch; nothing of it comes in after that.
     bool changedDuringScan = false;
     bool waitingDuringScan = false;
-    QTimer::singleShot(0, [&] {
-        changedDuringScan = window->pictureCount() > 0 && window->pictureCount() < 3000;
-        waitingDuringScan
-            = window->cursor().shape() == Qt::WaitCursor && !list->isVisible() && !window->isStartEnabled();
-        listFolder(app.path() + QStringLiteral("short"));
-    });
+    int longBatches = 0;
+    const QMetaObject::Connection batches
+        = QObject::connect(&window->pictureList(), &QAbstractItemModel::rowsInserted, [&] {
+              if (++longBatches > 1)
+                  return;
+              changedDuringScan = window->pictureCount() > 0 && window->pictureCount() < 3000;
+              waitingDuringScan = window->cursor().shape() == Qt::WaitCursor && !list->isEnabled()
+                  && !window->isStartEnabled();
+              QTimer::singleShot(0, [&] {
+                  QObject::disconnect(batches);
+                  listFolder(app.path() + QStringLiteral("short"));
+              });
+          });
     listFolder(app.path() + QStringLiteral("long"));
+    QTest::qWait(200); // a batch of the long folder still on its way would arrive here
+    QObject::disconnect(batches);
 
     EXPECT_TRUE(changedDuringScan);
-    EXPECT_TRUE(waitingDuringScan); // hourglass, list hidden, no show over half a list
+    EXPECT_TRUE(waitingDuringScan); // hourglass, list out of use, no show over half a list
     EXPECT_EQ(state.currentFolder, app.path() + QStringLiteral("short/"));
     ASSERT_EQ(window->pictureCount(), 2);
     for (int i = 1; i <= 2; ++i)
         EXPECT_TRUE(window->pictureTag(i).startsWith(app.path() + QStringLiteral("short/")));
     EXPECT_EQ(panel(1), QStringLiteral("Total: 2 files, 14"));
     EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(MainWindowTest, ABigFolderIsListedInBatchesWhileTheWindowGoesOn)
+{
+    QDir(app.path()).mkdir(QStringLiteral("big"));
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(app.write(QStringLiteral("big/p%1.jpg").arg(i), QByteArray(3, 'x')));
+    QSignalSpy inserted(&window->pictureList(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy listed(window.get(), &MainWindow::listed);
+    int turnsWhileListing = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { turnsWhileListing += window->isListing() ? 1 : 0; });
+    turn.start();
+    auto* panes = window->findChild<QSplitter*>(QStringLiteral("listSplitter"));
+    ASSERT_TRUE(panes);
+    const QList<int> paneSizes = panes->sizes();
+
+    state.browsePath = app.path() + QStringLiteral("big");
+    window->listFolder();
+    // Back at once: the folder is read on a worker and nothing is listed yet.
+    EXPECT_TRUE(window->isListing());
+    EXPECT_EQ(window->pictureCount(), 0);
+    EXPECT_EQ(inserted.count(), 0);
+    ASSERT_TRUE(listed.wait(5000));
+    turn.stop();
+
+    EXPECT_FALSE(window->isListing());
+    EXPECT_EQ(listed.count(), 1);
+    EXPECT_EQ(window->pictureCount(), 3000);
+    EXPECT_GE(inserted.count(), 3000 / 512); // batch by batch, not one row at a time nor all at once
+    EXPECT_LE(inserted.count(), 3000 / 512 + 1);
+    EXPECT_GT(turnsWhileListing, 0); // the event loop went on turning meanwhile
+    EXPECT_EQ(panel(1), QStringLiteral("Total: 3000 files, 8.79KB"));
+    EXPECT_EQ(window->selectedIndex(), 1);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(panes->sizes(), paneSizes); // the list kept its place while it filled
 }
 
 TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
@@ -611,8 +673,12 @@ TEST_F(MainWindowTest, TheSortArrowHasRoomBesideEveryColumnTitle)
     put(QStringLiteral("b.jpg"), jpeg(32, 20, 1000));
     listFolder(app.path());
     QHeaderView* header = list->header();
+    // The window's designed widths, in twips: no column is narrower.
+    const int designedTwips[] = { 4200, 1000, 1500 };
     for (int column = 1; column <= 3; ++column) {
         SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column - 1),
+            Twips::toPixels(designedTwips[column - 1], window->logicalDpiX()));
         clickHeader(column);
         ASSERT_TRUE(header->isSortIndicatorShown());
         ASSERT_EQ(header->sortIndicatorSection(), column - 1);

@@ -103,8 +103,9 @@ protected:
 
     void settle() const
     {
-        for (int i = 0; i < 2000 && window->previewPending(); ++i)
+        for (int i = 0; i < 2000 && (window->isListing() || window->previewPending()); ++i)
             QTest::qWait(5);
+        ASSERT_FALSE(window->isListing());
         ASSERT_FALSE(window->previewPending());
     }
 

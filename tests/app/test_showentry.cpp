@@ -67,6 +67,7 @@ struct MainWindowRig {
         const int listedCount = pictures + (unreadableSelected ? 1 : 0);
         state.appFolder = app.path();
         state.treeStartFolder = app.path().chopped(1);
+        state.preferences.load(); // as the program starts
         main = std::make_unique<MainWindow>(state);
         main->show();
         main->folderTree().start(state.treeStartFolder);
@@ -368,7 +369,7 @@ TEST(ShowEntry, TheKeysGoToThePictureListAfterOpeningAFolderByNameAndAfterAShow)
 
     // Back from a show started with the button, whatever had the keys before.
     tree->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.main->isListing() && !w.main->previewPending(); }, 5000));
     w.main->startShowIfAnyPicture();
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);

@@ -210,7 +210,7 @@ TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)
         SCOPED_TRACE(c.named.toStdString());
         prompts.messages.clear();
         EXPECT_EQ(window.openPath(c.named), !c.told);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.previewPending(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isListing() && !window.previewPending(); }, 5000));
         EXPECT_EQ(state.currentFolder, c.folder);
         if (c.selected.isEmpty())
             EXPECT_EQ(window.selectedIndex(), 1);
@@ -246,6 +246,7 @@ TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isListing(); }, 5000));
     EXPECT_EQ(state.currentFolder, app.file(QStringLiteral("dropped/")));
     EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
 }
@@ -298,7 +299,7 @@ TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
                 [&] {
                     return window.selectedIndex() > 0
                         && QFileInfo(window.pictureTag(window.selectedIndex())).fileName() == name
-                        && !window.previewPending();
+                        && !window.isListing() && !window.previewPending();
                 },
                 5000));
             if (&step == &c.steps[0])
@@ -306,7 +307,7 @@ TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
             else
                 EXPECT_GT(window.selectedIndex(), 1); // not the first listed
             EXPECT_EQ(window.pictureCount(), step.count);
-            EXPECT_EQ(state.preferences.allPictureTypes, step.allTypes);
+            EXPECT_EQ(state.preferences.values().allPictureTypes, step.allTypes);
             EXPECT_EQ(Preferences::load().allPictureTypes, step.allTypes);
             if (step.allTypes && told.isEmpty())
                 told = name;

@@ -218,14 +218,13 @@ TEST(PictureList, ColumnsRolesAndIcon)
     list.setLocale(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         const char* header;
-        int twips;
         Qt::Alignment align;
-    } columns[] = { { "Name", 4200, Qt::AlignLeft }, { "Size(Bytes)", 1000, Qt::AlignRight },
-        { "Modified", 1500, Qt::AlignLeft } };
+    } columns[]
+        = { { "Name", Qt::AlignLeft }, { "Size(Bytes)", Qt::AlignRight }, { "Modified", Qt::AlignLeft } };
     ASSERT_EQ(list.columnCount(), 3);
+    EXPECT_FALSE(list.headerData(3, Qt::Horizontal).isValid());
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(columns[c].header));
-        EXPECT_EQ(PictureListModel::columnWidthTwips(c), columns[c].twips);
         const auto align = Qt::Alignment(list.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         EXPECT_TRUE(align & columns[c].align);
     }

@@ -1,4 +1,5 @@
 #include "base/pathcodec.h"
+#include "catalogue/folderscan.h"
 #include "catalogue/subfolderscan.h"
 
 #include <QFile>
@@ -177,22 +178,47 @@ TEST_F(TreeFixture, ThreadedWalkDeliversEverythingOrStopsOnCancel)
         for (int i = 0; i < 50; ++i)
             file("f" + QByteArray::number(f) + "/" + QByteArray::number(i) + ".jpg");
     }
-    SubfolderScan scan;
+    FolderScan scan;
     std::size_t found = 0;
-    QObject::connect(&scan, &SubfolderScan::batchFound,
+    QObject::connect(&scan, &FolderScan::batchFound,
         [&](const std::vector<ScanDisk::ScanEntry>& batch) { found += batch.size(); });
-    QSignalSpy finished(&scan, &SubfolderScan::finished);
-    scan.start(PathCodec::decode(root), ScanDisk::PictureTypes::JpegOnly);
+    QSignalSpy finished(&scan, &FolderScan::finished);
+    scan.start(PathCodec::decode(root), ScanDisk::PictureTypes::JpegOnly, FolderScan::Reach::Subfolders);
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(found, 1000u);
     EXPECT_FALSE(scan.isRunning());
 
     found = 0;
-    scan.start(PathCodec::decode(root), ScanDisk::PictureTypes::JpegOnly);
+    scan.start(PathCodec::decode(root), ScanDisk::PictureTypes::JpegOnly, FolderScan::Reach::Subfolders);
     scan.cancel();
     QTest::qWait(200);
     EXPECT_EQ(found, 0u);
     EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(TreeFixture, AScanReachesTheFolderAloneOrEveryFolderBelow)
+{
+    file("a.jpg");
+    file("b.jpg");
+    folder("below");
+    file("below/c.jpg");
+    const struct {
+        FolderScan::Reach reach;
+        std::size_t found;
+    } cases[] = { { FolderScan::Reach::Folder, 2 }, { FolderScan::Reach::Subfolders, 3 } };
+    for (const auto& c : cases) {
+        FolderScan scan;
+        std::size_t found = 0;
+        QObject::connect(&scan, &FolderScan::batchFound,
+            [&](const std::vector<ScanDisk::ScanEntry>& batch) { found += batch.size(); });
+        QSignalSpy finished(&scan, &FolderScan::finished);
+        scan.start(PathCodec::decode(root), ScanDisk::PictureTypes::JpegOnly, c.reach);
+        EXPECT_TRUE(scan.isRunning());
+        EXPECT_EQ(found, 0u); // batches come through the event loop
+        ASSERT_TRUE(finished.wait(5000));
+        EXPECT_EQ(found, c.found);
+        EXPECT_FALSE(scan.isRunning());
+    }
 }
 
 TEST_F(TreeFixture, FoldersAreWalkedInNameOrderDepthFirst)

@@ -34,6 +34,7 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
     }
     FakePrompts prompts;
     SlideShowSettings settings;
+    PreferenceStore preferences; // holds the defaults: nothing is read or written
     settings.DisableEffects = QStringLiteral(",9,");
 
     struct Case {
@@ -43,7 +44,7 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
         QDialog::DialogCode result;
     };
     const Case cases[] = {
-        { "Options", [&] { return new OptionsDialog(settings, app.path(), app.path()); }, true,
+        { "Options", [&] { return new OptionsDialog(settings, preferences, app.path(), app.path()); }, true,
             QDialog::Rejected },
         { "Transition Effects", [&] { return new EffectsDialog(settings, app.path()); }, true,
             QDialog::Rejected },
@@ -79,8 +80,9 @@ TEST(DialogWindows, EveryLabelReadsItsOwnText)
     AppFolderFixture app;
     FakePrompts prompts; // the effects dialog says when its list of names is missing
     SlideShowSettings settings;
+    PreferenceStore preferences; // holds the defaults: nothing is read or written
     const std::function<QWidget*()> makers[] = {
-        [&] { return new OptionsDialog(settings, app.path(), app.path()); },
+        [&] { return new OptionsDialog(settings, preferences, app.path(), app.path()); },
         [&] { return new EffectsDialog(settings, app.path()); },
         [] { return new AboutDialog; },
     };

@@ -2,7 +2,7 @@
 #include "dialogs/optionsdialog.h"
 #include "dialogs/savenotice.h"
 #include "layoutcheck.h"
-#include "settings/preferences.h"
+#include "settings/preferencestore.h"
 #include "settings/settings.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
@@ -45,6 +45,7 @@ const QString ConfigHome = [] {
 struct OptionsRig {
     AppFolderFixture app;
     SlideShowSettings settings;
+    PreferenceStore preferences;
     QString appFolder = app.path();
     QString pictureFolder = app.path() + QStringLiteral("pictures/");
     FakePrompts prompts;
@@ -57,7 +58,8 @@ struct OptionsRig {
     }
     OptionsDialog& open()
     {
-        dialog = std::make_unique<OptionsDialog>(settings, appFolder, pictureFolder);
+        preferences.load();
+        dialog = std::make_unique<OptionsDialog>(settings, preferences, appFolder, pictureFolder);
         dialog->show();
         return *dialog;
     }
@@ -533,6 +535,7 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
 {
     AppFolderFixture app;
     SlideShowSettings settings;
+    PreferenceStore preferences;
     FakePrompts prompts;
     QWidget owner;
     for (const bool ok : { false, true, false }) {
@@ -550,7 +553,7 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
                 ->click();
         });
         const qint32 before = settings.ShowDelay;
-        EXPECT_EQ(ShowOptionsDialog(settings, app.path(), app.path(), &owner), ok);
+        EXPECT_EQ(ShowOptionsDialog(settings, preferences, app.path(), app.path(), &owner), ok);
         EXPECT_TRUE(modal);
         // Each opening starts from the record, not from the last dialog's controls.
         EXPECT_EQ(seenDelay, QString::number(before));
@@ -563,6 +566,7 @@ TEST(OptionsDialog, OpensOnThePageUsedLast)
 {
     AppFolderFixture app;
     SlideShowSettings settings;
+    PreferenceStore preferences;
     FakePrompts prompts;
     QWidget owner;
     struct Step {
@@ -584,7 +588,7 @@ TEST(OptionsDialog, OpensOnThePageUsedLast)
                     step.ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        ShowOptionsDialog(settings, app.path(), app.path(), &owner);
+        ShowOptionsDialog(settings, preferences, app.path(), app.path(), &owner);
         if (expected >= 0) {
             EXPECT_EQ(seen, expected);
         }
@@ -667,9 +671,10 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
 TEST(OptionsDialog, DesignedFontReachesEveryControlUnderTheSkin)
 {
     SlideShowSettings settings;
+    PreferenceStore preferences;
     QWidget owner;
     ApplySkin(&owner); // a skinned owner keeps a dialog's font from its children
-    OptionsDialog dialog(settings, QString(), QString(), &owner);
+    OptionsDialog dialog(settings, preferences, QString(), QString(), &owner);
     ApplySkin(&dialog);
     dialog.show();
     for (const char* name : { "delayLabel", "delayEdit", "stretchCheck", "colorRadio", "okButton", "tabs" }) {
@@ -728,6 +733,7 @@ TEST(OptionsDialog, PreferenceBoxesRoundTripThroughPreferences)
                 break;
             }
             EXPECT_EQ(Preferences::load(), expected);
+            EXPECT_EQ(rig.preferences.values(), expected); // the one copy the program holds
             // config.cfg keeps its own eleven lines and nothing of these.
             if (rig.saved()) {
                 EXPECT_EQ(rig.app.read(QStringLiteral("config.cfg")), SettingsFile::format(rig.settings));

@@ -1,11 +1,13 @@
 #include "base/pathcodec.h"
 #include "settings/preferences.h"
+#include "settings/preferencestore.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,4 +153,68 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
         c.expect(expected);
         EXPECT_EQ(Preferences::load(), expected) << c.name;
     }
+}
+
+TEST_F(PreferencesFixture, TheStoreWritesOnlyWhatChangedAndTellsOnce)
+{
+    writeFile("[show]\nshuffle=true\n");
+    PreferenceStore store;
+    QSignalSpy changed(&store, &PreferenceStore::changed);
+    store.load();
+    ASSERT_EQ(changed.count(), 1); // the defaults gave way to the file
+    EXPECT_TRUE(store.values().shuffle);
+
+    // Another program sets a key meanwhile; this one changes another.
+    QSettings other(Preferences::filePath(), QSettings::IniFormat);
+    other.setValue("browse/lastFolder", "/home/ann/elsewhere");
+    other.sync();
+    Preferences next = store.values();
+    next.caption = true;
+    next.sortColumn = 2;
+    next.sortAscending = false;
+    ASSERT_TRUE(store.set(next));
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.last().at(0).value<Preferences>(), next);
+    EXPECT_FALSE(changed.last().at(1).value<Preferences>().caption);
+    EXPECT_EQ(store.values(), next);
+
+    Preferences onDisk = next;
+    onDisk.lastFolder = "/home/ann/elsewhere"; // kept: this store did not change it
+    EXPECT_EQ(Preferences::load(), onDisk);
+
+    // The same values again: nothing to write, nothing to tell.
+    EXPECT_TRUE(store.set(next));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(PreferencesFixture, TheStoreReadsTheFileAgainOnlyWhenItChanged)
+{
+    writeFile("[show]\ncaption=true\n");
+    PreferenceStore store;
+    store.load();
+    QSignalSpy changed(&store, &PreferenceStore::changed);
+
+    store.reloadIfChanged();
+    EXPECT_EQ(changed.count(), 0);
+
+    // What the store wrote itself is no news to it.
+    Preferences next = store.values();
+    next.shuffle = true;
+    ASSERT_TRUE(store.set(next));
+    ASSERT_EQ(changed.count(), 1);
+    store.reloadIfChanged();
+    EXPECT_EQ(changed.count(), 1);
+
+    // Another Vantora writes the file: read again and told.
+    writeFile("[show]\ncaption=false\nincludeSubfolders=true\n");
+    store.reloadIfChanged();
+    ASSERT_EQ(changed.count(), 2);
+    Preferences expected;
+    expected.includeSubfolders = true;
+    EXPECT_EQ(store.values(), expected);
+
+    // A hostile file reads as the defaults, as at the start.
+    writeFile(QByteArray("\0\xff[[\n[show]\ncaption=banana\n", 27));
+    store.reloadIfChanged();
+    EXPECT_EQ(store.values(), Preferences {});
 }

@@ -25,29 +25,20 @@ using RuleFor = KeyRule (*)(int, Qt::KeyboardModifiers);
 
 // What a key does in a window carrying `reachable`: an action's shortcut
 // first, as Qt matches them (exact modifiers, the keypad flag aside), then
-// the window's key rule. Answers the action's name, "close", or "".
+// the window's key rule through the commands' table. Answers the action's
+// name, "close", or "".
 QString resolve(const QList<QAction*>& reachable, RuleFor rule, int key, Qt::KeyboardModifiers modifiers)
 {
     const QKeySequence pressed(QKeyCombination(modifiers & ~Qt::KeypadModifier, Qt::Key(key)));
     for (QAction* action : reachable)
         if (action->shortcuts().contains(pressed))
             return action->objectName();
-    switch (rule(key, modifiers)) {
-    case KeyRule::Close:
+    const KeyRule found = rule(key, modifiers);
+    if (found == KeyRule::Close)
         return QStringLiteral("close");
-    case KeyRule::Previous:
-        return QStringLiteral("previousAction");
-    case KeyRule::PauseResume:
-        return QStringLiteral("pauseResumeAction");
-    case KeyRule::StepBack:
-        return QStringLiteral("stepBackAction");
-    case KeyRule::StepOn:
-        return QStringLiteral("stepOnAction");
-    case KeyRule::Next:
-        return QStringLiteral("nextAction");
-    case KeyRule::None:
-        break;
-    }
+    for (const ShowActions::Command& command : ShowActions::commands())
+        if (found != KeyRule::None && command.keyRule == found)
+            return QString::fromLatin1(command.name);
     return QString();
 }
 
@@ -183,4 +174,55 @@ TEST(ShowKeys, WheelStepsPerWholeNotch)
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(pending, c.pendingAfter);
     }
+}
+
+TEST(ShowKeys, AKeyRuleTriggersItsCommandOrClosesTheWindow)
+{
+    ShowActions actions;
+    QWidget window;
+    window.show();
+    const struct {
+        KeyRule rule;
+        QAction* triggered; // nullptr: none
+        bool handled;
+    } cases[] = {
+        { KeyRule::Previous, actions.previousAction, true },
+        { KeyRule::Next, actions.nextAction, true },
+        { KeyRule::PauseResume, actions.pauseResumeAction, true },
+        { KeyRule::StepBack, actions.stepBackAction, true },
+        { KeyRule::StepOn, actions.stepOnAction, true },
+        { KeyRule::None, nullptr, false },
+    };
+    for (const auto& c : cases) {
+        QStringList fired;
+        for (QAction* action : actions.findChildren<QAction*>())
+            QObject::connect(
+                action, &QAction::triggered, &window, [&fired, action] { fired << action->objectName(); });
+        EXPECT_EQ(actions.handleKey(c.rule, &window), c.handled);
+        EXPECT_EQ(fired, c.triggered ? QStringList { c.triggered->objectName() } : QStringList {});
+        for (QAction* action : actions.findChildren<QAction*>())
+            QObject::disconnect(action, &QAction::triggered, &window, nullptr);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_TRUE(actions.handleKey(KeyRule::Close, &window));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(ShowKeys, EveryCommandHasItsOwnActionNameAndKeyRule)
+{
+    ShowActions actions;
+    QStringList names;
+    QList<KeyRule> rules;
+    for (const ShowActions::Command& command : ShowActions::commands()) {
+        QAction* action = actions.*command.action;
+        ASSERT_NE(action, nullptr) << command.name;
+        EXPECT_EQ(action->objectName(), QString::fromLatin1(command.name));
+        EXPECT_FALSE(names.contains(action->objectName())) << command.name;
+        names << action->objectName();
+        if (command.keyRule != KeyRule::None) {
+            EXPECT_FALSE(rules.contains(command.keyRule)) << command.name; // one command a rule
+            rules << command.keyRule;
+        }
+    }
+    EXPECT_EQ(names.size(), actions.findChildren<QAction*>().size());
 }

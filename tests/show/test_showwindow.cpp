@@ -50,6 +50,7 @@ struct HostLog {
     Preferences preferences;
     bool finding = false;
     std::function<void()> grown;
+    std::function<void()> preferencesChanged;
     int toldNothingReadable = 0;
 };
 
@@ -67,11 +68,21 @@ public:
     void selectPicture(int index) override { m_log.selections.push_back(index); }
     // A modal dialog stands in for the real ones, which live above the show.
     void openEffectsDialog(QWidget* over) override { QDialog(over).exec(); }
-    void openOptionsDialog(QWidget* over) override { QDialog(over).exec(); }
+    // Options tells of its change as the main window's preferences do.
+    void openOptionsDialog(QWidget* over) override
+    {
+        QDialog(over).exec();
+        if (m_log.preferencesChanged)
+            m_log.preferencesChanged();
+    }
     Preferences preferences() const override { return m_log.preferences; }
     void nothingReadable() override { ++m_log.toldNothingReadable; }
     bool stillFinding() const override { return m_log.finding; }
     void onListGrown(std::function<void()> grown) override { m_log.grown = std::move(grown); }
+    void onPreferencesChanged(std::function<void()> changed) override
+    {
+        m_log.preferencesChanged = std::move(changed);
+    }
 
 private:
     HostLog& m_log;
