@@ -1,6 +1,7 @@
 // The main window over a big folder: how long the window goes without
-// handling events while it lists 20,000 entries, and how much memory the
-// program holds once it has listed them and previews a 24-megapixel photo.
+// handling events while it lists 20,000 entries (read on a worker), and
+// how much memory the program holds once it has listed them and previews a
+// 24-megapixel photo.
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "catalogue/picturelistmodel.h"
@@ -100,6 +101,7 @@ void BM_PathChange(benchmark::State& state)
     QApplication::processEvents();
 
     double longestStall = 0;
+    double listing = 0;
     QElapsedTimer clock;
     qint64 lastTurn = 0;
     QTimer turn;
@@ -119,10 +121,13 @@ void BM_PathChange(benchmark::State& state)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         const qint64 end = clock.nsecsElapsed();
         longestStall = std::max(longestStall, double(end - lastTurn) / 1e6);
+        listing = std::max(listing, double(end) / 1e6);
         turn.stop();
     }
     state.counters["items"] = window.pictureCount();
     state.counters["longest_stall_ms"] = longestStall;
+    // The stall as a share of the whole listing: 1 when the window waits for all of it.
+    state.counters["stall_of_listing"] = longestStall / listing;
 }
 BENCHMARK(BM_PathChange)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
