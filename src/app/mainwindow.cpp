@@ -185,6 +185,8 @@ void MainWindow::tellNoPictures()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_scan->cancel(); // a folder still being read is not wanted any more
+    m_listingBatches.clear();
+    m_listingFeed->stop();
     m_watch->stop();
     saveRemembered();
     m_folderTree->closeTree();

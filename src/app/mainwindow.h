@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 struct AppState;
@@ -34,6 +35,7 @@ class QDropEvent;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QTimer;
 class QTreeView;
 
 class FolderTree;
@@ -172,7 +174,11 @@ private:
     void followFolderChanges(const ScanDisk::FolderChanges& changes);
     void saveRemembered() const;
 
+    // The listing's steps: a batch found, one batch added to the list, the
+    // folder read to its end, the list whole.
     void listingBatchFound(const std::vector<ScanDisk::ScanEntry>& batch);
+    void addListingBatch();
+    void listingScanned();
     void listingFinished();
     void onCurrentRowChanged(const QModelIndex& current);
     void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
@@ -232,6 +238,9 @@ private:
     QString m_previewPath; // the picture the pane and the status bar speak of
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
     FolderScan* m_scan = nullptr; // reads the listed folder off the UI thread
+    std::deque<std::vector<ScanDisk::ScanEntry>> m_listingBatches; // found, not yet in the list
+    QTimer* m_listingFeed = nullptr; // adds them, one a turn
+    bool m_listingScanned = false; // the folder has been read to its end
     std::uint64_t m_listing = 0; // counts folder listings
     bool m_scanning = false;
     int m_clickChangedRow = -1; // the row a mouse press just made current

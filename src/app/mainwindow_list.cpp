@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -68,7 +69,12 @@ void MainWindow::createList()
     m_list->setIcon(m_listIcon);
     m_scan = new FolderScan(this);
     connect(m_scan, &FolderScan::batchFound, this, &MainWindow::listingBatchFound);
-    connect(m_scan, &FolderScan::finished, this, &MainWindow::listingFinished);
+    connect(m_scan, &FolderScan::finished, this, &MainWindow::listingScanned);
+    // One batch a turn of the event loop: batches that arrive together
+    // would otherwise be added in one go, and the window would wait for all.
+    m_listingFeed = new QTimer(this);
+    m_listingFeed->setInterval(0);
+    connect(m_listingFeed, &QTimer::timeout, this, &MainWindow::addListingBatch);
     m_preview = new PreviewLoader(this);
     connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
     connect(m_preview, &PreviewLoader::thumbnailLoaded, this, &MainWindow::onPreviewThumbnail);
@@ -225,6 +231,9 @@ void MainWindow::listFolder()
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
     m_list->clear();
+    m_listingBatches.clear();
+    m_listingFeed->stop();
+    m_listingScanned = false;
     startShowAction->setEnabled(false); // no show over a half-filled list
 
     // The folder is read on a worker and its batches fill the list as they
@@ -235,7 +244,28 @@ void MainWindow::listFolder()
 
 void MainWindow::listingBatchFound(const std::vector<ScanDisk::ScanEntry>& batch)
 {
-    m_list->appendEntries(batch);
+    m_listingBatches.push_back(batch);
+    m_listingFeed->start();
+}
+
+void MainWindow::addListingBatch()
+{
+    if (!m_listingBatches.empty()) {
+        m_list->appendEntries(m_listingBatches.front());
+        m_listingBatches.pop_front();
+    }
+    if (!m_listingBatches.empty())
+        return;
+    m_listingFeed->stop();
+    if (m_listingScanned)
+        listingFinished();
+}
+
+void MainWindow::listingScanned()
+{
+    m_listingScanned = true;
+    if (m_listingBatches.empty())
+        listingFinished();
 }
 
 void MainWindow::listingFinished()
