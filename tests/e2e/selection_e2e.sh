@@ -57,7 +57,8 @@ wait_for 10 selected magenta.jpg || fail "the first Down arrow did not select th
 # 2. The selected picture goes from the disk: the next one is selected.
 rm "$photos/magenta.jpg"
 wait_for 20 selected yellow.jpg || fail "deleting magenta.jpg did not select the next picture, yellow.jpg"
-listed magenta.jpg && fail "magenta.jpg is still listed"
+unlisted() { screen_text && ! listed "$1"; }
+wait_for 10 unlisted magenta.jpg || fail "magenta.jpg is still listed"
 
 # 3. A show from yellow.jpg: it shows yellow, passes over zz-broken.jpg and
 # ends by itself, with yellow.jpg selected and the keys in the list.
