@@ -5,8 +5,8 @@
 #include "catalogue/scandisk.h"
 #include "catalogue/subfolderscan.h"
 #include "picture/picturedecoder.h"
+#include "picture/picturesupply.h"
 #include "picture/preview.h"
-#include "picture/previewloader.h"
 #include "support/formatfixtures.h"
 #include "support/jpegfixtures.h"
 #include "widgets/previewpane.h"
@@ -319,23 +319,25 @@ void BM_PreviewFirstPaint(benchmark::State& state)
     const QString path = photoWithThumbnail();
     PreviewPane pane(nullptr);
     pane.resize(PaneSize);
-    PreviewLoader loader;
+    PictureSupply supply;
     QEventLoop loop;
     bool firstShown = false;
-    QObject::connect(
-        &loader, &PreviewLoader::thumbnailLoaded, [&](const QString&, const Preview::PreviewPicture& p) {
-            const QRectF fit = Preview::PreviewFit(QSizeF(p.fullSize), QSizeF(pane.contentsRect().size()));
-            pane.draw(p.image, fit.toRect());
+    QObject::connect(&supply, &PictureSupply::thumbnailReady,
+        [&](const PictureRequest&, const QImage& image, QSize fullSize) {
+            const QRectF fit = Preview::PreviewFit(QSizeF(fullSize), QSizeF(pane.contentsRect().size()));
+            pane.draw(image, fit.toRect());
             firstShown = true;
             loop.quit();
         });
-    QObject::connect(&loader, &PreviewLoader::loaded, &loop, &QEventLoop::quit);
+    QObject::connect(&supply, &PictureSupply::finished, &loop, &QEventLoop::quit);
     for (auto _ : state) {
         firstShown = false;
-        loader.load(path, PaneSize, true);
+        // A selection reads its picture afresh.
+        supply.keep({});
+        supply.request(PictureRequest::preview(path, PaneSize));
         loop.exec();
         state.PauseTiming();
-        while (loader.pending())
+        while (supply.busy())
             loop.exec();
         state.ResumeTiming();
     }

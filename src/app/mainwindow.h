@@ -2,6 +2,7 @@
 
 #include "catalogue/listsort.h"
 #include "catalogue/scandisk.h"
+#include "picture/picturesupply.h"
 
 #include <QIcon>
 #include <QImage>
@@ -21,11 +22,6 @@ class FolderWatch;
 class PaneSplitter;
 class PictureButton;
 class PictureListModel;
-class PreviewLoader;
-namespace Preview
-{
-struct PreviewPicture;
-}
 class PreviewPane;
 class SubfolderShowList;
 class TileStrip;
@@ -181,8 +177,10 @@ private:
     void listingScanned();
     void listingFinished();
     void onCurrentRowChanged(const QModelIndex& current);
-    void onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture);
-    void onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail);
+    void readPreview(const QString& path, QSize size);
+    bool previewReading() const;
+    void onPreviewLoaded(const PictureRequest& request);
+    void onPreviewThumbnail(const PictureRequest& request, const QImage& thumbnail, QSize fullSize);
     QSize screenSize() const;
     QSize previewDecodeSize() const;
     void reloadPreviewIfTooSmall();
@@ -223,7 +221,8 @@ private:
     QSize m_previewDecodeSize; // what the held picture (or the one on its way) was decoded for
     bool m_previewRereading = false; // the read on its way is of a picture already shown
     PictureListModel* m_list = nullptr;
-    PreviewLoader* m_preview = nullptr;
+    PictureSupply* m_preview = nullptr; // reads the selected picture for the pane
+    PictureRequest m_previewRequest; // the latest read asked of it
     ListSort::SortState m_sort; // once the user has sorted, it sticks across listings
     FolderWatch* m_watch = nullptr; // follows the listed folder on disk
     QByteArray m_rememberedSplitters; // put back when the panes are first placed

@@ -9,8 +9,8 @@
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
+#include "picture/picturesupply.h"
 #include "picture/preview.h"
-#include "picture/previewloader.h"
 #include "widgets/panesplitter.h"
 #include "widgets/previewpane.h"
 
@@ -75,9 +75,9 @@ void MainWindow::createList()
     m_listingFeed = new QTimer(this);
     m_listingFeed->setInterval(0);
     connect(m_listingFeed, &QTimer::timeout, this, &MainWindow::addListingBatch);
-    m_preview = new PreviewLoader(this);
-    connect(m_preview, &PreviewLoader::loaded, this, &MainWindow::onPreviewLoaded);
-    connect(m_preview, &PreviewLoader::thumbnailLoaded, this, &MainWindow::onPreviewThumbnail);
+    m_preview = new PictureSupply(this);
+    connect(m_preview, &PictureSupply::finished, this, &MainWindow::onPreviewLoaded);
+    connect(m_preview, &PictureSupply::thumbnailReady, this, &MainWindow::onPreviewThumbnail);
 
     // Report view: one row per picture, with columns.
     pictureView->setModel(m_list);
@@ -219,7 +219,7 @@ void MainWindow::listFolder()
         return;
 
     ++m_listing;
-    m_preview->cancel(); // a picture of the old listing is no longer wanted
+    m_preview->keep({}); // a picture of the old listing is no longer wanted
     m_previewRereading = false;
     setCursor(Qt::WaitCursor);
     m_watch->stop(); // watched again once listed
@@ -351,7 +351,16 @@ void MainWindow::previewSelection()
         previewPane->showFailure(loading);
         previewPane->setAccessibleDescription(loading);
     }
-    m_preview->load(item.path, m_previewDecodeSize, true);
+    readPreview(item.path, m_previewDecodeSize);
+}
+
+void MainWindow::readPreview(const QString& path, QSize size)
+{
+    // Read afresh even when it is the picture read last: its outcome is
+    // reported again. Whatever was on its way before is abandoned.
+    m_previewRequest = PictureRequest::preview(path, size);
+    m_preview->keep({});
+    m_preview->request(m_previewRequest);
 }
 
 QSize MainWindow::previewDecodeSize() const
@@ -376,47 +385,53 @@ void MainWindow::reloadPreviewIfTooSmall()
         return;
     m_previewDecodeSize = wanted;
     // While the first read is still on its way, this one takes its place.
-    m_previewRereading = !m_preview->pending() || m_previewRereading;
-    m_preview->load(m_list->item(current.row()).path, wanted);
+    m_previewRereading = !previewReading() || m_previewRereading;
+    readPreview(m_list->item(current.row()).path, wanted);
 }
 
-void MainWindow::onPreviewThumbnail(const QString& tag, const Preview::PreviewPicture& thumbnail)
+void MainWindow::onPreviewThumbnail(const PictureRequest& request, const QImage& thumbnail, QSize fullSize)
 {
+    // A picture read again for a larger pane shows already.
+    if (m_previewRereading || !request.samePicture(m_previewRequest))
+        return;
     const QModelIndex current = pictureView->currentIndex();
-    if (!current.isValid() || m_list->item(current.row()).path != tag)
+    if (!current.isValid() || m_list->item(current.row()).path != request.path)
         return;
     // Drawn in the place of the picture, which replaces it when read.
-    m_heldPicture = thumbnail.image;
-    m_heldPictureSize = thumbnail.fullSize;
+    m_heldPicture = thumbnail;
+    m_heldPictureSize = fullSize;
     drawPreview();
 }
 
-void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPicture& picture)
+void MainWindow::onPreviewLoaded(const PictureRequest& request)
 {
-    m_previewRereading = false; // only the latest read is reported
+    const PictureSupply::Entry* picture = m_preview->find(request);
+    if (!picture || !request.samePicture(m_previewRequest))
+        return; // only the latest read is reported
+    m_previewRereading = false;
     const QModelIndex current = pictureView->currentIndex();
-    if (!current.isValid() || m_list->item(current.row()).path != tag)
+    if (!current.isValid() || m_list->item(current.row()).path != request.path)
         return;
     const PictureItem& item = m_list->item(current.row());
     setStatus(1, item.name);
-    if (!picture.ok()) {
+    if (picture->state != PictureSupply::State::Ready) {
         // No picture stands for one that cannot be shown: the pane says why.
         setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
         // The show still starts here: at the next picture that can be read.
         startShowAction->setEnabled(true);
         m_heldPicture = QImage();
         m_heldPictureSize = QSize();
-        const QString failure = picture.error.isEmpty()
+        const QString failure = picture->error.isEmpty()
             ? QStringLiteral("Cannot show this picture.")
-            : QStringLiteral("Cannot show this picture: %1").arg(picture.error);
+            : QStringLiteral("Cannot show this picture: %1").arg(picture->error);
         previewPane->showFailure(failure);
         previewPane->setAccessibleDescription(failure);
         if (std::exchange(m_showWhenRead, false))
             startShow();
         return;
     }
-    m_heldPicture = picture.image;
-    m_heldPictureSize = picture.fullSize;
+    m_heldPicture = picture->image;
+    m_heldPictureSize = picture->fullSize;
     startShowAction->setEnabled(true);
     setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize));
     // A screen reader hears which picture the pane shows.
@@ -432,7 +447,14 @@ void MainWindow::onPreviewLoaded(const QString& tag, const Preview::PreviewPictu
 bool MainWindow::previewPending() const
 {
     // A picture read again for a larger pane is known to be good already.
-    return m_preview->pending() && !m_previewRereading;
+    return previewReading() && !m_previewRereading;
+}
+
+bool MainWindow::previewReading() const
+{
+    const PictureSupply::Entry* entry = m_preview->find(m_previewRequest);
+    return entry
+        && (entry->state == PictureSupply::State::Queued || entry->state == PictureSupply::State::Decoding);
 }
 
 void MainWindow::drawPreview()

@@ -1,7 +1,6 @@
 #include "picture/decodebudget.h"
 #include "picture/picturefile.h"
-#include "picture/pictureloader.h"
-#include "picture/previewloader.h"
+#include "picture/picturesupply.h"
 
 #include "picturefixtures.h"
 #include "support/formatfixtures.h"
@@ -62,19 +61,20 @@ class Abandoning : public PictureFolder
 {
 };
 
-// The loaders' decodes wait for a budget held elsewhere; ending the loaders
-// must not wait for them, and their decodes give up.
-TEST_F(Abandoning, LoadersEndAtOnceWhileTheirDecodesRun)
+// The supplies' decodes wait for a budget held elsewhere; ending the
+// supplies must not wait for them, and their decodes give up.
+TEST_F(Abandoning, SuppliesEndAtOnceWhileTheirDecodesRun)
 {
     const QString path = write("p.jpg", jpeg(64, 48));
     auto held = std::make_unique<DecodeBudget::Share>(DecodeBudget::take(DecodeBudget::Bytes));
     ASSERT_TRUE(held->granted());
     {
-        auto show = std::make_unique<PictureLoader>();
-        auto preview = std::make_unique<PreviewLoader>();
-        show->prefetch({ path, { 100, 100 }, {} });
-        show->load({ path + "x", { 100, 100 }, {} });
-        preview->load(path, { 100, 100 });
+        auto show = std::make_unique<PictureSupply>();
+        auto preview = std::make_unique<PictureSupply>();
+        show->request(PictureRequest::show(path, { 100, 100 }, {}, 1));
+        show->request(PictureRequest::show(path + "x", { 100, 100 }, {}, 0));
+        show->request(PictureRequest::background(path, { 100, 100 }, Scene::BackTiled));
+        preview->request(PictureRequest::preview(path, { 100, 100 }));
         QTest::qWait(50);
         QElapsedTimer clock;
         clock.start();
@@ -95,10 +95,10 @@ TEST_F(Abandoning, TheProcessEndsWhileADecodeRuns)
     EXPECT_EXIT(
         {
             const DecodeBudget::Share held = DecodeBudget::take(DecodeBudget::Bytes);
-            PictureLoader loader;
-            loader.load({ path, { 100, 100 }, {} });
+            PictureSupply supply;
+            supply.request(PictureRequest::show(path, { 100, 100 }, {}, 0));
             QTest::qWait(50);
-            std::exit(loader.pending() ? 3 : 4);
+            std::exit(supply.busy() ? 3 : 4);
         },
         ::testing::ExitedWithCode(3), "");
 }

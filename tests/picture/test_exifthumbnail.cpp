@@ -1,6 +1,6 @@
 #include "picture/exifthumbnail.h"
+#include "picture/picturesupply.h"
 #include "picture/preview.h"
-#include "picture/previewloader.h"
 
 #include "picturefixtures.h"
 #include "support/formatfixtures.h"
@@ -108,57 +108,62 @@ TEST_F(Thumbnails, ThePreviewShowsTheThumbnailFirstThenThePicture)
     const QString without = write("plain.jpg", jpeg(1600, 1200));
     const QString broken
         = write("broken.jpg", testsupport::withExifThumbnail(jpeg(1600, 1200), thumb.left(2) + "xxxxxxxx"));
+    // The pane's size in device pixels bounds the decode; only a preview
+    // shows the thumbnail first.
+    const QSize pane(300, 300);
+    PictureRequest notPreview = PictureRequest::preview(withThumb, pane);
+    notPreview.purpose = PictureRequest::Purpose::Demonstration;
     struct Case {
-        QString path;
-        bool thumbnailFirst;
+        PictureRequest request;
         bool thumbnailShown;
     } cases[] = {
-        { withThumb, true, true },
-        { withThumb, false, false },
-        { without, true, false },
-        { broken, true, false },
+        { PictureRequest::preview(withThumb, pane), true },
+        { notPreview, false },
+        { PictureRequest::preview(without, pane), false },
+        { PictureRequest::preview(broken, pane), false },
     };
-    PreviewLoader loader;
+    PictureSupply supply;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString() + (c.thumbnailFirst ? " with thumbnail" : ""));
+        SCOPED_TRACE(c.request.path.toStdString() + (c.thumbnailShown ? " with thumbnail" : ""));
         QStringList order;
         QSize thumbnailSize, thumbnailFull;
         QSize decodedSize;
-        const auto onThumbnail = QObject::connect(&loader, &PreviewLoader::thumbnailLoaded,
-            [&](const QString& tag, const Preview::PreviewPicture& p) {
-                order << "thumbnail " + tag;
-                thumbnailSize = p.image.size();
-                thumbnailFull = p.fullSize;
+        const auto onThumbnail = QObject::connect(&supply, &PictureSupply::thumbnailReady,
+            [&](const PictureRequest& r, const QImage& thumbnail, QSize fullSize) {
+                order << "thumbnail " + r.path;
+                thumbnailSize = thumbnail.size();
+                thumbnailFull = fullSize;
             });
-        const auto onLoaded = QObject::connect(
-            &loader, &PreviewLoader::loaded, [&](const QString& tag, const Preview::PreviewPicture& p) {
-                order << "picture " + tag;
-                decodedSize = p.image.size();
-            });
-        // The pane's size in device pixels bounds the decode.
-        loader.load(c.path, QSize(300, 300), c.thumbnailFirst);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
+        const auto onFinished
+            = QObject::connect(&supply, &PictureSupply::finished, [&](const PictureRequest& r) {
+                  order << "picture " + r.path;
+                  decodedSize = supply.find(r)->image.size();
+              });
+        supply.request(c.request);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !supply.busy(); }, 5000));
         QObject::disconnect(onThumbnail);
-        QObject::disconnect(onLoaded);
+        QObject::disconnect(onFinished);
         QStringList expected;
         if (c.thumbnailShown)
-            expected << "thumbnail " + c.path;
-        expected << "picture " + c.path;
+            expected << "thumbnail " + c.request.path;
+        expected << "picture " + c.request.path;
         EXPECT_EQ(order, expected);
         if (c.thumbnailShown) {
             EXPECT_EQ(thumbnailSize, QSize(48, 64)); // turned upright
             EXPECT_EQ(thumbnailFull, QSize(1200, 1600));
         }
-        EXPECT_EQ(decodedSize, c.path == withThumb ? QSize(225, 300) : QSize(300, 225));
+        EXPECT_EQ(decodedSize, c.request.path == withThumb ? QSize(225, 300) : QSize(300, 225));
     }
 
     // A thumbnail never shows for a selection that has moved on.
     QStringList thumbnails;
-    QObject::connect(&loader, &PreviewLoader::thumbnailLoaded,
-        [&](const QString& tag, const Preview::PreviewPicture&) { thumbnails << tag; });
-    loader.load(withThumb, QSize(300, 300), true);
-    loader.load(without, QSize(300, 300), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
+    QObject::connect(&supply, &PictureSupply::thumbnailReady,
+        [&](const PictureRequest& r, const QImage&, QSize) { thumbnails << r.path; });
+    supply.keep({});
+    supply.request(PictureRequest::preview(withThumb, pane));
+    supply.keep({ PictureRequest::preview(without, pane) });
+    supply.request(PictureRequest::preview(without, pane));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !supply.busy(); }, 5000));
     QTest::qWait(50);
     EXPECT_TRUE(thumbnails.isEmpty()) << thumbnails.join(' ').toStdString();
 }

@@ -1,6 +1,5 @@
 #include "picture/picturefile.h"
-#include "picture/pictureloader.h"
-#include "picture/previewloader.h"
+#include "picture/picturesupply.h"
 
 #include "picturefixtures.h"
 #include "support/jpegfixtures.h"
@@ -109,28 +108,28 @@ TEST_F(PicturePipeline, JudgesEachFileFromItsHeader)
 TEST_F(PicturePipeline, ThePreviewAndTheShowGiveTheSameVerdict)
 {
     const QSize screen(1920, 1080);
-    PreviewLoader preview;
-    PictureLoader show;
+    PictureSupply supply;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
-        QSignalSpy previewed(&preview, &PreviewLoader::loaded);
-        preview.load(c.path, screen);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !previewed.isEmpty(); }, 5000));
-        const auto picture = previewed.first().at(1).value<Preview::PreviewPicture>();
-
-        show.clear();
-        if (show.load({ c.path, screen, {} })) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !show.pending(); }, 5000));
-        }
-        const QString showError = show.errorString();
-        EXPECT_EQ(picture.error, c.error);
-        EXPECT_EQ(showError, c.error);
-        EXPECT_EQ(picture.ok(), c.error.isEmpty());
-        EXPECT_EQ(show.picture().isNull(), !c.error.isEmpty());
+        const PictureRequest preview = PictureRequest::preview(c.path, screen);
+        const PictureRequest show = PictureRequest::show(c.path, screen, {}, 0);
+        supply.keep({});
+        supply.request(preview);
+        supply.request(show);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !supply.busy(); }, 5000));
+        const PictureSupply::Entry* previewed = supply.find(preview);
+        const PictureSupply::Entry* shown = supply.find(show);
+        ASSERT_TRUE(previewed && shown);
+        EXPECT_EQ(previewed->error, c.error);
+        EXPECT_EQ(shown->error, c.error);
+        const PictureSupply::State expected
+            = c.error.isEmpty() ? PictureSupply::State::Ready : PictureSupply::State::Failed;
+        EXPECT_EQ(previewed->state, expected);
+        EXPECT_EQ(shown->state, expected);
         if (c.error.isEmpty()) {
-            EXPECT_EQ(picture.fullSize, c.size);
-            EXPECT_EQ(picture.image.size(), c.size);
-            EXPECT_EQ(show.picture().size(), c.size);
+            EXPECT_EQ(previewed->fullSize, c.size);
+            EXPECT_EQ(previewed->image.size(), c.size);
+            EXPECT_EQ(shown->image.size(), c.size);
         }
     }
 }

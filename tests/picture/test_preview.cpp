@@ -1,18 +1,13 @@
 #include "picture/jpegcheck.h"
 #include "picture/preview.h"
-#include "picture/previewloader.h"
 
 #include "picturefixtures.h"
 #include "support/jpegfixtures.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <condition_variable>
-#include <mutex>
 
 using Preview::loadPreviewPicture;
 using Preview::PreviewFit;
@@ -150,146 +145,4 @@ TEST(JpegCheck, StopsAtAFloodOfSegmentsAnywhere)
     tail.insert(tail.size() - 2, withCommentFlood(QByteArray(), JpegCheck::MaxSegments + 1));
     EXPECT_FALSE(shape(tail).complete);
     EXPECT_TRUE(shape(tail).segmentFlood);
-}
-
-TEST_F(PreviewLoad, OnlyTheLatestRequestIsReportedOffTheUiThread)
-{
-    const QString first = write("first.jpg", jpeg(4000, 3000, 60));
-    const QString second = write("second.jpg", jpeg(40, 30));
-    PreviewLoader loader;
-    QStringList reported;
-    QSize reportedSize;
-    QObject::connect(
-        &loader, &PreviewLoader::loaded, [&](const QString& tag, const Preview::PreviewPicture& p) {
-            reported << tag;
-            reportedSize = p.fullSize;
-        });
-
-    loader.load(first, QSize(1920, 1080));
-    loader.load(second, QSize(1920, 1080)); // the selection moved on
-    EXPECT_TRUE(loader.pending());
-    for (int i = 0; i < 1000 && loader.pending(); ++i)
-        QTest::qWait(5);
-    QTest::qWait(50); // a superseded result would arrive by now
-    EXPECT_EQ(reported, QStringList { second });
-    EXPECT_EQ(reportedSize, QSize(40, 30));
-
-    loader.load(first, QSize(1920, 1080));
-    loader.cancel(); // a new listing: nothing of the old one is reported
-    EXPECT_FALSE(loader.pending());
-    QTest::qWait(300);
-    EXPECT_EQ(reported, QStringList { second });
-}
-
-namespace
-{
-
-// Decodes for a PreviewLoader that hold every file named "slow" until the
-// gate opens, paying no heed to being abandoned, as Qt's readers and
-// libheif do; each decode's file and whether it was abandoned by its end
-// are noted. The gate opens when it goes and waits for them, so no thread
-// is left holding it.
-class Gate
-{
-public:
-    ~Gate()
-    {
-        open();
-        std::unique_lock lock(m_mutex);
-        m_opened.wait(lock, [this] { return m_running == 0; });
-    }
-    void open()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_opened.notify_all();
-    }
-    PreviewLoader::Decode decode()
-    {
-        return [this](const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned) {
-            {
-                std::unique_lock lock(m_mutex);
-                m_peak = std::max(m_peak, ++m_running);
-                if (tag.contains("slow"))
-                    m_opened.wait(lock, [this] { return m_open; });
-            }
-            Preview::PreviewPicture picture = loadPreviewPicture(tag, maxSize, abandoned);
-            std::lock_guard lock(m_mutex);
-            --m_running;
-            m_decoded << QFileInfo(tag).fileName() + (abandoned->load() ? " abandoned" : "");
-            m_opened.notify_all();
-            return picture;
-        };
-    }
-    QStringList decoded()
-    {
-        std::lock_guard lock(m_mutex);
-        QStringList sorted = m_decoded;
-        sorted.sort();
-        return sorted;
-    }
-    int running()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_running;
-    }
-    int peak()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_peak;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_opened;
-    bool m_open = false;
-    int m_running = 0;
-    int m_peak = 0;
-    QStringList m_decoded;
-};
-
-} // namespace
-
-// A selection's preview never waits for the one before: a decode that
-// cannot stop is abandoned and left to run on its thread while the next
-// starts on another, and only the latest is reported. Two that cannot stop
-// are as many as run at once: the latest request then waits for one of
-// them, and a request it replaced never starts.
-TEST_F(PreviewLoad, ADecodeThatCannotStopHoldsUpNoLaterSelection)
-{
-    const QString slow = write("slow.jpg", jpeg(40, 30));
-    const QString slower = write("slower.jpg", jpeg(40, 30));
-    const QString skipped = write("skipped.jpg", jpeg(40, 30));
-    const QString quick = write("quick.jpg", jpeg(30, 40));
-    Gate gate;
-    PreviewLoader loader(gate.decode());
-    QStringList reported;
-    QObject::connect(
-        &loader, &PreviewLoader::loaded, [&](const QString& tag, const Preview::PreviewPicture& p) {
-            reported << QFileInfo(tag).fileName() + (p.ok() ? "" : " " + p.error);
-        });
-
-    loader.load(slow, QSize(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.running() == 1; }, 5000));
-    loader.load(quick, QSize(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending(); }, 5000));
-    EXPECT_EQ(reported, QStringList { "quick.jpg" });
-    EXPECT_EQ(loader.running(), 1); // the slow one, still held
-
-    loader.load(slower, QSize(100, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.running() == 2; }, 5000));
-    loader.load(skipped, QSize(100, 100)); // both threads are taken: it waits
-    loader.load(quick, QSize(100, 100)); // and is replaced, unstarted
-    EXPECT_EQ(loader.running(), PreviewLoader::MaxRunning);
-    EXPECT_TRUE(loader.pending());
-    gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.pending() && loader.running() == 0; }, 5000));
-    EXPECT_EQ(reported, (QStringList { "quick.jpg", "quick.jpg" }));
-    // Each superseded decode was told so (our JPEG decoder stops between
-    // rows when it is); the skipped file was never read.
-    EXPECT_EQ(gate.decoded(),
-        (QStringList { "quick.jpg", "quick.jpg", "slow.jpg abandoned", "slower.jpg abandoned" }));
-    EXPECT_LE(gate.peak(), PreviewLoader::MaxRunning);
 }

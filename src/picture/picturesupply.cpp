@@ -1,0 +1,320 @@
+#include "picture/picturesupply.h"
+
+#include "picture/preview.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace
+{
+
+// The preview's own threads, apart from the show's (DecodeBudget::threads):
+// a decode the preview set aside never holds up the show, nor the other
+// way round. Never destroyed, so nothing waits for an abandoned decode at
+// exit.
+QThreadPool& previewThreads()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(PictureSupply::PreviewThreads);
+        return p;
+    }();
+    return *pool;
+}
+
+QThreadPool& threadsFor(const PictureRequest& request)
+{
+    return request.purpose == PictureRequest::Purpose::Preview ? previewThreads() : DecodeBudget::threads();
+}
+
+// What a decode task reports: the camera's thumbnail first, for a preview,
+// then the picture.
+struct Delivery {
+    PictureDecoder::Decoded decoded;
+    bool thumbnail = false;
+};
+
+} // namespace
+
+PictureRequest PictureRequest::preview(const QString& path, QSize bounds)
+{
+    PictureRequest r;
+    r.path = path;
+    r.purpose = Purpose::Preview;
+    r.size = bounds;
+    r.fit = Fit::Within;
+    return r;
+}
+
+PictureRequest PictureRequest::show(
+    const QString& path, QSize area, const Scene::Placement& placement, int priority)
+{
+    PictureRequest r;
+    r.path = path;
+    r.purpose = Purpose::Show;
+    r.size = area;
+    r.fit = Fit::Placed;
+    r.placement = placement;
+    r.priority = priority;
+    return r;
+}
+
+PictureRequest PictureRequest::background(const QString& path, QSize area, int style)
+{
+    PictureRequest r;
+    r.path = path;
+    r.purpose = Purpose::Background;
+    r.size = area;
+    r.fit = Fit::Background;
+    r.backgroundStyle = style;
+    return r;
+}
+
+PictureRequest PictureRequest::demonstration(
+    const QString& path, QSize area, const Scene::Placement& placement)
+{
+    PictureRequest r = show(path, area, placement, 0);
+    r.purpose = Purpose::Demonstration;
+    return r;
+}
+
+bool PictureRequest::samePicture(const PictureRequest& other) const
+{
+    if (path != other.path || purpose != other.purpose || size != other.size || fit != other.fit)
+        return false;
+    switch (fit) {
+    case Fit::Within:
+        return true;
+    case Fit::Placed:
+        return placement.stretch == other.placement.stretch
+            && placement.keepAspect == other.placement.keepAspect
+            && placement.center == other.placement.center;
+    case Fit::Background:
+        return backgroundStyle == other.backgroundStyle;
+    }
+    return false;
+}
+
+qint64 PictureRequest::boundBytes() const
+{
+    return qint64(qMax(0, size.width())) * qMax(0, size.height()) * 4;
+}
+
+struct PictureSupply::Slot {
+    Entry entry;
+    quint64 serial = 0;
+    std::shared_ptr<std::atomic<bool>> abandoned;
+};
+
+PictureDecoder::Decoded PictureSupply::decode(
+    const PictureRequest& r, const DecodeBudget::Abandoned& abandoned)
+{
+    switch (r.fit) {
+    case PictureRequest::Fit::Within:
+        return PictureDecoder::decodeToFit(r.path, r.size, abandoned);
+    case PictureRequest::Fit::Placed:
+        return PictureDecoder::decode(r.path, r.size, r.placement, abandoned);
+    case PictureRequest::Fit::Background:
+        return PictureDecoder::decodeBackground(r.path, r.size, r.backgroundStyle, abandoned);
+    }
+    return { {}, {}, QStringLiteral("Not a picture") };
+}
+
+PictureSupply::PictureSupply(QObject* parent)
+    : PictureSupply(Decode(&PictureSupply::decode), parent)
+{
+}
+
+PictureSupply::PictureSupply(Decode decode, QObject* parent)
+    : QObject(parent)
+    , m_decode(std::move(decode))
+{
+}
+
+PictureSupply::~PictureSupply()
+{
+    // The watchers go with this object, so nothing is reported any more.
+    keep({});
+}
+
+PictureSupply::Slot* PictureSupply::slotOf(const PictureRequest& request) const
+{
+    for (const auto& slot : m_slots) {
+        if (slot->entry.request.samePicture(request))
+            return slot.get();
+    }
+    return nullptr;
+}
+
+const PictureSupply::Entry* PictureSupply::find(const PictureRequest& request) const
+{
+    const Slot* slot = slotOf(request);
+    return slot ? &slot->entry : nullptr;
+}
+
+void PictureSupply::request(const PictureRequest& request)
+{
+    if (Slot* slot = slotOf(request)) {
+        slot->entry.request.priority = request.priority;
+    } else {
+        auto added = std::make_unique<Slot>();
+        added->entry.request = request;
+        added->serial = m_nextSerial++;
+        added->abandoned = std::make_shared<std::atomic<bool>>(false);
+        m_slots.push_back(std::move(added));
+    }
+    startQueued();
+}
+
+void PictureSupply::keep(const QList<PictureRequest>& wanted)
+{
+    std::erase_if(m_slots, [&wanted](const std::unique_ptr<Slot>& slot) {
+        const bool kept = std::any_of(wanted.begin(), wanted.end(),
+            [&slot](const PictureRequest& r) { return slot->entry.request.samePicture(r); });
+        if (!kept)
+            slot->abandoned->store(true);
+        return !kept;
+    });
+}
+
+bool PictureSupply::fits(const QList<PictureRequest>& wanted) const
+{
+    qint64 bytes = 0;
+    for (const PictureRequest& r : wanted) {
+        const Entry* entry = find(r);
+        bytes += entry && entry->state == State::Ready ? entry->image.sizeInBytes() : r.boundBytes();
+    }
+    return bytes <= HeldBytes;
+}
+
+qint64 PictureSupply::heldBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& slot : m_slots)
+        bytes += slot->entry.image.sizeInBytes();
+    return bytes;
+}
+
+bool PictureSupply::busy() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const std::unique_ptr<Slot>& slot) {
+        return slot->entry.state == State::Queued || slot->entry.state == State::Decoding;
+    });
+}
+
+int PictureSupply::running() const
+{
+    int count = 0;
+    for (const auto& [pool, n] : m_running)
+        count += n;
+    return count;
+}
+
+void PictureSupply::startQueued()
+{
+    for (;;) {
+        // The most urgent queued entry whose threads have room; among equals
+        // the one asked for first.
+        Slot* next = nullptr;
+        for (const auto& slot : m_slots) {
+            if (slot->entry.state != State::Queued)
+                continue;
+            QThreadPool& pool = threadsFor(slot->entry.request);
+            const auto it = std::find_if(
+                m_running.begin(), m_running.end(), [&pool](const auto& p) { return p.first == &pool; });
+            if (it != m_running.end() && it->second >= pool.maxThreadCount())
+                continue;
+            if (!next || slot->entry.request.priority > next->entry.request.priority)
+                next = slot.get();
+        }
+        if (!next)
+            return;
+        start(*next);
+    }
+}
+
+void PictureSupply::start(Slot& slot)
+{
+    slot.entry.state = State::Decoding;
+    QThreadPool* pool = &threadsFor(slot.entry.request);
+    auto it
+        = std::find_if(m_running.begin(), m_running.end(), [pool](const auto& p) { return p.first == pool; });
+    if (it == m_running.end())
+        it = m_running.insert(m_running.end(), { pool, 0 });
+    ++it->second;
+    ++m_decodesStarted;
+
+    // One task reports up to two results: a preview's thumbnail, which takes
+    // a few kilobytes and a millisecond, then the picture. The watcher is a
+    // child of this supply: once the supply is gone, nothing is reported.
+    const quint64 serial = slot.serial;
+    auto* watcher = new QFutureWatcher<Delivery>(this);
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this, [this, watcher, serial](int i) {
+        const Delivery delivery = watcher->resultAt(i);
+        if (delivery.thumbnail)
+            onThumbnail(serial, delivery.decoded);
+    });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial, pool] {
+        QList<PictureDecoder::Decoded> results;
+        for (const Delivery& delivery : watcher->future().results()) {
+            if (!delivery.thumbnail)
+                results << delivery.decoded;
+        }
+        watcher->deleteLater();
+        onDone(serial, pool, results);
+    });
+    // The task holds copies only, so it may outlive this supply.
+    watcher->setFuture(QtConcurrent::run(pool,
+        [request = slot.entry.request, decode = m_decode, abandoned = slot.abandoned](
+            QPromise<Delivery>& promise) {
+            if (abandoned->load())
+                return; // dropped before it had a thread
+            if (request.purpose == PictureRequest::Purpose::Preview) {
+                Preview::PreviewPicture thumbnail = Preview::loadThumbnail(request.path);
+                if (thumbnail.ok() && !abandoned->load())
+                    promise.addResult(Delivery { std::move(thumbnail), true });
+            }
+            promise.addResult(Delivery { decode(request, abandoned), false });
+        }));
+}
+
+void PictureSupply::onThumbnail(quint64 serial, const PictureDecoder::Decoded& thumbnail)
+{
+    for (const auto& slot : m_slots) {
+        if (slot->serial == serial && slot->entry.state == State::Decoding) {
+            const PictureRequest request = slot->entry.request;
+            emit thumbnailReady(request, thumbnail.image, thumbnail.fullSize);
+            return;
+        }
+    }
+}
+
+void PictureSupply::onDone(quint64 serial, QThreadPool* pool, const QList<PictureDecoder::Decoded>& results)
+{
+    for (auto& [p, n] : m_running) {
+        if (p == pool)
+            --n;
+    }
+    const auto it = std::find_if(m_slots.begin(), m_slots.end(),
+        [serial](const std::unique_ptr<Slot>& s) { return s->serial == serial; });
+    Slot* slot = it != m_slots.end() ? it->get() : nullptr;
+    if (slot && !results.isEmpty()) {
+        PictureDecoder::Decoded decoded = results.last();
+        Entry& entry = slot->entry;
+        entry.state = decoded.image.isNull() ? State::Failed : State::Ready;
+        entry.image = std::move(decoded.image);
+        entry.fullSize = decoded.fullSize;
+        entry.error = entry.state == State::Failed
+            ? (decoded.error.isEmpty() ? QStringLiteral("Not a picture") : decoded.error)
+            : QString();
+    }
+    // The threads freed start what waits before anyone hears of this one.
+    startQueued();
+    if (slot && !results.isEmpty()) {
+        const PictureRequest request = slot->entry.request;
+        emit finished(request);
+    }
+}
