@@ -3,11 +3,7 @@
 #include "base/colorref.h"
 #include "base/pathcodec.h"
 
-#include "picture/picturedecoder.h"
-#include "picture/pictureloader.h"
-#include "transition/aheadhints.h"
-#include "transition/aheadloaders.h"
-#include "transition/backgroundloader.h"
+#include "picture/picturesupply.h"
 #include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
@@ -32,7 +28,16 @@ struct TransitionControl::Private {
 
     TransitionControl* q;
     TransitionPacing pacing;
-    AheadLoaders loaders;
+    // Every picture the control shows is decoded here: the one loaded, the
+    // next hinted and the one after, and the background picture.
+    PictureSupply supply;
+    PictureRequest loaded; // path empty: nothing, or cleared
+    PictureRequest next;
+    PictureRequest later;
+    PictureRequest background;
+    // A hinted picture was still decoding when it was wanted: decodes
+    // outlast the time a picture stands.
+    bool decodesOutlast = false;
     QTimer frameTimer; // wakes for the next frame the display shows
     QTimer phaseTimer; // wakes up when the standing time is over
     double frameIntervalMs = TransitionPacing::frameIntervalMs(60);
@@ -43,7 +48,6 @@ struct TransitionControl::Private {
     QColor backColor = Qt::black;
 
     QString backgroundPath;
-    BackgroundLoader backgroundLoader;
     // The colour and background picture, kept only while there is a
     // background picture: a plain colour is filled in where it shows.
     QImage backdrop;
@@ -75,8 +79,45 @@ struct TransitionControl::Private {
     QString loadError; // why the loaded picture could not be read
     Qt::MouseButton pressed = Qt::NoButton;
 
-    PictureLoader& loader() { return loaders.current(); }
-    const PictureLoader& loader() const { return loaders.current(); }
+    // How soon each is wanted: the picture loaded first, then the next,
+    // the backdrop, and the one after next.
+    enum Priority { LaterPriority = 1, BackgroundPriority, NextPriority, LoadedPriority };
+
+    const PictureSupply::Entry* entry(const PictureRequest& request) const
+    {
+        return request.path.isEmpty() ? nullptr : supply.find(request);
+    }
+    static bool decoding(const PictureSupply::Entry* entry)
+    {
+        return entry
+            && (entry->state == PictureSupply::State::Queued
+                || entry->state == PictureSupply::State::Decoding);
+    }
+    bool loadedPending() const { return decoding(entry(loaded)); }
+    bool nextStillDecoding() const { return decoding(entry(next)); }
+    bool nextReady() const
+    {
+        const PictureSupply::Entry* hinted = entry(next);
+        return hinted && !decoding(hinted);
+    }
+    // The loaded picture when it has been decoded; null otherwise (and
+    // after a clear).
+    QImage loadedPicture() const
+    {
+        const PictureSupply::Entry* e = entry(loaded);
+        return e && e->state == PictureSupply::State::Ready ? e->image : QImage();
+    }
+
+    // Only what is loaded, hinted or behind the slides stays in the supply.
+    void keepWanted()
+    {
+        QList<PictureRequest> wanted;
+        for (const PictureRequest* r : { &loaded, &next, &later, &background }) {
+            if (!r->path.isEmpty())
+                wanted << *r;
+        }
+        supply.keep(wanted);
+    }
 
     QSize deviceSize() const
     {
@@ -95,11 +136,28 @@ struct TransitionControl::Private {
         return screen ? screen->size() * screen->devicePixelRatio() : QSize(1920, 1080);
     }
 
-    PictureLoader::Request request(const QString& path) const { return { path, area(), placement }; }
-
-    BackgroundLoader::Wish backgroundWish() const
+    PictureRequest request(const QString& path, int priority) const
     {
-        return { backgroundPath, deviceSize().expandedTo(QSize(1, 1)), backImageStyle };
+        return PictureRequest::show(path, area(), placement, priority);
+    }
+
+    // The background picture as the backdrop wants it now, asked for when
+    // it is not yet; unreadable, it is dropped and the plain colour stays.
+    QImage wantBackground()
+    {
+        const QSize size = deviceSize();
+        const PictureRequest wish = backgroundPath.isEmpty() || size.isEmpty()
+            ? PictureRequest()
+            : PictureRequest::background(backgroundPath, size, backImageStyle);
+        if (!wish.samePicture(background)) {
+            background = wish;
+            background.priority = BackgroundPriority;
+            keepWanted();
+            if (!background.path.isEmpty())
+                supply.request(background);
+        }
+        const PictureSupply::Entry* e = entry(background);
+        return e && e->state == PictureSupply::State::Ready ? e->image : QImage();
     }
 
     bool courseRunning() const
@@ -115,15 +173,13 @@ struct TransitionControl::Private {
         const QSize size = deviceSize().expandedTo(QSize(1, 1));
         // The background picture comes in later when it is not decoded for
         // this size and style yet; the colour alone stands until then.
-        const BackgroundLoader::Wish wish = backgroundWish();
-        backgroundLoader.want(wish);
+        const QImage backgroundPicture = wantBackground();
         if (!backdropDirty && backdropSize == size)
             return false;
-        const QImage background = backgroundLoader.picture(wish);
-        if (background.isNull())
+        if (backgroundPicture.isNull())
             backdrop = QImage();
         else
-            Scene::composeBackdrop(backdrop, size, backColor, background, backImageStyle);
+            Scene::composeBackdrop(backdrop, size, backColor, backgroundPicture, backImageStyle);
         backdropSize = size;
         backdropDirty = false;
         sceneStale = true;
@@ -173,7 +229,7 @@ struct TransitionControl::Private {
     void backdropChanged()
     {
         backdropDirty = true;
-        backgroundLoader.want(backgroundWish());
+        wantBackground();
         if (!courseRunning()) {
             sceneStale = true;
             q->update();
@@ -196,7 +252,7 @@ struct TransitionControl::Private {
     // goes ahead once nothing it waits for is still decoding.
     void releaseHeldCompletion()
     {
-        if (completionHeld && !loaders.nextStillDecoding()) {
+        if (completionHeld && !nextStillDecoding()) {
             completionHeld = false;
             phaseTimer.start(0);
         }
@@ -351,7 +407,7 @@ struct TransitionControl::Private {
             phaseTimer.start(int(std::clamp<qint64>(pacing.msUntilNextPhase(), 0, 1000 * 1000)));
             return;
         }
-        if (loaders.nextStillDecoding()) {
+        if (nextStillDecoding()) {
             const double now = pacing.nowMs();
             if (!completionHeld)
                 heldSinceMs = now;
@@ -366,11 +422,16 @@ struct TransitionControl::Private {
             emit q->TransitionCompleted();
     }
 
-    void onBackgroundChanged()
+    void onBackgroundDecoded()
     {
-        // Dropped because it cannot be read: the plain colour stays.
-        if (backgroundLoader.wanted().path.isEmpty())
+        // Dropped because it cannot be read: the plain colour stays, and
+        // asking again would fail again.
+        const PictureSupply::Entry* e = entry(background);
+        if (e && e->state == PictureSupply::State::Failed) {
             backgroundPath.clear();
+            background = {};
+            keepWanted();
+        }
         backdropDirty = true;
         // A picture standing on screen gets its background too; a course
         // running carries on with the scenes it has.
@@ -380,23 +441,45 @@ struct TransitionControl::Private {
         }
     }
 
-    void onLoaded(bool ok)
+    void onLoaded()
     {
+        const PictureSupply::Entry* e = entry(loaded);
+        const bool ok = e && e->state == PictureSupply::State::Ready;
         targetFailed = !ok;
-        loadError = ok ? QString() : loader().errorString();
+        loadError = ok || !e ? QString() : e->error;
         if (!startWanted)
             return;
-        if (ok)
-            begin(&loader().picture());
-        else
+        if (ok) {
+            const QImage picture = e->image;
+            begin(&picture);
+        } else {
             completeAtOnce();
+        }
     }
 
-    // With nothing standing (a cut at Delay 0) every decode outlasts it.
+    void onDecoded(const PictureRequest& request)
+    {
+        if (request.samePicture(loaded))
+            onLoaded();
+        else if (request.samePicture(background))
+            onBackgroundDecoded();
+        else if (request.samePicture(next) || request.samePicture(later))
+            releaseHeldCompletion();
+    }
+
+    // Two ahead when decodes outlast the time a picture has (with nothing
+    // standing, a cut at Delay 0, every decode does) and the three
+    // pictures fit in what the supply may hold.
     int picturesAhead() const
     {
         const bool noTime = pacing.courseMs() + double(pacing.standingMs()) <= 0;
-        return AheadHints::picturesAhead(loaders.decodesOutlast() || noTime, area());
+        if (!decodesOutlast && !noTime)
+            return 1;
+        const PictureRequest unknown = request(QString(), 0);
+        QList<PictureRequest> held;
+        held << (loaded.path.isEmpty() ? unknown : loaded) << (next.path.isEmpty() ? unknown : next)
+             << unknown;
+        return supply.fits(held) ? 2 : 1;
     }
 };
 
@@ -414,9 +497,8 @@ TransitionControl::TransitionControl(QWidget* parent)
     d->phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&d->frameTimer, &QTimer::timeout, this, [this] { d->advance(true); });
     connect(&d->phaseTimer, &QTimer::timeout, this, [this] { d->onPhaseTimer(); });
-    connect(&d->loaders, &AheadLoaders::finished, this, [this](bool ok) { d->onLoaded(ok); });
-    connect(&d->loaders, &AheadLoaders::hintFinished, this, [this] { d->releaseHeldCompletion(); });
-    connect(&d->backgroundLoader, &BackgroundLoader::changed, this, [this] { d->onBackgroundChanged(); });
+    connect(&d->supply, &PictureSupply::finished, this,
+        [this](const PictureRequest& request) { d->onDecoded(request); });
 }
 
 TransitionControl::~TransitionControl()
@@ -426,7 +508,7 @@ TransitionControl::~TransitionControl()
 
 void TransitionControl::StartTransition()
 {
-    if (d->loader().pending()) {
+    if (d->loadedPending()) {
         // The decode is on its way; the course starts once it is done.
         d->stopTimers();
         d->pacing.stop();
@@ -435,8 +517,10 @@ void TransitionControl::StartTransition()
     }
     if (d->targetFailed)
         d->completeAtOnce();
-    else
-        d->begin(&d->loader().picture());
+    else {
+        const QImage picture = d->loadedPicture();
+        d->begin(&picture);
+    }
 }
 
 void TransitionControl::StopTransition()
@@ -454,29 +538,57 @@ void TransitionControl::StopTransition()
 
 bool TransitionControl::LoadImageFile(const QString& path)
 {
+    d->startWanted = false;
+    d->targetFailed = false;
+    d->loadError.clear();
+    const PictureRequest wanted = d->request(path, Private::LoadedPriority);
+    const PictureSupply::Entry* known = d->entry(wanted);
     // A hinted picture still decoding when it is wanted makes the show
     // hint further ahead from then on (picturesAhead()).
-    const bool loads = d->loaders.load(d->request(path));
-    d->targetFailed = !loads;
-    d->loadError.clear();
-    if (!loads) {
+    if (Private::decoding(known) && (wanted.samePicture(d->next) || wanted.samePicture(d->later)))
+        d->decodesOutlast = true;
+    if (wanted.samePicture(d->next))
+        d->next = {};
+    if (wanted.samePicture(d->later))
+        d->later = {};
+    if (known && known->state == PictureSupply::State::Failed) {
         // Nothing of an earlier request may come in in its place.
-        d->loadError = d->loader().errorString();
-        d->loader().clear();
+        d->targetFailed = true;
+        d->loadError = known->error;
+        d->loaded = {};
+        d->keepWanted();
+        return false;
     }
-    d->startWanted = false;
-    return loads;
+    d->loaded = path.isEmpty() ? PictureRequest() : wanted;
+    d->keepWanted();
+    if (!path.isEmpty())
+        d->supply.request(wanted);
+    return true;
 }
 
 void TransitionControl::PrefetchImageFile(const QString& path)
 {
-    d->loaders.hintNext(d->request(path));
+    const PictureRequest hint = d->request(path, Private::NextPriority);
+    if (!hint.samePicture(d->next)) {
+        // The picture decoding two ahead may be the next one now.
+        if (hint.samePicture(d->later))
+            d->later = {};
+        d->next = path.isEmpty() ? PictureRequest() : hint;
+        d->keepWanted();
+        if (!path.isEmpty() && !hint.samePicture(d->loaded))
+            d->supply.request(hint);
+    }
     d->releaseHeldCompletion();
 }
 
 void TransitionControl::PrefetchLaterImageFile(const QString& path)
 {
-    d->loaders.hintLater(d->request(path), d->picturesAhead());
+    const PictureRequest hint = d->request(path, Private::LaterPriority);
+    if (path.isEmpty() || hint.samePicture(d->later) || hint.samePicture(d->next) || d->picturesAhead() < 2)
+        return;
+    d->later = hint;
+    d->keepWanted();
+    d->supply.request(hint);
 }
 
 void TransitionControl::prepareBuffers()
@@ -594,11 +706,11 @@ QImage TransitionControl::frame() const
 
 bool TransitionControl::isPrefetchReady() const
 {
-    return d->loaders.nextReady();
+    return d->nextReady();
 }
 bool TransitionControl::isDecoding() const
 {
-    return d->loader().pending();
+    return d->loadedPending();
 }
 bool TransitionControl::imageLoadFailed() const
 {
@@ -610,7 +722,7 @@ QString TransitionControl::imageLoadError() const
 }
 int TransitionControl::decodesStarted() const
 {
-    return d->loaders.decodesStarted();
+    return d->supply.decodesStarted();
 }
 int TransitionControl::picturesAhead() const
 {

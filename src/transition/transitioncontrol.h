@@ -38,7 +38,7 @@ public:
     void PrefetchImageFile(const QString& path);
     // Hints the picture after that one. It is decoded ahead only when
     // decodes outlast the time a picture stands, within
-    // AheadHints::HeldPictureBytes.
+    // PictureSupply::HeldBytes.
     void PrefetchLaterImageFile(const QString& path);
     // Makes the full-size buffers for the control's size now (the first
     // write to fresh memory is slow), so the first frame of a show that is

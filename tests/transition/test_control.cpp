@@ -381,6 +381,34 @@ TEST_F(ControlTest, WithNoStandingTimeThePictureAfterNextIsDecodedToo)
     }
 }
 
+// Two ahead means three pictures held: only while the three fit in the
+// supply's budget, each counted by the most it can take before it is read.
+TEST_F(ControlTest, ThePictureAfterNextIsDecodedOnlyWhenThreeFit)
+{
+    const QString red = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
+    const QString blue = write("blue.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Blue)));
+    const QString green = write("green.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Back)));
+    const struct {
+        QSize screen;
+        int ahead;
+    } cases[] = { { { 1920, 1080 }, 2 }, { { 2560, 1600 }, 2 }, { { 3840, 2160 }, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        TransitionControl show;
+        show.resize(c.screen);
+        show.setTransitionDelay(0); // nothing stands: every decode outlasts it
+        show.setTransitionStep(100);
+        // Nothing is read while the whole decode budget is held here.
+        const DecodeBudget::Share all = DecodeBudget::take(DecodeBudget::Bytes);
+        ASSERT_TRUE(all.granted());
+        ASSERT_TRUE(show.LoadImageFile(red));
+        show.PrefetchImageFile(blue);
+        show.PrefetchLaterImageFile(green);
+        EXPECT_EQ(show.picturesAhead(), c.ahead);
+        EXPECT_EQ(show.decodesStarted(), 1 + c.ahead);
+    }
+}
+
 TEST_F(ControlTest, TheShowMovesOnWhenTheNextPictureIsDecodedNotBefore)
 {
     const QString red = write("red.jpg", testsupport::jpegBytes(solid({ 40, 20 }, Red)));
