@@ -66,17 +66,36 @@ void convertColoursPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr,
     convertColours(y, cb, cr, line, count);
 }
 
+// AVX2 only where the compiler targets x86-64, and only on a processor that
+// has it; VANTORA_GENERIC_CPU builds the plain path alone, as every other
+// processor gets it.
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__) && !defined(VANTORA_GENERIC_CPU)
+#define VANTORA_HAVE_AVX2_PATH 1
+
 [[gnu::target("avx2")]] void convertColoursAvx2(
     const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
 {
     convertColours(y, cb, cr, line, count);
+}
+#endif
+
+using ConvertColours = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, QRgb*, int);
+
+ConvertColours colourConverter()
+{
+#ifdef VANTORA_HAVE_AVX2_PATH
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        return convertColoursAvx2;
+#endif
+    return convertColoursPlain;
 }
 
 // Chosen once at the first call (not through an ifunc, which runs before
 // the sanitizers are ready).
 void yCbCrToRgb(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, QRgb* line, int count)
 {
-    static const auto convert = __builtin_cpu_supports("avx2") ? convertColoursAvx2 : convertColoursPlain;
+    static const ConvertColours convert = colourConverter();
     convert(y, cb, cr, line, count);
 }
 

@@ -280,6 +280,14 @@ Frequencies frequencies(int points)
     return result;
 }
 
+int blockPoints(int hMax, int vMax, int h, int v, int kept)
+{
+    int points = kept;
+    while (points < 8 && (hMax * kept) % (h * points * 2) == 0 && (vMax * kept) % (v * points * 2) == 0)
+        points *= 2;
+    return points;
+}
+
 McuLayout layout(const Frame& frame, int scaleNumerator)
 {
     McuLayout result;
@@ -300,14 +308,9 @@ McuLayout layout(const Frame& frame, int scaleNumerator)
     const int kept = result.kept;
     for (std::size_t c = 0; c < frame.components.size(); ++c) {
         const Component& component = frame.components[c];
-        // libjpeg's choice: double a component's points while that still
-        // divides evenly into the full size both ways.
-        int points = kept;
-        while (points < 8 && (frame.hMax * kept) % (component.h * points * 2) == 0
-            && (frame.vMax * kept) % (component.v * points * 2) == 0)
-            points *= 2;
+        const int points = blockPoints(frame.hMax, frame.vMax, component.h, component.v, kept);
         result.points[c] = points;
-        if (frame.vMax * kept != component.v * points)
+        if (upsampledDown(frame.hMax, frame.vMax, component.h, component.v, kept))
             result.upsampledDown = true;
         for (int b = 0; b < component.h * component.v; ++b) {
             result.blocks.push_back({ int(c), &frame.dc[std::size_t(component.dcTable)],

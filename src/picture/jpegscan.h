@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // Our own reading of a baseline JPEG's markers and entropy-coded data,
@@ -118,9 +117,11 @@ inline void BitReader::refill()
 {
     // Eight bytes at once while none of them is 0xFF.
     if (!m_atMarker && m_end - m_next >= 8) {
-        uint64_t word;
-        std::memcpy(&word, m_next, 8);
-        word = __builtin_bswap64(word);
+        // Most significant byte first on any processor; compilers make one
+        // load and a byte swap of it where the processor needs one.
+        uint64_t word = 0;
+        for (int i = 0; i < 8; ++i)
+            word = word << 8 | m_next[i];
         const uint64_t inverted = ~word;
         const bool anyFF = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) != 0;
         if (!anyFF) {
@@ -218,6 +219,16 @@ struct McuLayout {
 
 // The layout for a decode that shrinks by scaleNumerator/8 (1 to 8).
 McuLayout layout(const Frame& frame, int scaleNumerator);
+
+// The samples each way a block of a component sampled h x v (in a frame of
+// hMax x vMax) gives in a decode shrunk by kept/8: libjpeg's choice, kept
+// doubled while that still divides evenly into the full size both ways.
+int blockPoints(int hMax, int vMax, int h, int v, int kept);
+// Whether that component is drawn at half the rate down (McuLayout::upsampledDown).
+inline bool upsampledDown(int hMax, int vMax, int h, int v, int kept)
+{
+    return vMax * kept != v * blockPoints(hMax, vMax, h, v, kept);
+}
 
 // Decodes one MCU's coefficients into `out` (layout.coefficients of them,
 // cleared first), carrying each component's DC prediction. False on a code
