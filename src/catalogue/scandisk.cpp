@@ -1,6 +1,7 @@
 #include "catalogue/scandisk.h"
 
 #include "base/pathcodec.h"
+#include "picture/picturetypes.h"
 
 #include <cstring>
 #include <ctime>
@@ -16,32 +17,6 @@ namespace ScanDisk
 
 namespace
 {
-
-bool endsWithJpg(const char* name, std::size_t len)
-{
-    if (len < 4)
-        return false;
-    const char* e = name + len - 4;
-    return e[0] == '.' && (e[1] | 0x20) == 'j' && (e[2] | 0x20) == 'p' && (e[3] | 0x20) == 'g';
-}
-
-// The extension after the last dot, lower-cased into `out` when it is one to
-// four ASCII letters; its length, or 0 when it cannot be a picture's.
-std::size_t lowerExtension(const char* name, std::size_t len, char (&out)[4])
-{
-    std::size_t n = 0;
-    while (n < len && n <= 4 && name[len - 1 - n] != '.')
-        ++n;
-    if (n == 0 || n > 4 || n == len)
-        return 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = name[len - n + i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return 0;
-        out[i] = char(c | 0x20);
-    }
-    return n;
-}
 
 bool isAscii(const char* s, std::size_t len)
 {
@@ -60,19 +35,11 @@ struct DirCloser {
 
 bool isPictureName(const char* name, std::size_t len, PictureTypes types)
 {
+    const std::string_view fileName(name, len);
     if (types == PictureTypes::JpegOnly)
-        return endsWithJpg(name, len);
-    static constexpr std::string_view known[] = { "jpg", "jpeg", "jpe", "jfif", "png", "webp", "gif", "bmp",
-        "tif", "tiff", "heic", "heif", "avif" };
-    char ext[4];
-    const std::size_t n = lowerExtension(name, len, ext);
-    if (n == 0)
-        return false;
-    const std::string_view found(ext, n);
-    for (std::string_view k : known)
-        if (k == found)
-            return true;
-    return false;
+        return ::PictureTypes::hasExtension(
+            fileName, ::PictureTypes::of(PictureFormat::Jpeg)->extensions.front());
+    return ::PictureTypes::hasPictureExtension(fileName);
 }
 
 void fillEntry(

@@ -14,14 +14,15 @@
 namespace ScanDisk
 {
 
-// Which files a scan lists.
+// Which files a scan lists, by the extensions of the picture types' table
+// (::PictureTypes).
 enum class PictureTypes {
-    JpegOnly, // names ending in ".jpg" (the program's own default)
-    AllTypes, // .jpg .jpeg .jpe .jfif .png .webp .gif .bmp .tif .tiff .heic .heif .avif
+    JpegOnly, // names ending in ".jpg", JPEG's usual extension (the program's own default)
+    AllTypes, // every extension of every type: .jpg .jpeg .jpe .jfif .png .webp .gif .bmp ...
 };
 
-// True when `name` (its last `len` bytes, any letter case) ends in an
-// extension of `types`.
+// True when `name` (its `len` bytes, any letter case) ends in an extension
+// of `types`.
 bool isPictureName(const char* name, std::size_t len, PictureTypes types);
 
 // One picture file found by a scan.

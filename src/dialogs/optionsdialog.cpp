@@ -3,6 +3,7 @@
 #include "base/filesearch.h"
 #include "base/numbertext.h"
 #include "dialogs/savenotice.h"
+#include "picture/picturetypes.h"
 #include "widgets/colorswatch.h"
 #include "widgets/prompts.h"
 #include "widgets/skin.h"
@@ -66,7 +67,7 @@ void OptionsDialog::setCurrentPage(int page)
 
 QStringList OptionsDialog::imageFilters()
 {
-    return { QStringLiteral("Jpg Files (*.jpg)"), QStringLiteral("BMP Files (*.bmp)") };
+    return PictureTypes::chooserFilters();
 }
 
 OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,

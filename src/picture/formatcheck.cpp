@@ -230,31 +230,31 @@ bool tiffComplete(QIODevice& device)
 
 } // namespace
 
-Format detect(const QByteArray& head)
+PictureFormat detect(const QByteArray& head)
 {
     if (head.startsWith(QByteArray("\xff\xd8", 2)))
-        return Format::Jpeg;
+        return PictureFormat::Jpeg;
     if (head.startsWith("\x89PNG\r\n\x1a\n"))
-        return Format::Png;
+        return PictureFormat::Png;
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
-        return Format::Gif;
+        return PictureFormat::Gif;
     if (head.startsWith("BM") && head.size() >= 18) {
         // The sizes its information header has ever had.
         const quint32 infoSize = little32(head.constData() + 14);
         for (const quint32 known : { 12u, 40u, 52u, 56u, 64u, 108u, 124u })
             if (infoSize == known)
-                return Format::Bmp;
+                return PictureFormat::Bmp;
     }
     if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        return Format::Webp;
+        return PictureFormat::Webp;
     if (head.startsWith(QByteArray("II*\0", 4)) || head.startsWith(QByteArray("MM\0*", 4)))
-        return Format::Tiff;
+        return PictureFormat::Tiff;
     if (HeifDecoder::recognises(head))
-        return Format::Heif;
-    return Format::Unknown;
+        return PictureFormat::Heif;
+    return PictureFormat::Unknown;
 }
 
-Judgement judge(QIODevice& device, Format format)
+Judgement judge(QIODevice& device, PictureFormat format)
 {
     const QString incomplete = QStringLiteral("The picture is incomplete");
     const auto verdict = [&](Walk walk) {
@@ -265,26 +265,26 @@ Judgement judge(QIODevice& device, Format format)
     Judgement found;
     device.seek(0);
     switch (format) {
-    case Format::Jpeg:
+    case PictureFormat::Jpeg:
         found.orientation = ExifThumbnail::orientation(device);
         break;
-    case Format::Png:
-    case Format::Webp: {
+    case PictureFormat::Png:
+    case PictureFormat::Webp: {
         ByteReader in(device);
-        const Chunks chunks = format == Format::Png ? pngWalk(in) : webpWalk(in);
+        const Chunks chunks = format == PictureFormat::Png ? pngWalk(in) : webpWalk(in);
         found.fault = verdict(chunks.walk);
         found.orientation = chunks.orientation;
         break;
     }
-    case Format::Gif: {
+    case PictureFormat::Gif: {
         ByteReader in(device);
         found.fault = gifComplete(in) ? QString() : incomplete;
         break;
     }
-    case Format::Bmp:
+    case PictureFormat::Bmp:
         found.fault = bmpComplete(device) ? QString() : incomplete;
         break;
-    case Format::Tiff:
+    case PictureFormat::Tiff:
         found.fault = tiffComplete(device) ? QString() : incomplete;
         break;
     default:
@@ -292,21 +292,6 @@ Judgement judge(QIODevice& device, Format format)
     }
     device.seek(0);
     return found;
-}
-
-QString fault(QIODevice& device, Format format)
-{
-    return judge(device, format).fault;
-}
-
-bool isComplete(QIODevice& device, Format format)
-{
-    return fault(device, format).isEmpty();
-}
-
-int orientation(QIODevice& device, Format format)
-{
-    return judge(device, format).orientation.value_or(1);
 }
 
 } // namespace FormatCheck

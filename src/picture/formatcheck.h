@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/picturetypes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,10 +16,9 @@ class QIODevice;
 namespace FormatCheck
 {
 
-enum class Format { Unknown, Jpeg, Png, Gif, Bmp, Webp, Tiff, Heif };
-
-// From the file's first 12 bytes or more.
-Format detect(const QByteArray& head);
+// From the file's first 12 bytes or more; each type of PictureTypes has
+// its signature here.
+PictureFormat detect(const QByteArray& head);
 
 // More chunks than this in a PNG or a WebP is no writer's doing (a PNG
 // written a row per chunk stays far below it at any size we decode): a
@@ -44,14 +45,6 @@ struct Judgement {
 // The fault and the orientation of the file on `device`, from one walk
 // over its chunks and blocks, read in large strides, so a file of millions
 // of tiny ones is judged in milliseconds. The device is left at its start.
-Judgement judge(QIODevice& device, Format format);
-
-// The judgement's fault alone. The device is left at its start.
-QString fault(QIODevice& device, Format format);
-// No fault found. The device is left at its start.
-bool isComplete(QIODevice& device, Format format);
-// The judgement's orientation, 1 for the formats Qt's reader turns. The
-// device is left at its start.
-int orientation(QIODevice& device, Format format);
+Judgement judge(QIODevice& device, PictureFormat format);
 
 } // namespace FormatCheck

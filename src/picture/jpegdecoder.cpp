@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE and size_t first
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,8 +40,7 @@ void quiet(j_common_ptr) { }
 
 const JOCTET EndOfImage[2] = { 0xff, JPEG_EOI };
 
-// The input buffer is read into afresh for every picture; one per thread
-// spares an allocation each time.
+// A file is read in chunks of this size.
 constexpr std::size_t InputChunk = 256 * 1024;
 
 struct DeviceSource {
@@ -87,6 +87,9 @@ struct Session {
     jpeg_decompress_struct cinfo {};
     ErrorManager error {};
     DeviceSource source {};
+    std::unique_ptr<JOCTET[]> buffer; // for a device
+    bool headerRead = false;
+    bool multipleScans = false;
 
     Session()
     {
@@ -105,11 +108,27 @@ struct Region {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
+void attachDevice(Session& s, QIODevice& device)
+{
+    s.buffer = std::make_unique_for_overwrite<JOCTET[]>(InputChunk);
+    s.source.device = &device;
+    s.source.buffer = s.buffer.get();
+    s.source.pub.init_source = initSource;
+    s.source.pub.fill_input_buffer = fillInput;
+    s.source.pub.skip_input_data = skipInput;
+    s.source.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.source.pub.term_source = termSource;
+    s.cinfo.src = &s.source.pub;
+}
+
+// Reads the header, and whether the picture comes in several scans (known
+// once the first scan's header is read).
 bool readHeader(Session& s)
 {
     if (setjmp(s.error.jump))
         return false;
     jpeg_read_header(&s.cinfo, TRUE);
+    s.multipleScans = jpeg_has_multiple_scans(&s.cinfo);
     return true;
 }
 
@@ -224,12 +243,6 @@ std::vector<uchar>& threadScratch()
     return scratch;
 }
 
-std::vector<JOCTET>& threadInput()
-{
-    thread_local std::vector<JOCTET> input(InputChunk);
-    return input;
-}
-
 const QString CouldNotRead = QStringLiteral("The picture could not be read");
 
 // What a request asks of the picture whose header was read: the part
@@ -258,40 +271,13 @@ Wanted wanted(const jpeg_decompress_struct& cinfo, const Request& request)
     return w;
 }
 
-// Whether ParallelJpeg reads this picture: a whole one, big, shrunk by half
-// or more, of the one kind of scan it reads.
-bool forTwoThreads(const jpeg_decompress_struct& cinfo, const Request& request, const Wanted& w)
-{
-    return w.ok && request.twoThreads && w.clip == w.whole
-        && ParallelJpeg::worthTwoThreads(w.whole.size(), w.scale) && !cinfo.progressive_mode
-        && !cinfo.arith_code && cinfo.data_precision == 8
-        && (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_GRAYSCALE);
-}
-
-// Decodes the picture whose header `s` has read; `bytes`, when given, are
-// the whole file, for the two-thread decoder.
-Result run(Session& s, const Request& request, const QByteArray* bytes)
+// Decodes with libjpeg the picture whose header `s` has read.
+Result run(Session& s, const Wanted& w, const Request& request)
 {
     jpeg_decompress_struct& cinfo = s.cinfo;
-    const Wanted w = wanted(cinfo, request);
-    if (!w.ok)
-        return { {}, CouldNotRead };
     const QRect& whole = w.whole;
     const QRect& clip = w.clip;
     const QSize& target = w.target;
-    if (bytes && forTwoThreads(cinfo, request, w)) {
-        ParallelJpeg::Result shared
-            = ParallelJpeg::decode(reinterpret_cast<const uint8_t*>(bytes->constData()),
-                std::size_t(bytes->size()), w.scale, request.abandoned);
-        if (shared.outcome == ParallelJpeg::Outcome::Cancelled)
-            return { {}, QStringLiteral("Cancelled") };
-        if (shared.outcome == ParallelJpeg::Outcome::Done) {
-            if (shared.image.size() != target)
-                shared.image = shared.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            return { shared.image, {} };
-        }
-        // Anything else, damaged data too, libjpeg reads as it always has.
-    }
     cinfo.scale_num = unsigned(w.scale);
     cinfo.scale_denom = 8;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -335,17 +321,22 @@ Result run(Session& s, const Request& request, const QByteArray* bytes)
     return { work, {} };
 }
 
-} // namespace
-
-qint64 twoThreadBytes(QSize stored, QSize scaledSize, qint64 fileBytes)
+// What libjpeg's header says, for JpegPlan.
+JpegPlan::JpegHeader headerOf(const jpeg_decompress_struct& cinfo, qint64 fileBytes)
 {
-    if (!scaledSize.isValid() || scaledSize.isEmpty() || fileBytes > LargestFileInMemory)
-        return 0;
-    const int scale = scaleNumerator(stored, scaledSize, false);
-    return ParallelJpeg::worthTwoThreads(stored, scale)
-        ? fileBytes + ParallelJpeg::workingBytes(stored, scale)
-        : 0;
+    JpegPlan::JpegHeader header;
+    header.size = QSize(int(cinfo.image_width), int(cinfo.image_height));
+    header.twoThreadKind = !cinfo.progressive_mode && !cinfo.arith_code && cinfo.data_precision == 8
+        && (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_GRAYSCALE);
+    header.components = std::min(cinfo.num_components, int(header.sampling.size()));
+    for (int c = 0; c < header.components; ++c)
+        header.sampling[std::size_t(c)]
+            = { cinfo.comp_info[c].h_samp_factor, cinfo.comp_info[c].v_samp_factor };
+    header.fileBytes = fileBytes;
+    return header;
 }
+
+} // namespace
 
 int scaleNumerator(QSize stored, QSize target, bool powersOfTwo)
 {
@@ -360,41 +351,94 @@ int scaleNumerator(QSize stored, QSize target, bool powersOfTwo)
     return 8;
 }
 
-Result decode(QIODevice& device, const Request& request)
-{
-    const qint64 start = device.pos();
-    Session s;
-    std::vector<JOCTET>& input = threadInput();
-    s.source.device = &device;
-    s.source.buffer = input.data();
-    s.source.pub.init_source = initSource;
-    s.source.pub.fill_input_buffer = fillInput;
-    s.source.pub.skip_input_data = skipInput;
-    s.source.pub.resync_to_restart = jpeg_resync_to_restart;
-    s.source.pub.term_source = termSource;
-    s.cinfo.src = &s.source.pub;
-    if (!readHeader(s))
-        return { {}, CouldNotRead };
-    // The two-thread decoder reads the file from memory.
-    const qint64 size = device.size() - start;
-    if (forTwoThreads(s.cinfo, request, wanted(s.cinfo, request)) && size > 0 && size <= LargestFileInMemory
-        && device.seek(start)) {
-        const QByteArray bytes = device.read(size);
-        return decode(bytes, request);
-    }
-    return run(s, request, nullptr);
-}
-
 Result decode(const QByteArray& bytes, const Request& request)
 {
-    if (bytes.isEmpty())
-        return { {}, CouldNotRead };
-    Session s;
-    jpeg_mem_src(
-        &s.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
-    if (!readHeader(s))
-        return { {}, CouldNotRead };
-    return run(s, request, &bytes);
+    JpegReader reader(bytes);
+    return reader.decode(request);
 }
 
 } // namespace JpegDecoder
+
+struct JpegReader::Session : JpegDecoder::Session {
+};
+
+JpegReader::JpegReader(QIODevice& device)
+    : m_session(std::make_unique<Session>())
+    , m_device(&device)
+    , m_start(device.pos())
+{
+    Session& s = *m_session;
+    JpegDecoder::attachDevice(s, device);
+    s.headerRead = JpegDecoder::readHeader(s);
+    if (s.headerRead) {
+        m_header = JpegDecoder::headerOf(s.cinfo, device.size() - m_start);
+        m_header.multipleScans = s.multipleScans;
+    }
+}
+
+JpegReader::JpegReader(const QByteArray& bytes)
+    : m_session(std::make_unique<Session>())
+    , m_bytes(&bytes)
+{
+    Session& s = *m_session;
+    if (bytes.isEmpty())
+        return;
+    jpeg_mem_src(
+        &s.cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
+    s.headerRead = JpegDecoder::readHeader(s);
+    if (s.headerRead) {
+        m_header = JpegDecoder::headerOf(s.cinfo, bytes.size());
+        m_header.multipleScans = s.multipleScans;
+    }
+}
+
+JpegReader::~JpegReader() = default;
+
+bool JpegReader::ok() const
+{
+    return m_session->headerRead;
+}
+
+QByteArray JpegReader::wholeFile() const
+{
+    if (m_bytes)
+        return *m_bytes;
+    // libjpeg reads on from where it stopped if the two threads give up.
+    const qint64 at = m_device->pos();
+    const qint64 size = m_header.fileBytes;
+    if (size <= 0 || !m_device->seek(m_start))
+        return {};
+    QByteArray bytes = m_device->read(size);
+    if (!m_device->seek(at) || bytes.size() != size)
+        return {};
+    return bytes;
+}
+
+JpegDecoder::Result JpegReader::decode(const JpegDecoder::Request& request)
+{
+    using namespace JpegDecoder;
+    if (!ok() || m_decoded)
+        return { {}, CouldNotRead };
+    m_decoded = true;
+    const Wanted w = wanted(m_session->cinfo, request);
+    if (!w.ok)
+        return { {}, CouldNotRead };
+    if (request.twoThreads && w.clip == w.whole) {
+        const QByteArray bytes = wholeFile();
+        if (!bytes.isEmpty()) {
+            ParallelJpeg::Result shared
+                = ParallelJpeg::decode(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                    std::size_t(bytes.size()), w.scale, request.abandoned);
+            if (shared.outcome == ParallelJpeg::Outcome::Cancelled)
+                return { {}, QStringLiteral("Cancelled") };
+            if (shared.outcome == ParallelJpeg::Outcome::Done) {
+                if (shared.image.size() != w.target)
+                    shared.image
+                        = shared.image.scaled(w.target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                return { shared.image, {} };
+            }
+        }
+        // Anything else, damaged data too, libjpeg reads as it always has.
+    }
+    return run(*m_session, w, request);
+}

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "picture/decodebudget.h"
+#include "picture/jpegplan.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QImageIOHandler>
 #include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 class QIODevice;
 
@@ -25,8 +27,9 @@ struct Request {
     QRect clip; // in stored pixels; the whole picture when null
     DecodeBudget::Abandoned abandoned;
     qint64 maxPixels = 0; // a stored picture larger than this is refused; 0: any
-    // May use a second thread and the whole file in memory (ParallelJpeg),
-    // for a caller that counted that memory.
+    // Decode on two threads (ParallelJpeg), with the whole file in memory,
+    // as JpegPlan::decide planned it; a whole picture only. What that
+    // reader does not take, libjpeg decodes.
     bool twoThreads = false;
 };
 
@@ -35,24 +38,47 @@ struct Result {
     QString error; // empty on success; "Cancelled" when abandoned
 };
 
-// A file up to this size is read into memory whole when the two-thread
-// decoder takes it (see ParallelJpeg); a larger one is read as it goes.
-constexpr qint64 LargestFileInMemory = 64LL * 1024 * 1024;
-
-// Reads the JPEG from the device's current position to its end.
-Result decode(QIODevice& device, const Request& request);
-Result decode(const QByteArray& bytes, const Request& request);
-
-// What decoding a whole picture on two threads adds (the file in memory and
-// the second thread's share), for the caller to count before it sets
-// Request::twoThreads; 0 when such a decode stays on one thread. The scan's
-// kind is known only once decoding starts: a progressive one is the
-// caller's to rule out.
-qint64 twoThreadBytes(QSize stored, QSize scaledSize, qint64 fileBytes);
-
 // The DCT scale (numerator over 8) that decodes `stored` to the smallest
 // size still covering `target` both ways; powers of two only when
 // `powersOfTwo` (a clip keeps its edges on whole pixels that way).
 int scaleNumerator(QSize stored, QSize target, bool powersOfTwo);
 
+// Reads the header of the JPEG in `bytes` and decodes it.
+Result decode(const QByteArray& bytes, const Request& request);
+
 } // namespace JpegDecoder
+
+// A JPEG whose header libjpeg has read, to be decoded once from there: the
+// header is read once, whoever plans and decodes.
+class JpegReader
+{
+public:
+    // From the device's current position to its end; the device must
+    // outlive the reader and be left where the reader leaves it.
+    explicit JpegReader(QIODevice& device);
+    // `bytes` must outlive the reader.
+    explicit JpegReader(const QByteArray& bytes);
+    ~JpegReader();
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+
+    // The header was read.
+    bool ok() const;
+    // What libjpeg read; multipleScans from its first scan, and no
+    // coefficientBytes (the marker walk knows those).
+    const JpegPlan::JpegHeader& header() const { return m_header; }
+
+    // Decodes once; a second call fails.
+    JpegDecoder::Result decode(const JpegDecoder::Request& request);
+
+private:
+    struct Session;
+    QByteArray wholeFile() const;
+
+    std::unique_ptr<Session> m_session;
+    QIODevice* m_device = nullptr;
+    qint64 m_start = 0;
+    const QByteArray* m_bytes = nullptr;
+    JpegPlan::JpegHeader m_header;
+    bool m_decoded = false;
+};

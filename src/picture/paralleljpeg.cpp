@@ -106,13 +106,16 @@ public:
             // the second starts before the middle of the data, never inside
             // a stuffed 0xFF 00.
             std::size_t middle = std::size_t(uint64_t(m_size) * SecondStartPercent / 100);
-            while (middle < m_size && m_data[middle - 1] == 0xFF)
+            while (middle > 0 && middle < m_size && m_data[middle - 1] == 0xFF)
                 ++middle;
+            // Too little data to share: one thread reads it.
+            if (middle == 0 || middle >= m_size)
+                secondThread = false;
             m_secondStart = middle;
             m_secondStartBit = dataBitsBefore(m_data, middle);
             // With restart markers the second thread starts right after one
             // and knows its place: no need to fall into step.
-            if (m_frame.restartInterval > 0 && !startAtRestart())
+            if (secondThread && m_frame.restartInterval > 0 && !startAtRestart())
                 secondThread = false;
         }
         if (secondThread) {
@@ -371,10 +374,6 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
     const auto frame = std::make_unique<Frame>();
     if (scaleNumerator < 1 || scaleNumerator > 4 || !JpegScan::parse(bytes, size, *frame))
         return {};
-    if (secondThread
-        && (!worthTwoThreads(QSize(frame->width, frame->height), scaleNumerator)
-            || std::thread::hardware_concurrency() < 2))
-        return {};
     McuLayout layout = JpegScan::layout(*frame, scaleNumerator);
     // Chroma drawn at half the rate down needs libjpeg's own upsampling.
     if (layout.upsampledDown)
@@ -387,12 +386,6 @@ Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
     if (result.outcome != Outcome::Done)
         result.image = QImage();
     return result;
-}
-
-bool worthTwoThreads(QSize stored, int scaleNumerator)
-{
-    return scaleNumerator >= 1 && scaleNumerator <= 4
-        && qint64(stored.width()) * stored.height() >= MinimumPixels;
 }
 
 qint64 workingBytes(QSize stored, int scaleNumerator)

@@ -22,7 +22,7 @@ namespace ParallelJpeg
 
 enum class Outcome {
     Done,
-    NotTaken, // not a picture this decoder takes, or too small to share
+    NotTaken, // not a picture this decoder takes
     Failed, // damaged data: libjpeg, which works round it, does better
     Cancelled,
 };
@@ -33,15 +33,9 @@ struct Result {
     bool split = false; // the second thread's half was used
 };
 
-// Smaller pictures are not worth a second thread.
-constexpr qint64 MinimumPixels = 2'000'000;
-
-// Whether a picture stored at this size and shrunk by scaleNumerator/8 is
-// one this decoder shares out: big enough, and shrunk by half or more.
-bool worthTwoThreads(QSize stored, int scaleNumerator);
-
-// `scaleNumerator` from 1 to 4. With `secondThread` false the same decode
-// runs on the calling thread alone (for tests and comparisons).
+// `scaleNumerator` from 1 to 4. Whether a picture is worth the second
+// thread is JpegPlan::decide's question, asked before; with `secondThread`
+// false the same decode runs on the calling thread alone.
 Result decode(const uint8_t* bytes, std::size_t size, int scaleNumerator,
     const DecodeBudget::Abandoned& abandoned, bool secondThread = true);
 

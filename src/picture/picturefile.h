@@ -1,23 +1,25 @@
 #pragma once
 
-#include <QByteArray>
+#include "picture/decodebudget.h"
+#include "picture/decodeplan.h"
+#include "picture/picturetypes.h"
+
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
-#include "picture/decodebudget.h"
-
 #include <memory>
 
-class HeifDecoder;
+class PictureCodec;
 
 // A picture file opened for decoding and judged from its header before a
 // single pixel is decoded. The preview and the show both read through here,
-// so a file gets the same verdict wherever it is shown. Safe to use on a
-// worker thread (one object per thread).
+// so a file gets the same verdict wherever it is shown. The format is told
+// from the content (FormatCheck) and decoded by its type's codec
+// (PictureTypes); the rules of size, budget and turn are the same for all.
+// Safe to use on a worker thread (one object per thread).
 class PictureFile
 {
 public:
@@ -25,14 +27,12 @@ public:
     // fail at once, not when memory runs out. A baseline JPEG decodes at a
     // fraction of its size, so this bound is all it needs.
     static constexpr qint64 MaxPixels = 256LL * 1024 * 1024;
-    // A JPEG of several scans keeps the coefficients of its whole frame,
-    // whatever size it is decoded at (see JpegCheck::Shape).
     static constexpr int BytesPerPixel = 4;
 
     struct Inspection {
         QString error; // why it will not be decoded; empty when it will
         QSize size; // as shown, after the EXIF orientation
-        QByteArray format;
+        PictureFormat format = PictureFormat::Unknown; // by the content
         // A JPEG decoded scan by scan (progressive, or its components in
         // scans of their own): it holds the whole frame's coefficients.
         bool multipleScans = false;
@@ -56,14 +56,17 @@ public:
     // The stored picture is turned a quarter to be shown: its axes swap.
     bool isTransposed() const { return m_transposed; }
 
-    // The memory decoding `clip` at `scaledSize` (as for read()) takes, from
-    // the header alone: the whole frame's coefficients of a JPEG of
-    // several scans, the whole picture of formats that decode whole, the scaled
-    // working size of a baseline JPEG, and the picture handed back.
-    qint64 decodeBytes(QSize scaledSize = {}, const QRect& clip = {}) const;
-    // What decoding on two threads adds to that (the file in memory and the
-    // second thread's share); 0 when the picture is not decoded that way.
-    qint64 twoThreadBytes(QSize scaledSize, const QRect& clip = {}) const;
+    // How decoding `clip` at `scaledSize` (as for read()) goes, from the
+    // header alone: its memory (the whole frame's coefficients of a JPEG of
+    // several scans, the whole picture of formats that decode whole, the
+    // scaled working size of a JPEG, and the picture handed back) and
+    // whether a second thread shares it.
+    DecodePlan plan(QSize scaledSize = {}, const QRect& clip = {}) const;
+    // The memory of that decode on one thread.
+    qint64 decodeBytes(QSize scaledSize = {}, const QRect& clip = {}) const
+    {
+        return plan(scaledSize, clip).bytes;
+    }
 
     // Decodes the part `clip` of the stored picture (all of it when null)
     // at `scaledSize` (as stored; its own size when invalid), turned upright.
@@ -76,21 +79,13 @@ public:
 private:
     bool open(const QString& path);
     bool judge();
-    bool judgeHeif();
-    QString tooLarge() const;
-    static QString tooManyScans();
-    QString readerError(const QString& fallback) const;
-    QImage readJpeg(
-        QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned, bool twoThreads);
 
     QFile m_file;
-    QImageReader m_reader;
-    std::unique_ptr<HeifDecoder> m_heif; // HEIC, HEIF and AVIF; the reader takes the rest
+    std::unique_ptr<PictureCodec> m_codec;
     Inspection m_info;
     QSize m_storedSize;
-    qint64 m_coefficientBytes = 0;
     bool m_transposed = false;
     // The EXIF orientation of a JPEG, PNG or WebP, by Orientation::fromTiff;
-    // turned here, never by the reader.
+    // turned here, never by the codec.
     int m_orientation = 1;
 };

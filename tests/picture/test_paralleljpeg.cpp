@@ -172,9 +172,6 @@ TEST(ParallelJpeg, WhatItCannotReadIsLeftToLibjpeg)
         else
             EXPECT_TRUE(shown.isNull() || shown.size() == size);
     }
-    // Small pictures are not worth the second thread.
-    EXPECT_EQ(decode(testsupport::jpegBytes(photo().copy(0, 0, 1000, 1000)), 3).outcome,
-        ParallelJpeg::Outcome::NotTaken);
 }
 
 TEST(ParallelJpeg, AnAbandonedDecodeStops)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "picture/decodebudget.h"
+#include "picture/decodeplan.h"
+
+#include <QImage>
+#include <QImageIOHandler>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+// One way of decoding pictures (our JPEG decoder, libheif, Qt's readers),
+// behind PictureFile: it reads a header, says what a decode will cost and
+// decodes. PictureFile does what is the same for every format: the file,
+// the size and budget rules, the EXIF turn. A codec reads from the device
+// PictureFile opened and judged, which must outlive it.
+class PictureCodec
+{
+public:
+    virtual ~PictureCodec() = default;
+
+    // Reads and judges the header; why the picture will not be decoded,
+    // empty when it will.
+    virtual QString readHeader() = 0;
+    // As stored, once the header is read.
+    virtual QSize storedSize() const = 0;
+    // The turn the codec applies while it decodes (Qt's reader, for the
+    // formats whose EXIF it reads itself); none when the picture comes out
+    // as stored or upright already.
+    virtual QImageIOHandler::Transformations ownTurn() const { return {}; }
+    // A fault that counts only once the picture fits the budget.
+    virtual QString workFault() const { return {}; }
+    // A JPEG decoded scan by scan, holding its whole frame's coefficients.
+    virtual bool multipleScans() const { return false; }
+
+    // Decoding `region` of the stored picture at `target` (as stored);
+    // `clipped`: the region is a part of the picture.
+    virtual DecodePlan plan(QSize region, QSize target, bool clipped) const = 0;
+    // Decodes as `plan` says, with its memory taken: `clip` (all when null)
+    // at `scaledSize` (its own size when invalid), as stored. A null image
+    // on failure, with errorString() set.
+    virtual QImage read(
+        const DecodePlan& plan, QSize scaledSize, const QRect& clip, const DecodeBudget::Abandoned& abandoned)
+        = 0;
+
+    const QString& errorString() const { return m_error; }
+
+    // The reason given for a picture past the size or the budget.
+    static QString tooLarge(QSize size);
+
+protected:
+    static qint64 area(QSize size) { return qint64(size.width()) * size.height(); }
+
+    QString m_error;
+};
+
+// The codecs, for the picture types' table.
+std::unique_ptr<PictureCodec> openJpegCodec(QIODevice& device, bool turnedByCaller);
+std::unique_ptr<PictureCodec> openHeifCodec(QIODevice& device, bool turnedByCaller);
+std::unique_ptr<PictureCodec> openQtReaderCodec(QIODevice& device, bool turnedByCaller);
