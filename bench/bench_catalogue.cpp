@@ -4,6 +4,7 @@
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
 #include "catalogue/subfolderscan.h"
+#include "picture/jpegplan.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturesupply.h"
 #include "picture/preview.h"
@@ -274,10 +275,14 @@ long minorFaults()
 }
 
 // What the show does to have the photo ready on a 1920 x 1080 screen: the
-// decode its loader runs, at the size the picture is shown.
-void BM_PictureDecode(benchmark::State& state)
+// decode its loader runs, at the size the picture is shown. On two threads
+// as JpegPlan chooses them; BM_PictureDecodeOneThread is the same decode
+// with them switched off, to show what the second thread gains.
+void pictureDecode(benchmark::State& state, bool twoThreads)
 {
     const QString path = photo();
+    const bool wasAllowed = JpegPlan::twoThreadsAllowed();
+    JpegPlan::setTwoThreadsAllowed(twoThreads);
     const long faultsBefore = minorFaults();
     QSize size;
     for (auto _ : state) {
@@ -287,8 +292,22 @@ void BM_PictureDecode(benchmark::State& state)
     }
     state.counters["width"] = size.width();
     state.counters["faults"] = double(minorFaults() - faultsBefore) / double(state.iterations());
+    JpegPlan::setTwoThreadsAllowed(wasAllowed);
+}
+
+void BM_PictureDecode(benchmark::State& state)
+{
+    pictureDecode(state, JpegPlan::twoThreadsAllowed());
 }
 BENCHMARK(BM_PictureDecode)->Name("BM_PictureDecode/6000x4000")->Unit(benchmark::kMillisecond);
+
+void BM_PictureDecodeOneThread(benchmark::State& state)
+{
+    pictureDecode(state, false);
+}
+BENCHMARK(BM_PictureDecodeOneThread)
+    ->Name("BM_PictureDecodeOneThread/6000x4000")
+    ->Unit(benchmark::kMillisecond);
 
 // The same photo with a camera's 160 x 107 thumbnail in its EXIF block.
 QString photoWithThumbnail()
