@@ -225,18 +225,6 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
 
 } // namespace
 
-QString invertDigits(QString text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9')
-            c = QChar(char16_t(u'9' - (u - u'0')));
-        else if (u == u'-')
-            c = QChar(u' ');
-    }
-    return text;
-}
-
 QString numberSortKey(QStringView text, const QLocale& locale)
 {
     KeyText key;

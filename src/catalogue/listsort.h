@@ -11,9 +11,6 @@ class PictureListModel;
 namespace ListSort
 {
 
-// Each digit d becomes 9 - d and each "-" a blank; the length stays.
-QString invertDigits(QString text);
-
 // The text that sorts a number cell by plain character codes: twenty integer
 // digits, the locale's decimal symbol, ten decimals; "&" + inverted digits for
 // a negative number; the empty text for a cell that is not a number.

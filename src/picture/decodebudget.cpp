@@ -23,7 +23,6 @@ struct Ledger {
     std::mutex mutex;
     std::condition_variable returned;
     qint64 inUse = 0;
-    qint64 peak = 0;
 };
 
 Ledger& ledger()
@@ -70,7 +69,6 @@ Share take(qint64 bytes, const Abandoned& abandoned)
     if (abandoned && abandoned->load())
         return {};
     l.inUse += bytes;
-    l.peak = std::max(l.peak, l.inUse);
     return Share(bytes);
 }
 
@@ -111,12 +109,6 @@ qint64 inUse()
 {
     std::lock_guard lock(ledger().mutex);
     return ledger().inUse;
-}
-
-qint64 peakInUse()
-{
-    std::lock_guard lock(ledger().mutex);
-    return ledger().peak;
 }
 
 } // namespace DecodeBudget

@@ -49,7 +49,6 @@ Share take(qint64 bytes, const Abandoned& abandoned = {});
 
 // What the decodes running now hold; tests and the benchmark watch it.
 qint64 inUse();
-qint64 peakInUse();
 
 // The threads the show's loaders decode on: its picture, its prefetch, its
 // background (the preview has threads of its own). Never waited for, not

@@ -168,9 +168,4 @@ Shape inspect(QIODevice& device)
     return shape;
 }
 
-bool isComplete(QIODevice& device)
-{
-    return inspect(device).complete;
-}
-
 } // namespace JpegCheck

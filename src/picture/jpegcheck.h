@@ -7,13 +7,6 @@ class QIODevice;
 namespace JpegCheck
 {
 
-// True when the JPEG on `device` runs from its start-of-image marker through
-// every segment and scan to its end-of-image marker. A file cut short (a copy
-// that broke off) lacks the end; Qt's decoder would paint the missing part
-// grey and report success. Data after the end (a phone's motion-photo video)
-// is allowed. Reads the file in small chunks; the device is left at its start.
-bool isComplete(QIODevice& device);
-
 // Whether a marker code starts a frame header (a start-of-frame segment of
 // any coding process).
 bool isFrameHeader(int code);
@@ -35,6 +28,11 @@ constexpr int MaxScans = 100;
 constexpr qint64 MaxScanBlocks = 6LL * 1000 * 1000;
 
 struct Shape {
+    // The JPEG runs from its start-of-image marker through every segment and
+    // scan to its end-of-image marker. A file cut short (a copy that broke
+    // off) lacks the end; Qt's decoder would paint the missing part grey and
+    // report success. Data after the end (a phone's motion-photo video) is
+    // allowed.
     bool complete = false;
     // Progressive pictures make the decoder hold the whole picture's
     // coefficients (about 3 bytes a pixel) whatever size it is decoded at.
@@ -59,6 +57,7 @@ struct Shape {
     // Whether decoding it scan by scan is more work than MaxScanBlocks.
     bool tooManyScans() const;
 };
+// Walks the JPEG on `device` in large strides; the device is left at its start.
 Shape inspect(QIODevice& device);
 
 } // namespace JpegCheck

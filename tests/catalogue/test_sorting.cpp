@@ -52,14 +52,6 @@ std::vector<Texts> texts(const PictureListModel& list)
 
 } // namespace
 
-TEST(SortKeys, invertDigits)
-{
-    EXPECT_EQ(invertDigits(QStringLiteral("0123-4.5")), QStringLiteral("9876 5.4"));
-    EXPECT_EQ(invertDigits(QStringLiteral("56789")), QStringLiteral("43210"));
-    EXPECT_EQ(invertDigits(QStringLiteral("a,b")), QStringLiteral("a,b"));
-    EXPECT_EQ(invertDigits(QString()), QString());
-}
-
 TEST(SortKeys, NumberKeys)
 {
     struct Case {

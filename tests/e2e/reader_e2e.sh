@@ -54,12 +54,13 @@ for _ in 1 2 3 4 5 6 7 8; do
 done
 [ -n "$reached" ] || fail "Tab never reached the Start slide show button"
 
-# 2. The folder tree: one column, no headers of hidden ones.
+# 2. The folder tree: one column, no headers of hidden ones. Qt's trees
+# expose the header of their one column even while it is hidden on screen.
 folder_tree_columns() {
     awk -F'\t' '
         /^ *tree\tFolder tree/ { inside = 1; depth = match($0, /[^ ]/); next }
         inside && match($0, /[^ ]/) <= depth { inside = 0 }
-        inside && /table column header/ { print "header" }
+        inside && /table column header/ && $2 != "Name" { print "header " $2 }
         inside && /cell [0-9]+ [1-9][0-9]*\t/ { print "cell" }
     ' "$work/screen.txt"
 }

@@ -87,7 +87,7 @@ bool complete(const QByteArray& bytes)
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    return JpegCheck::isComplete(buffer);
+    return JpegCheck::inspect(buffer).complete;
 }
 
 } // namespace
