@@ -1,5 +1,8 @@
 #include "app/appfolder.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace Startup
 {
 
@@ -14,6 +17,15 @@ AppFolders appFoldersFrom(const QString& executableFolder)
     if (folders.treeStartFolder.isEmpty())
         folders.treeStartFolder = QStringLiteral("/");
     return folders;
+}
+
+QString firstFolder(const AppFolders& folders, bool readyToRun, const QString& pictures, const QString& home)
+{
+    if (readyToRun)
+        return folders.treeStartFolder;
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return QDir::cleanPath(pictures);
+    return home.isEmpty() ? QDir::rootPath() : QDir::cleanPath(home);
 }
 
 } // namespace Startup

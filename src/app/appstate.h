@@ -11,6 +11,7 @@ struct AppState {
     QString appFolder; // the program's folder, ending in "/"
     QString treeStartFolder; // the folder the tree opens on
     SlideShowSettings settings;
+    SettingsFile::Location settingsLocation; // where config.cfg is read and saved
     QString browsePath; // the path the folder tree hands to the scan
     QString currentFolder; // the listed folder, ending in "/" after a scan
     // Vantora.conf, read at the start (and when another program changed

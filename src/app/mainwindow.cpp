@@ -148,7 +148,8 @@ void MainWindow::loadResources()
     m_listIcon = QIcon(QStringLiteral(":/icons/picture-item.png"));
     buttonStrip->setTile(QPixmap(QStringLiteral(":/buttons/strip-tile.png")));
     createList(); // report view, columns, full-row selection and grid lines
-    m_state.settings = SettingsFile::load(m_state.appFolder, Effects::Count);
+    m_state.settingsLocation = SettingsFile::locate(m_state.appFolder);
+    m_state.settings = SettingsFile::load(m_state.settingsLocation, Effects::Count);
     ApplySkin(this);
 }
 

@@ -11,13 +11,14 @@
 
 void MainWindow::openEffectsDialog()
 {
-    ShowEffectsDialog(m_state.settings, m_state.appFolder, this);
+    ShowEffectsDialog(m_state.settings, m_state.appFolder, m_state.settingsLocation, this);
 }
 
 void MainWindow::openOptionsDialog()
 {
     // The list follows a changed preference by itself (PreferenceStore::changed).
-    ShowOptionsDialog(m_state.settings, m_state.preferences, m_state.appFolder, m_state.currentFolder, this);
+    ShowOptionsDialog(
+        m_state.settings, m_state.preferences, m_state.settingsLocation, m_state.currentFolder, this);
 }
 
 void MainWindow::openHelpContents()

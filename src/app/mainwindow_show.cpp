@@ -53,14 +53,15 @@ public:
     void openEffectsDialog(QWidget* over) override
     {
         if (m_main)
-            ShowEffectsDialog(m_main->state().settings, m_main->state().appFolder, over);
+            ShowEffectsDialog(
+                m_main->state().settings, m_main->state().appFolder, m_main->state().settingsLocation, over);
     }
     void openOptionsDialog(QWidget* over) override
     {
         if (!m_main)
             return;
-        ShowOptionsDialog(m_main->state().settings, m_main->state().preferences, m_main->state().appFolder,
-            m_main->state().currentFolder, over);
+        ShowOptionsDialog(m_main->state().settings, m_main->state().preferences,
+            m_main->state().settingsLocation, m_main->state().currentFolder, over);
     }
     Preferences preferences() const override
     {

@@ -2,10 +2,12 @@
 
 #include "app/appfolder.h"
 #include "app/appstate.h"
+#include "app/commandline.h"
 #include "app/exitdeadline.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/memorypolicy.h"
+#include "app/translations.h"
 #include "base/pathcodec.h"
 #include "base/version.h"
 #include "settings/preferences.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <csignal>
@@ -38,7 +41,7 @@ bool statPath(const QString& path, struct stat& info)
 
 } // namespace
 
-QString startFolder(const QString& named, const QString& lastFolder, const QString& programFolder)
+QString startFolder(const QString& named, const QString& lastFolder, const QString& firstFolder)
 {
     struct stat info;
     if (statPath(named, info)) {
@@ -47,7 +50,7 @@ QString startFolder(const QString& named, const QString& lastFolder, const QStri
     }
     if (statPath(lastFolder, info) && S_ISDIR(info.st_mode))
         return QDir::cleanPath(lastFolder);
-    return programFolder;
+    return firstFolder;
 }
 
 QRect restoredGeometry(const QRect& available, const QSize& least)
@@ -76,6 +79,17 @@ QString namedPath(const QStringList& arguments)
 
 int run(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Parsed commandLine = CommandLine::parse(arguments);
+    if (commandLine.request != CommandLine::Request::Run) {
+        // No window system: the answer is text, in the user's language.
+        QCoreApplication core(argc, argv);
+        Translations::install(core, QLocale());
+        return CommandLine::answer(commandLine);
+    }
+
     MemoryPolicy::keepFreedBuffers();
     // A write past the file-size limit fails with an error (which the
     // dialogs report) instead of killing the program.
@@ -84,6 +98,7 @@ int run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vantora"));
     QApplication::setApplicationVersion(versionText());
     QApplication::setDesktopFileName(QStringLiteral("vantora"));
+    Translations::install(app, QLocale());
 
     AppState state;
     const AppFolders folders = appFoldersFrom(QCoreApplication::applicationDirPath());
@@ -91,7 +106,9 @@ int run(int argc, char** argv)
     state.preferences.load();
     const Preferences& preferences = state.preferences.values();
     const QString named = namedPath(QCoreApplication::arguments());
-    state.treeStartFolder = startFolder(named, preferences.lastFolder, folders.treeStartFolder);
+    const QString first = firstFolder(folders, SettingsFile::writableFolder(folders.appFolder),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), QDir::homePath());
+    state.treeStartFolder = startFolder(named, preferences.lastFolder, first);
 
     MainWindow main(state);
     // A sensible window inside the screen when un-maximised, and maximised,

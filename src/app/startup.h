@@ -24,7 +24,8 @@ QString namedPath(const QStringList& arguments);
 
 // The folder the tree opens on: that of the path named on the command line
 // when there is something behind it, else the folder listed last time when
-// it is still there, else `programFolder`. Paths are PathCodec text.
-QString startFolder(const QString& named, const QString& lastFolder, const QString& programFolder);
+// it is still there, else `firstFolder` (see appfolder.h). Paths are
+// PathCodec text.
+QString startFolder(const QString& named, const QString& lastFolder, const QString& firstFolder);
 
 } // namespace Startup

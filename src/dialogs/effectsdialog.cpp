@@ -29,19 +29,22 @@ constexpr QSize kCloseButtonSize(73, 24);
 
 } // namespace
 
-bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner)
+bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder,
+    const SettingsFile::Location& settingsLocation, QWidget* owner)
 {
-    EffectsDialog dialog(settings, appFolder, owner);
+    EffectsDialog dialog(settings, appFolder, settingsLocation, owner);
     if (!dialog.loaded())
         return false;
     ApplySkin(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
-EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner)
+EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFolder,
+    const SettingsFile::Location& settingsLocation, QWidget* owner)
     : DialogBase(owner, QStringLiteral("EffectsDialog"), QStringLiteral("Transition Effects"))
     , m_settings(settings)
     , m_appFolder(appFolder)
+    , m_settingsLocation(settingsLocation)
 {
     createControls();
     m_loaded = load();
@@ -234,7 +237,7 @@ void EffectsDialog::ok()
     }
     m_settings.DisableEffects = text;
     // A failed save is told; the choice holds for the run all the same.
-    SaveNotice::save(m_settings, m_appFolder, this);
+    SaveNotice::save(m_settings, m_settingsLocation, this);
     accept();
 }
 

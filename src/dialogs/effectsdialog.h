@@ -15,10 +15,11 @@ class TransitionControl;
 
 // Opens the transition effects dialog built afresh, skinned, modal to
 // `owner`. True when OK stored the new choice in `settings.DisableEffects`
-// (and saved it to config.cfg in `appFolder`, or told the user why the file
-// could not be written). False when the dialog was cancelled or could not
-// load.
-bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner);
+// (and saved it to config.cfg in `settingsLocation`, or told the user why the
+// file could not be written). False when the dialog was cancelled or could
+// not load. The demonstration pictures come from `appFolder`.
+bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder,
+    const SettingsFile::Location& settingsLocation, QWidget* owner);
 
 // Choosing the effects the show may use, with a preview of the current one
 // on the two demonstration pictures from the application folder's preview/.
@@ -26,7 +27,8 @@ class EffectsDialog : public DialogBase
 {
     Q_OBJECT
 public:
-    EffectsDialog(SlideShowSettings& settings, const QString& appFolder, QWidget* owner = nullptr);
+    EffectsDialog(SlideShowSettings& settings, const QString& appFolder,
+        const SettingsFile::Location& settingsLocation, QWidget* owner = nullptr);
 
     // False when a demonstration picture was missing and the program was
     // told to end; the dialog must then not be shown.
@@ -54,6 +56,7 @@ private:
 
     SlideShowSettings& m_settings;
     QString m_appFolder;
+    SettingsFile::Location m_settingsLocation;
     std::array<QString, 2> m_demoPictures;
     int m_demoIndex = 0;
     bool m_loaded = false;

@@ -41,12 +41,12 @@ constexpr QSize kCloseButtonSize(73, 24);
 
 } // namespace
 
-bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
-    const QString& pictureFolder, QWidget* owner)
+bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
+    const SettingsFile::Location& settingsLocation, const QString& pictureFolder, QWidget* owner)
 {
     // The dialog opens on the page the user had last, however it was closed.
     static int lastPage = 0;
-    OptionsDialog dialog(settings, preferences, appFolder, pictureFolder, owner);
+    OptionsDialog dialog(settings, preferences, settingsLocation, pictureFolder, owner);
     ApplySkin(&dialog);
     dialog.setCurrentPage(lastPage);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -71,11 +71,11 @@ QStringList OptionsDialog::imageFilters()
 }
 
 OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
-    const QString& appFolder, const QString& pictureFolder, QWidget* owner)
+    const SettingsFile::Location& settingsLocation, const QString& pictureFolder, QWidget* owner)
     : DialogBase(owner, QStringLiteral("OptionsDialog"), QStringLiteral("Options"))
     , m_settings(settings)
     , m_preferences(preferences)
-    , m_appFolder(appFolder)
+    , m_settingsLocation(settingsLocation)
     , m_pictureFolder(pictureFolder)
 {
     tabs = named(new QTabWidget, "tabs", QStringLiteral("Option pages"));
@@ -508,7 +508,7 @@ void OptionsDialog::ok()
     m_settings = s;
 
     // A failed save is told; the new values hold for the run all the same.
-    SaveNotice::save(m_settings, m_appFolder, this);
+    SaveNotice::save(m_settings, m_settingsLocation, this);
 
     // Only a box that changed is written; the rest of the file stays.
     Preferences p = m_preferences.values();

@@ -17,12 +17,12 @@ class ColorSwatch;
 
 // Opens the options dialog built afresh, skinned, modal to `owner`. True when
 // OK stored the new values in `settings` (and saved them to config.cfg in
-// `appFolder`, or told the user why the file could not be written). The
+// `settingsLocation`, or told the user why the file could not be written). The
 // picture chooser starts in `pictureFolder`. The list's and the show's
 // preferences (picture types, shuffle, subfolders, caption) are shown from
 // and set in `preferences`, never in config.cfg.
-bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
-    const QString& pictureFolder, QWidget* owner);
+bool ShowOptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
+    const SettingsFile::Location& settingsLocation, const QString& pictureFolder, QWidget* owner);
 
 // The options dialog: every setting but the enabled effects. It holds no
 // state beyond its controls; the record is read when it opens and written
@@ -31,8 +31,9 @@ class OptionsDialog : public DialogBase
 {
     Q_OBJECT
 public:
-    OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences, const QString& appFolder,
-        const QString& pictureFolder, QWidget* owner = nullptr);
+    OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
+        const SettingsFile::Location& settingsLocation, const QString& pictureFolder,
+        QWidget* owner = nullptr);
 
     // The background-picture filters, the first preselected.
     static QStringList imageFilters();
@@ -67,7 +68,7 @@ private:
 
     SlideShowSettings& m_settings;
     PreferenceStore& m_preferences;
-    QString m_appFolder;
+    SettingsFile::Location m_settingsLocation;
     QString m_pictureFolder;
     int m_textRuleDepth = 0; // sliders moved by their edit's text leave the text alone
 

@@ -14,9 +14,9 @@ QString failedText(const QString& path, const QString& reason)
         .arg(PathCodec::displayText(path), reason);
 }
 
-bool save(const SlideShowSettings& settings, const QString& appFolder, QWidget* owner)
+bool save(const SlideShowSettings& settings, const SettingsFile::Location& location, QWidget* owner)
 {
-    const SettingsFile::SaveResult result = SettingsFile::save(appFolder, settings);
+    const SettingsFile::SaveResult result = SettingsFile::save(location, settings);
     if (!result.ok)
         Prompts::message(
             owner, QMessageBox::Warning, QStringLiteral("Vantora"), failedText(result.path, result.error));

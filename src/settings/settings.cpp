@@ -2,9 +2,15 @@
 
 #include "base/numbertext.h"
 
+#include "base/pathcodec.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -83,6 +89,32 @@ QString path(const QString& appFolder)
     return appFolder + QStringLiteral("config.cfg");
 }
 
+Location beside(const QString& appFolder)
+{
+    return { appFolder, {} };
+}
+
+Location locate(const QString& appFolder, bool appFolderWritable, const QString& userConfigFolder)
+{
+    if (appFolderWritable)
+        return beside(appFolder);
+    QString folder = QDir::cleanPath(userConfigFolder);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return { folder, appFolder };
+}
+
+Location locate(const QString& appFolder)
+{
+    return locate(appFolder, writableFolder(appFolder),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Vantora"));
+}
+
+bool writableFolder(const QString& folder)
+{
+    return !folder.isEmpty() && ::access(PathCodec::encode(folder).constData(), W_OK | X_OK) == 0;
+}
+
 void applyText(const QByteArray& content, SlideShowSettings& settings, const QLocale& locale)
 {
     // The program writes CR LF, but a file edited elsewhere may end its
@@ -125,6 +157,14 @@ SlideShowSettings load(const QString& appFolder, int effectCount, const QLocale&
 
     capDisableEffects(settings, effectCount);
     return settings;
+}
+
+SlideShowSettings load(const Location& location, int effectCount, const QLocale& locale)
+{
+    // Once the user has a file of their own (even one that cannot be read),
+    // the program's file no longer speaks for them.
+    const bool own = QFileInfo(path(location.folder)).exists() || location.defaultsFolder.isEmpty();
+    return load(own ? location.folder : location.defaultsFolder, effectCount, locale);
 }
 
 QByteArray format(const SlideShowSettings& settings)
@@ -178,6 +218,13 @@ SaveResult save(const QString& appFolder, const SlideShowSettings& settings)
     }
     result.ok = true;
     return result;
+}
+
+SaveResult save(const Location& location, const SlideShowSettings& settings)
+{
+    if (!location.defaultsFolder.isEmpty())
+        QDir().mkpath(location.folder);
+    return save(location.folder, settings);
 }
 
 } // namespace SettingsFile

@@ -46,7 +46,9 @@ bool contains(const QString& disableEffects, int effectNumber);
 
 } // namespace DisabledEffects
 
-// config.cfg in the application folder: eleven "Key=value" lines.
+// config.cfg: eleven "Key=value" lines, beside the program when its folder
+// is writable (the ready-to-run folder a build makes), else in the user's
+// config folder.
 namespace SettingsFile
 {
 
@@ -55,6 +57,31 @@ namespace SettingsFile
 constexpr qint64 MaxBytes = 1 << 20;
 
 QString path(const QString& appFolder);
+
+// Where the record is read from and saved to.
+struct Location {
+    QString folder; // holds the config.cfg that OK writes; ends in "/"
+    // The application folder, whose config.cfg gives the defaults while
+    // `folder` has none yet; empty when `folder` is the application folder.
+    QString defaultsFolder;
+
+    bool operator==(const Location&) const = default;
+};
+
+// config.cfg in `appFolder` alone, as the ready-to-run folder keeps it.
+Location beside(const QString& appFolder);
+
+// The rule: beside the program when `appFolderWritable`, else in
+// `userConfigFolder` (the desktop's config folder and "Vantora") with the
+// program's own file, if any, as defaults.
+Location locate(const QString& appFolder, bool appFolderWritable, const QString& userConfigFolder);
+
+// The rule applied to this user and this program folder:
+// $XDG_CONFIG_HOME/Vantora/ when the folder is not writable.
+Location locate(const QString& appFolder);
+
+// Whether this process may write files into `folder`.
+bool writableFolder(const QString& folder);
 
 // Applies the lines of a settings file over the record: keys without regard
 // to case, values converted by the field's type, unconvertible values and
@@ -65,6 +92,10 @@ void applyText(const QByteArray& content, SlideShowSettings& settings, const QLo
 // readable file. Never fails visibly.
 // `effectCount` is how many effects the program has.
 SlideShowSettings load(const QString& appFolder, int effectCount, const QLocale& locale = QLocale::system());
+
+// The location's own config.cfg when there is one, else its defaults
+// folder's (each read as above).
+SlideShowSettings load(const Location& location, int effectCount, const QLocale& locale = QLocale::system());
 
 // The eleven CR LF lines of the file.
 QByteArray format(const SlideShowSettings& settings);
@@ -78,5 +109,10 @@ struct SaveResult {
 // Writes the whole record atomically: the file holds either the old or the
 // new settings, never half of them.
 SaveResult save(const QString& appFolder, const SlideShowSettings& settings);
+
+// Saves into the location's folder, making the user's config folder first
+// when it is not there yet (a new account has none); the application folder
+// is never made.
+SaveResult save(const Location& location, const SlideShowSettings& settings);
 
 } // namespace SettingsFile

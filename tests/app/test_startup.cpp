@@ -1,4 +1,5 @@
 #include "app/appstate.h"
+#include "app/commandline.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -176,6 +177,39 @@ TEST(Startup, TheNamedPathIsTheFirstArgumentThatIsNoOption)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Startup::namedPath(c.arguments), c.named) << c.arguments.join(' ').toStdString();
+}
+
+TEST(Startup, TheCommandLineAsksForHelpTheVersionOrARunAndNamesAnUnknownOption)
+{
+    using CommandLine::Request;
+    const struct {
+        QStringList arguments;
+        Request request;
+        QString unknown;
+    } cases[] = {
+        { { "vantora" }, Request::Run, {} },
+        { { "vantora", "/home/ann/Pictures" }, Request::Run, {} },
+        { { "vantora", "--help" }, Request::Help, {} },
+        { { "vantora", "-h" }, Request::Help, {} },
+        { { "vantora", "--version" }, Request::Version, {} },
+        { { "vantora", "--version", "--help" }, Request::Help, {} },
+        { { "vantora", "--verbose" }, Request::UnknownOption, "--verbose" },
+        { { "vantora", "-x", "--help" }, Request::Help, {} },
+        { { "vantora", "a.jpg", "-", "-y" }, Request::UnknownOption, "-" },
+        // Qt's own options stay for QApplication, with their values.
+        { { "vantora", "-platform", "offscreen", "a.jpg" }, Request::Run, {} },
+        { { "vantora", "--style", "-h" }, Request::Run, {} },
+        { { "vantora", "-style=fusion", "-reverse", "--qwindowtitle", "T" }, Request::Run, {} },
+        { { "vantora", "-reverse=1" }, Request::UnknownOption, "-reverse=1" },
+        // After "--" even a dash starts a name.
+        { { "vantora", "--", "--help" }, Request::Run, {} },
+        { { "vantora", "--", "-odd name.jpg" }, Request::Run, {} },
+    };
+    for (const auto& c : cases) {
+        const CommandLine::Parsed parsed = CommandLine::parse(c.arguments);
+        EXPECT_EQ(parsed.request, c.request) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(parsed.unknownOption, c.unknown) << c.arguments.join(' ').toStdString();
+    }
 }
 
 TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)

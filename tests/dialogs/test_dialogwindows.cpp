@@ -44,9 +44,13 @@ TEST(DialogWindows, EscIsCancelOrCloseAndNothingIsMaximised)
         QDialog::DialogCode result;
     };
     const Case cases[] = {
-        { "Options", [&] { return new OptionsDialog(settings, preferences, app.path(), app.path()); }, true,
-            QDialog::Rejected },
-        { "Transition Effects", [&] { return new EffectsDialog(settings, app.path()); }, true,
+        { "Options",
+            [&] {
+                return new OptionsDialog(settings, preferences, SettingsFile::beside(app.path()), app.path());
+            },
+            true, QDialog::Rejected },
+        { "Transition Effects",
+            [&] { return new EffectsDialog(settings, app.path(), SettingsFile::beside(app.path())); }, true,
             QDialog::Rejected },
         { "About", [] { return new AboutDialog; }, true, QDialog::Accepted },
         { "Help", [] { return new HelpWindow; }, false, QDialog::Rejected },
@@ -82,8 +86,10 @@ TEST(DialogWindows, EveryLabelReadsItsOwnText)
     SlideShowSettings settings;
     PreferenceStore preferences; // holds the defaults: nothing is read or written
     const std::function<QWidget*()> makers[] = {
-        [&] { return new OptionsDialog(settings, preferences, app.path(), app.path()); },
-        [&] { return new EffectsDialog(settings, app.path()); },
+        [&] {
+            return new OptionsDialog(settings, preferences, SettingsFile::beside(app.path()), app.path());
+        },
+        [&] { return new EffectsDialog(settings, app.path(), SettingsFile::beside(app.path())); },
         [] { return new AboutDialog; },
     };
     for (const auto& make : makers) {

@@ -50,7 +50,7 @@ struct EffectsRig {
     }
     EffectsDialog& open()
     {
-        dialog = std::make_unique<EffectsDialog>(settings, app.path());
+        dialog = std::make_unique<EffectsDialog>(settings, app.path(), SettingsFile::beside(app.path()));
         if (dialog->loaded())
             dialog->show();
         return *dialog;
@@ -211,7 +211,8 @@ TEST(EffectsDialog, MissingDemonstrationPictureEndsTheProgram)
         EXPECT_EQ(rig.prompts.messages[0].icon, QMessageBox::Critical);
         EXPECT_EQ(rig.prompts.programEnds, 1);
         // Without its pictures the dialog is never shown.
-        EXPECT_FALSE(ShowEffectsDialog(rig.settings, rig.app.path(), nullptr));
+        EXPECT_FALSE(
+            ShowEffectsDialog(rig.settings, rig.app.path(), SettingsFile::beside(rig.app.path()), nullptr));
     }
 }
 
@@ -250,7 +251,9 @@ TEST(EffectsDialog, ShowEffectsDialogIsModalAndBuiltAfresh)
             dialog->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        EXPECT_EQ(ShowEffectsDialog(rig.settings, rig.app.path(), &owner), ok);
+        EXPECT_EQ(
+            ShowEffectsDialog(rig.settings, rig.app.path(), SettingsFile::beside(rig.app.path()), &owner),
+            ok);
         EXPECT_TRUE(modal);
         EXPECT_EQ(seen, std::vector<int> { 5 });
         EXPECT_EQ(rig.settings.DisableEffects, ok ? ",5,8," : ",5,");

@@ -59,7 +59,8 @@ struct OptionsRig {
     OptionsDialog& open()
     {
         preferences.load();
-        dialog = std::make_unique<OptionsDialog>(settings, preferences, appFolder, pictureFolder);
+        dialog = std::make_unique<OptionsDialog>(
+            settings, preferences, SettingsFile::beside(appFolder), pictureFolder);
         dialog->show();
         return *dialog;
     }
@@ -553,7 +554,9 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
                 ->click();
         });
         const qint32 before = settings.ShowDelay;
-        EXPECT_EQ(ShowOptionsDialog(settings, preferences, app.path(), app.path(), &owner), ok);
+        EXPECT_EQ(
+            ShowOptionsDialog(settings, preferences, SettingsFile::beside(app.path()), app.path(), &owner),
+            ok);
         EXPECT_TRUE(modal);
         // Each opening starts from the record, not from the last dialog's controls.
         EXPECT_EQ(seenDelay, QString::number(before));
@@ -588,7 +591,7 @@ TEST(OptionsDialog, OpensOnThePageUsedLast)
                     step.ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        ShowOptionsDialog(settings, preferences, app.path(), app.path(), &owner);
+        ShowOptionsDialog(settings, preferences, SettingsFile::beside(app.path()), app.path(), &owner);
         if (expected >= 0) {
             EXPECT_EQ(seen, expected);
         }
@@ -674,7 +677,7 @@ TEST(OptionsDialog, DesignedFontReachesEveryControlUnderTheSkin)
     PreferenceStore preferences;
     QWidget owner;
     ApplySkin(&owner); // a skinned owner keeps a dialog's font from its children
-    OptionsDialog dialog(settings, preferences, QString(), QString(), &owner);
+    OptionsDialog dialog(settings, preferences, {}, QString(), &owner);
     ApplySkin(&dialog);
     dialog.show();
     for (const char* name : { "delayLabel", "delayEdit", "stretchCheck", "colorRadio", "okButton", "tabs" }) {

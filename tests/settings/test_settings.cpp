@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -264,6 +265,77 @@ TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs), old);
     EXPECT_EQ(QDir(app.path()).entryList(QDir::Files), QStringList { QStringLiteral("config.cfg") });
+}
+
+TEST(SettingsLocation, BesideAWritableProgramElseInTheUsersConfigFolder)
+{
+    struct Case {
+        const char* what;
+        bool writable;
+        const char* userFolder;
+        SettingsFile::Location expected;
+    };
+    const QString app = QStringLiteral("/usr/lib/vantora/");
+    const Case cases[] = {
+        { "ready-to-run folder", true, "/home/ann/.config/Vantora", { app, {} } },
+        { "installed", false, "/home/ann/.config/Vantora", { "/home/ann/.config/Vantora/", app } },
+        { "installed, folder given with a slash", false, "/home/ann/.config/Vantora/",
+            { "/home/ann/.config/Vantora/", app } },
+        { "installed, XDG_CONFIG_HOME elsewhere", false, "/srv/conf//Vantora",
+            { "/srv/conf/Vantora/", app } },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsFile::locate(app, c.writable, QString::fromUtf8(c.userFolder)), c.expected)
+            << c.what;
+}
+
+TEST(SettingsLocation, TheProgramsFileIsTheDefaultUntilTheUserSavesTheirOwn)
+{
+    AppFolderFixture program;
+    AppFolderFixture home;
+    ASSERT_TRUE(program.write(QStringLiteral("config.cfg"), "ShowDelay=42\r\nRepeat=False\r\n"));
+    // A new account: not even the config folder is there yet.
+    const SettingsFile::Location location
+        = SettingsFile::locate(program.path(), false, home.file(QStringLiteral(".config/Vantora")));
+
+    SlideShowSettings s = SettingsFile::load(location, kEffectCount, kUs);
+    EXPECT_EQ(s.ShowDelay, 42);
+    EXPECT_FALSE(s.Repeat);
+
+    s.ShowStep = 9;
+    const SettingsFile::SaveResult saved = SettingsFile::save(location, s);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(saved.path, home.file(QStringLiteral(".config/Vantora/config.cfg")));
+    EXPECT_EQ(home.read(QStringLiteral(".config/Vantora/config.cfg")), SettingsFile::format(s));
+    EXPECT_EQ(program.read(QStringLiteral("config.cfg")), QByteArray("ShowDelay=42\r\nRepeat=False\r\n"));
+
+    // From now on the user's file alone counts, even where it leaves a default.
+    ASSERT_TRUE(home.write(QStringLiteral(".config/Vantora/config.cfg"), "ShowStep=3\r\n"));
+    SlideShowSettings own;
+    own.ShowStep = 3;
+    EXPECT_EQ(SettingsFile::load(location, kEffectCount, kUs), own);
+}
+
+TEST(SettingsLocation, NoFileAnywhereGivesTheDefaultsAndTheProgramFolderIsNeverMade)
+{
+    AppFolderFixture home;
+    const QString gone = home.file(QStringLiteral("no-program/"));
+    const SettingsFile::Location installed
+        = SettingsFile::locate(gone, false, home.file(QStringLiteral("conf/Vantora")));
+    EXPECT_EQ(SettingsFile::load(installed, kEffectCount, kUs), SlideShowSettings {});
+
+    const SettingsFile::Location beside = SettingsFile::locate(gone, true, home.file(QStringLiteral("conf")));
+    EXPECT_FALSE(SettingsFile::save(beside, SlideShowSettings {}).ok);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+}
+
+TEST(SettingsLocation, ATemporaryFolderIsWritableAndAMissingOneIsNot)
+{
+    AppFolderFixture app;
+    EXPECT_TRUE(SettingsFile::writableFolder(app.path()));
+    EXPECT_FALSE(SettingsFile::writableFolder(app.file(QStringLiteral("missing"))));
+    EXPECT_FALSE(SettingsFile::writableFolder(QString()));
+    EXPECT_EQ(SettingsFile::locate(app.path()), (SettingsFile::Location { app.path(), {} }));
 }
 
 TEST(Settings, SaveIntoMissingFolderFails)
