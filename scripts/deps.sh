@@ -27,6 +27,13 @@ PACKAGES=(
     # ... read as a screen reader reads it (AT-SPI), and a small window
     # manager for maximising and restoring
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 openbox
+    # translations: lupdate and lrelease, and Qt's own German texts
+    # (qt6-translations-l10n: Debian 12's name for qttranslations6-l10n)
+    qt6-l10n-tools qt6-translations-l10n
+    # the Debian package (scripts/package.sh): dpkg-shlibdeps for its
+    # dependencies, and the validators of the desktop entry, the AppStream
+    # data and the package itself
+    dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -431,7 +431,15 @@ int main(int argc, char** argv)
     }
     ok &= save(stripTile(), out.filePath(QStringLiteral("buttons/strip-tile.png")));
     ok &= save(listIcon(), out.filePath(QStringLiteral("icons/picture-item.png")));
-    ok &= save(appIcon(), out.filePath(QStringLiteral("icons/vantora.png")));
+    const QImage icon = appIcon();
+    ok &= save(icon, out.filePath(QStringLiteral("icons/vantora.png")));
+    // The desktop's icon theme sizes, for the installed program.
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        const QString folder = QStringLiteral("icons/hicolor/%1x%1").arg(size);
+        out.mkpath(folder);
+        ok &= save(icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+            out.filePath(folder + QStringLiteral("/vantora.png")));
+    }
     ok &= save(aboutBanner(), out.filePath(QStringLiteral("about/banner.png")));
     ok &= save(mountainLake(1600, 1200), out.filePath(QStringLiteral("preview/demo1.jpg")), "JPG", 90);
     ok &= save(eveningSea(1600, 1200), out.filePath(QStringLiteral("preview/demo2.jpg")), "JPG", 90);
