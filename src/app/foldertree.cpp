@@ -82,7 +82,7 @@ void FolderTree::start(const QString& path)
 
     auto* tree = new QTreeView(m_host);
     tree->setObjectName(QStringLiteral("FolderTree"));
-    tree->setAccessibleName(QStringLiteral("Folder tree"));
+    tree->setAccessibleName(tr("Folder tree"));
     m_names = new NamesOnly(this);
     m_names->setSourceModel(m_model);
     tree->setModel(m_names);

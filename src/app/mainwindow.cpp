@@ -79,48 +79,50 @@ QWidget* MainWindow::treeHost() const
 void MainWindow::createActions()
 {
     // One action per command: the menus and the picture buttons share them.
-    auto make = [this](const char* name, const char* text, auto slot) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
+    auto make = [this](const char* name, const QString& text, auto slot) {
+        auto* action = new QAction(text, this);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    startShowAction = make("startShowAction", "&Start slide show", &MainWindow::requestShow);
+    startShowAction = make("startShowAction", tr("&Start slide show"), &MainWindow::requestShow);
     startShowAction->setEnabled(false); // until a selected picture has been read
-    exitAction = make("exitAction", "E&xit", &MainWindow::close);
-    effectsAction = make("effectsAction", "&Transition effects", &MainWindow::openEffectsDialog);
-    optionsAction = make("optionsAction", "&Options", &MainWindow::openOptionsDialog);
-    helpContentsAction = make("helpContentsAction", "&Contents", &MainWindow::openHelpContents);
-    aboutAction = make("aboutAction", "&About", &MainWindow::openAbout);
+    exitAction = make("exitAction", tr("E&xit"), &MainWindow::close);
+    effectsAction = make("effectsAction", tr("&Transition effects"), &MainWindow::openEffectsDialog);
+    optionsAction = make("optionsAction", tr("&Options"), &MainWindow::openOptionsDialog);
+    helpContentsAction = make("helpContentsAction", tr("&Contents"), &MainWindow::openHelpContents);
+    aboutAction = make("aboutAction", tr("&About"), &MainWindow::openAbout);
     // F1 (help), Ctrl+Q (end the program) and F5 (refresh) work anywhere in
     // the window. They are not shown in the menus, whose items keep only
     // their Alt letters; F5 has no menu item at all.
-    auto windowKey = [this, &make](const char* name, const char* text, auto slot, const QKeySequence& keys) {
-        QAction* action = make(name, text, slot);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    windowKey("helpKeyAction", "&Contents", &MainWindow::openHelpContents, QKeySequence(Qt::Key_F1));
-    windowKey("quitKeyAction", "E&xit", &MainWindow::close, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    refreshAction = windowKey("refreshAction", "&Refresh", &MainWindow::refresh, QKeySequence(Qt::Key_F5));
+    auto windowKey
+        = [this, &make](const char* name, const QString& text, auto slot, const QKeySequence& keys) {
+              QAction* action = make(name, text, slot);
+              action->setShortcut(keys);
+              action->setShortcutContext(Qt::WindowShortcut);
+              addAction(action);
+              return action;
+          };
+    windowKey("helpKeyAction", tr("&Contents"), &MainWindow::openHelpContents, QKeySequence(Qt::Key_F1));
+    windowKey("quitKeyAction", tr("E&xit"), &MainWindow::close, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    refreshAction
+        = windowKey("refreshAction", tr("&Refresh"), &MainWindow::refresh, QKeySequence(Qt::Key_F5));
 }
 
 void MainWindow::createMenus()
 {
-    mainMenu = menuBar()->addMenu(QStringLiteral("&Main"));
+    mainMenu = menuBar()->addMenu(tr("&Main"));
     mainMenu->setObjectName(QStringLiteral("mainMenu"));
     mainMenu->addAction(startShowAction);
     mainMenu->addSeparator();
     mainMenu->addAction(exitAction);
 
-    optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    optionsMenu = menuBar()->addMenu(tr("&Options"));
     optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
     optionsMenu->addAction(effectsAction);
     optionsMenu->addAction(optionsAction);
 
-    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->setObjectName(QStringLiteral("helpMenu"));
     helpMenu->addAction(helpContentsAction);
     helpMenu->addAction(aboutAction);
@@ -128,13 +130,14 @@ void MainWindow::createMenus()
 
 void MainWindow::createStatusBar()
 {
-    static const char* const names[3] = { "Folder totals", "Picture name", "Picture details" };
+    static const char* const names[3]
+        = { QT_TR_NOOP("Folder totals"), QT_TR_NOOP("Picture name"), QT_TR_NOOP("Picture details") };
     for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
         // No accessible name: in Qt 6.4 it would replace the text that a
         // screen reader should read. The description says what it is.
-        panel->setAccessibleDescription(QString::fromLatin1(names[i]));
+        panel->setAccessibleDescription(tr(names[i]));
         panel->setTextFormat(Qt::PlainText);
         statusBar()->addWidget(panel, i == 2 ? 3 : 1);
         statusPanels[i] = panel;
@@ -178,9 +181,9 @@ void MainWindow::startShowIfAnyPicture()
 
 void MainWindow::tellNoPictures()
 {
-    Prompts::message(this, QMessageBox::Information, QStringLiteral("Wrong"),
-        m_listedTypes == ScanDisk::PictureTypes::AllTypes ? QStringLiteral("Can not find any picture file.")
-                                                          : QStringLiteral("Can not find any jpg file."));
+    Prompts::message(this, QMessageBox::Information, tr("Wrong"),
+        m_listedTypes == ScanDisk::PictureTypes::AllTypes ? tr("Can not find any picture file.")
+                                                          : tr("Can not find any jpg file."));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -224,8 +227,7 @@ bool MainWindow::openPath(const QString& path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
-            QStringLiteral("Cannot open \"%1\": there is no such file or folder.")
-                .arg(QDir::toNativeSeparators(path)));
+            tr("Cannot open \"%1\": there is no such file or folder.").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     const QString folder = QDir::cleanPath(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
@@ -271,8 +273,8 @@ bool MainWindow::listTypeOf(const QString& fileName)
     all.allPictureTypes = true;
     if (!m_state.preferences.set(all))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
-            QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
-    m_typesNote = QStringLiteral("All picture types are listed now, to show %1.").arg(fileName);
+            tr("Can not save the preferences to %1.").arg(Preferences::filePath()));
+    m_typesNote = tr("All picture types are listed now, to show %1.").arg(fileName);
     return true;
 }
 

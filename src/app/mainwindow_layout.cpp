@@ -30,7 +30,7 @@ void MainWindow::createStrip(QWidget* client)
 {
     buttonStrip = new TileStrip(client);
     buttonStrip->setObjectName(QStringLiteral("buttonStrip"));
-    buttonStrip->setAccessibleName(QStringLiteral("Toolbar strip"));
+    buttonStrip->setAccessibleName(tr("Toolbar strip"));
 
     struct Button {
         const char* name;
@@ -39,10 +39,10 @@ void MainWindow::createStrip(QWidget* client)
         const char* picture; // resources/buttons/<picture>.png and <picture>-pressed.png
     };
     const Button buttons[4] = {
-        { "startShowButton", "Start slide show", nullptr, "start-show" },
-        { "effectsButton", "Transition effects", effectsAction, "effects" },
-        { "optionsButton", "Options", optionsAction, "options" },
-        { "exitButton", "Exit", exitAction, "exit" },
+        { "startShowButton", QT_TR_NOOP("Start slide show"), nullptr, "start-show" },
+        { "effectsButton", QT_TR_NOOP("Transition effects"), effectsAction, "effects" },
+        { "optionsButton", QT_TR_NOOP("Options"), optionsAction, "options" },
+        { "exitButton", QT_TR_NOOP("Exit"), exitAction, "exit" },
     };
     // The buttons keep their designed places, measured from the strip's
     // outer corner; the layout counts from inside its frame.
@@ -54,8 +54,8 @@ void MainWindow::createStrip(QWidget* client)
         auto* button = new PictureButton(QPixmap(picture + QStringLiteral(".png")),
             QPixmap(picture + QStringLiteral("-pressed.png")), buttonStrip);
         button->setObjectName(QString::fromLatin1(buttons[i].name));
-        button->setToolTip(QString::fromLatin1(buttons[i].tip));
-        button->setAccessibleName(QString::fromLatin1(buttons[i].tip));
+        button->setToolTip(tr(buttons[i].tip));
+        button->setAccessibleName(tr(buttons[i].tip));
         button->setFixedSize(button->sizeHint());
         if (buttons[i].action)
             button->setAction(buttons[i].action);
@@ -89,7 +89,7 @@ void MainWindow::createPanes(QWidget* client)
 
     folderPane = new QWidget(previewSplitter);
     folderPane->setObjectName(QStringLiteral("folderPane"));
-    folderPane->setAccessibleName(QStringLiteral("Folders"));
+    folderPane->setAccessibleName(tr("Folders"));
     folderPane->setAutoFillBackground(true);
     {
         QPalette pal = folderPane->palette();
@@ -98,22 +98,22 @@ void MainWindow::createPanes(QWidget* client)
     }
     previewPane = new PreviewPane(previewSplitter);
     previewPane->setObjectName(QStringLiteral("previewPane"));
-    previewPane->setAccessibleName(QStringLiteral("Preview"));
+    previewPane->setAccessibleName(tr("Preview"));
     previewSplitter->addWidget(folderPane);
     previewSplitter->addWidget(previewPane);
 
     pictureView = new QTreeView(listSplitter);
     pictureView->setObjectName(QStringLiteral("pictureView"));
-    pictureView->setAccessibleName(QStringLiteral("Pictures"));
+    pictureView->setAccessibleName(tr("Pictures"));
     listSplitter->addWidget(previewSplitter);
     listSplitter->addWidget(pictureView);
     // The keys start in the list, not on the first button of the strip.
     pictureView->setFocus(Qt::OtherFocusReason);
 
     listSplitter->handle(1)->setObjectName(QStringLiteral("listSplitterHandle"));
-    listSplitter->handle(1)->setAccessibleName(QStringLiteral("Splitter between folders and pictures"));
+    listSplitter->handle(1)->setAccessibleName(tr("Splitter between folders and pictures"));
     previewSplitter->handle(1)->setObjectName(QStringLiteral("previewSplitterHandle"));
-    previewSplitter->handle(1)->setAccessibleName(QStringLiteral("Splitter between folders and preview"));
+    previewSplitter->handle(1)->setAccessibleName(tr("Splitter between folders and preview"));
 
     // The window's size goes to the list and the preview; the tree keeps
     // what the splitters gave it.

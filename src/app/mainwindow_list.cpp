@@ -347,7 +347,7 @@ void MainWindow::previewSelection()
         m_heldPictureSize = QSize();
         setStatus(1, item.name);
         setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, QSize()));
-        const QString loading = QStringLiteral("Loading %1 ...").arg(item.name);
+        const QString loading = tr("Loading %1 ...").arg(item.name);
         previewPane->showFailure(loading);
         previewPane->setAccessibleDescription(loading);
     }
@@ -422,8 +422,8 @@ void MainWindow::onPreviewLoaded(const PictureRequest& request)
         m_heldPicture = QImage();
         m_heldPictureSize = QSize();
         const QString failure = picture->error.isEmpty()
-            ? QStringLiteral("Cannot show this picture.")
-            : QStringLiteral("Cannot show this picture: %1").arg(picture->error);
+            ? tr("Cannot show this picture.")
+            : tr("Cannot show this picture: %1").arg(picture->error);
         previewPane->showFailure(failure);
         previewPane->setAccessibleDescription(failure);
         if (std::exchange(m_showWhenRead, false))

@@ -46,11 +46,12 @@ struct Column {
 };
 
 inline constexpr Column Table[] = {
-    { "Name", Qt::AlignLeft | Qt::AlignVCenter, SortKind::Name, "", &PictureItem::name },
-    { "Size(Bytes)", Qt::AlignRight | Qt::AlignVCenter, SortKind::Number, "999,999,999",
-        &PictureItem::sizeText, &PictureItem::bytes },
-    { "Modified", Qt::AlignLeft | Qt::AlignVCenter, SortKind::Date, "2088/88/88 88:88:88",
-        &PictureItem::modifiedText, nullptr, &PictureItem::modified },
+    { QT_TRANSLATE_NOOP("ListColumns", "Name"), Qt::AlignLeft | Qt::AlignVCenter, SortKind::Name, "",
+        &PictureItem::name },
+    { QT_TRANSLATE_NOOP("ListColumns", "Size(Bytes)"), Qt::AlignRight | Qt::AlignVCenter, SortKind::Number,
+        "999,999,999", &PictureItem::sizeText, &PictureItem::bytes },
+    { QT_TRANSLATE_NOOP("ListColumns", "Modified"), Qt::AlignLeft | Qt::AlignVCenter, SortKind::Date,
+        "2088/88/88 88:88:88", &PictureItem::modifiedText, nullptr, &PictureItem::modified },
 };
 
 inline constexpr int Count = int(std::size(Table));

@@ -1,5 +1,6 @@
 #include "catalogue/picturelistmodel.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || !column)
         return {};
     if (role == Qt::DisplayRole)
-        return QString::fromLatin1(column->header);
+        return QCoreApplication::translate("ListColumns", column->header);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(column->alignment);
     return {};

@@ -1,5 +1,7 @@
 #include "catalogue/textformats.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace TextFormats
@@ -130,15 +132,18 @@ QString totalsText(qsizetype count, double totalBytes, const QLocale& locale)
         size = formatSize(static_cast<std::uint64_t>(totalBytes), locale);
     else
         size = QStringLiteral(" 0 KB");
-    return QStringLiteral("Total: ") + QString::number(count) + QStringLiteral(" files, ") + size;
+    return QCoreApplication::translate("TextFormats", "Total: %1 files, %2")
+        .arg(QString::number(count), size);
 }
 
 QString detailsText(const QString& sizeText, const QString& modifiedText, const QSize& pixelSize)
 {
-    QString text = sizeText + QStringLiteral(" bytes, ") + modifiedText;
     if (pixelSize.isValid())
-        text += QStringLiteral(", %1x%2").arg(pixelSize.width()).arg(pixelSize.height());
-    return text;
+        return QCoreApplication::translate("TextFormats", "%1 bytes, %2, %3x%4")
+            .arg(sizeText, modifiedText)
+            .arg(pixelSize.width())
+            .arg(pixelSize.height());
+    return QCoreApplication::translate("TextFormats", "%1 bytes, %2").arg(sizeText, modifiedText);
 }
 
 } // namespace TextFormats

@@ -49,27 +49,26 @@ QUrl AboutDialog::webLink()
 }
 
 AboutDialog::AboutDialog(QWidget* owner)
-    : DialogBase(owner, QStringLiteral("AboutDialog"), QStringLiteral("About Vantora"))
+    : DialogBase(owner, QStringLiteral("AboutDialog"), tr("About Vantora"))
 {
     // The banner keeps its own pixel size; the window is as wide as it.
-    bannerLabel = named(new QLabel, "bannerLabel", QStringLiteral("Vantora banner"));
+    bannerLabel = named(new QLabel, "bannerLabel", tr("Vantora banner"));
     const QPixmap banner(QStringLiteral(":/about/banner.png"));
     bannerLabel->setPixmap(banner);
     if (!banner.isNull())
         bannerLabel->setFixedSize(banner.size());
 
-    mailLabel = named(new QLabel(QStringLiteral("E-Mail:")), "mailLabel", QStringLiteral("E-Mail:"));
-    mailLinkField
-        = createLinkField("mailLinkField", supportAddress(), QStringLiteral("Support e-mail address"));
-    webLabel = named(new QLabel(QStringLiteral("Web Site:")), "webLabel", QStringLiteral("Web Site:"));
-    webLinkField = createLinkField("webLinkField", webSite(), QStringLiteral("Web site"));
+    mailLabel = named(new QLabel(tr("E-Mail:")), "mailLabel", tr("E-Mail:"));
+    mailLinkField = createLinkField("mailLinkField", supportAddress(), tr("Support e-mail address"));
+    webLabel = named(new QLabel(tr("Web Site:")), "webLabel", tr("Web Site:"));
+    webLinkField = createLinkField("webLinkField", webSite(), tr("Web site"));
 
     versionLabel = new QLabel(QStringLiteral("Vantora ") + versionText());
     named(versionLabel, "versionLabel", versionLabel->text());
     versionLabel->setFont(designFont(9.75));
     versionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    closeButton = named(new QPushButton(QStringLiteral("&Close")), "closeButton", QStringLiteral("Close"));
+    closeButton = named(new QPushButton(tr("&Close")), "closeButton", tr("Close"));
     // Enter closes the box from anywhere in it, the link fields too, as Esc does.
     closeButton->setDefault(true);
     closeButton->setMinimumSize(kCloseButtonSize);

@@ -41,7 +41,7 @@ bool ShowEffectsDialog(SlideShowSettings& settings, const QString& appFolder,
 
 EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFolder,
     const SettingsFile::Location& settingsLocation, QWidget* owner)
-    : DialogBase(owner, QStringLiteral("EffectsDialog"), QStringLiteral("Transition Effects"))
+    : DialogBase(owner, QStringLiteral("EffectsDialog"), tr("Transition Effects"))
     , m_settings(settings)
     , m_appFolder(appFolder)
     , m_settingsLocation(settingsLocation)
@@ -52,37 +52,33 @@ EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFold
 
 void EffectsDialog::createControls()
 {
-    effectsGroup = named(new QGroupBox, "effectsGroup", QStringLiteral("Transition effects"));
+    effectsGroup = named(new QGroupBox, "effectsGroup", tr("Transition effects"));
 
     // The demonstration pictures are drawn at the preview's own size.
-    preview = named(new TransitionControl, "preview", QStringLiteral("Preview of the transition"));
+    preview = named(new TransitionControl, "preview", tr("Preview of the transition"));
     preview->setFixedSize(kPreviewSize);
 
-    testButton = named(
-        new QPushButton(QStringLiteral("&Test Transition")), "testButton", QStringLiteral("Test Transition"));
+    testButton = named(new QPushButton(tr("&Test Transition")), "testButton", tr("Test Transition"));
     testButton->setMinimumSize(kTestButtonSize);
 
-    chooseHintLabel
-        = named(new QLabel(QStringLiteral("Check the checkboxes for the transition effects that you "
+    chooseHintLabel = named(new QLabel(tr("Check the checkboxes for the transition effects that you "
                                           "want to use in the slide show.")),
-            "chooseHintLabel", QString());
-    testHintLabel
-        = named(new QLabel(QStringLiteral("You can click the \"Test Transition\" button or press the "
-                                          "\"Enter\" key to view the sample of selected transition.")),
-            "testHintLabel", QString());
+        "chooseHintLabel", QString());
+    testHintLabel = named(new QLabel(tr("You can click the \"Test Transition\" button or press the "
+                                        "\"Enter\" key to view the sample of selected transition.")),
+        "testHintLabel", QString());
     for (QLabel* label : { chooseHintLabel, testHintLabel }) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    effectList = named(new QListWidget, "effectList", QStringLiteral("Transition effects"));
+    effectList = named(new QListWidget, "effectList", tr("Transition effects"));
     effectList->setMinimumSize(kListSize);
 
-    allButton = named(new QPushButton(QStringLiteral("&All")), "allButton", QStringLiteral("Check all"));
-    noneButton = named(new QPushButton(QStringLiteral("&None")), "noneButton", QStringLiteral("Check none"));
-    okButton = named(new QPushButton(QStringLiteral("&OK")), "okButton", QStringLiteral("OK"));
-    cancelButton
-        = named(new QPushButton(QStringLiteral("&Cancel")), "cancelButton", QStringLiteral("Cancel"));
+    allButton = named(new QPushButton(tr("&All")), "allButton", tr("Check all"));
+    noneButton = named(new QPushButton(tr("&None")), "noneButton", tr("Check none"));
+    okButton = named(new QPushButton(tr("&OK")), "okButton", tr("OK"));
+    cancelButton = named(new QPushButton(tr("&Cancel")), "cancelButton", tr("Cancel"));
     for (QPushButton* b : { allButton, noneButton })
         b->setMinimumSize(kCheckButtonSize);
     for (QPushButton* b : { okButton, cancelButton })
@@ -152,9 +148,8 @@ bool EffectsDialog::load()
 
     for (const QString& demo : m_demoPictures) {
         if (!FindsOrdinaryFile(demo)) {
-            Prompts::message(parentWidget(), QMessageBox::Critical, QStringLiteral("Wrong"),
-                QStringLiteral("Can not find file - ") + demo
-                    + QStringLiteral("\r\nPlease reinstall this software"));
+            Prompts::message(parentWidget(), QMessageBox::Critical, tr("Wrong"),
+                tr("Can not find file - %1\r\nPlease reinstall this software").arg(demo));
             // The installation is broken: release the folder tree, then end
             // at once without any window's closing steps.
             Prompts::endProgram();
@@ -164,8 +159,10 @@ bool EffectsDialog::load()
 
     preview->setBackColor(palette().color(QPalette::Button));
 
+    // The names are translated here, for the user; config.cfg keeps numbers.
     for (const QString& name : Effects::catalogueNames()) {
-        auto* item = new QListWidgetItem(name, effectList);
+        auto* item = new QListWidgetItem(
+            QCoreApplication::translate("Effects", name.toUtf8().constData()), effectList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -231,8 +228,8 @@ void EffectsDialog::ok()
 {
     const QString text = disabledText();
     if (text.size() >= DisabledEffects::allDisabledLength(effectList->count())) {
-        Prompts::message(this, QMessageBox::Critical, QStringLiteral("Wrong"),
-            QStringLiteral("Please select at least one transition effect"));
+        Prompts::message(
+            this, QMessageBox::Critical, tr("Wrong"), tr("Please select at least one transition effect"));
         return;
     }
     m_settings.DisableEffects = text;

@@ -12,11 +12,11 @@ HelpWindow::HelpWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Vantora Help"));
-    setAccessibleName(QStringLiteral("Vantora Help"));
+    setWindowTitle(tr("Vantora Help"));
+    setAccessibleName(tr("Vantora Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
-    m_browser->setAccessibleName(QStringLiteral("Help text"));
+    m_browser->setAccessibleName(tr("Help text"));
     m_browser->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,8 +30,8 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 QString HelpWindow::notFoundPage(const QString& path)
 {
-    return QStringLiteral("<h2>Not found</h2><p>The help file <code>%1</code> could not be found.</p>"
-                          "<p>Installing Vantora again puts it back.</p>")
+    return tr("<h2>Not found</h2><p>The help file <code>%1</code> could not be found.</p>"
+              "<p>Installing Vantora again puts it back.</p>")
         .arg(PathCodec::displayText(path).toHtmlEscaped());
 }
 

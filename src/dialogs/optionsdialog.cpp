@@ -72,26 +72,24 @@ QStringList OptionsDialog::imageFilters()
 
 OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& preferences,
     const SettingsFile::Location& settingsLocation, const QString& pictureFolder, QWidget* owner)
-    : DialogBase(owner, QStringLiteral("OptionsDialog"), QStringLiteral("Options"))
+    : DialogBase(owner, QStringLiteral("OptionsDialog"), tr("Options"))
     , m_settings(settings)
     , m_preferences(preferences)
     , m_settingsLocation(settingsLocation)
     , m_pictureFolder(pictureFolder)
 {
-    tabs = named(new QTabWidget, "tabs", QStringLiteral("Option pages"));
+    tabs = named(new QTabWidget, "tabs", tr("Option pages"));
     tabs->setMinimumSize(kPagesSize);
-    tabs->addTab(createAnimationPage(), QStringLiteral("Animation options"));
-    tabs->addTab(createBackgroundPage(), QStringLiteral("Background"));
-    tabs->addTab(createShowAndListPage(), QStringLiteral("Show and list"));
+    tabs->addTab(createAnimationPage(), tr("Animation options"));
+    tabs->addTab(createBackgroundPage(), tr("Background"));
+    tabs->addTab(createShowAndListPage(), tr("Show and list"));
 
-    resetButton = named(new QPushButton(QStringLiteral("Reset to default")), "resetButton",
-        QStringLiteral("Reset to default"));
+    resetButton = named(new QPushButton(tr("Reset to default")), "resetButton", tr("Reset to default"));
     resetButton->setMinimumSize(kResetButtonSize);
     animationResetRow->addWidget(resetButton);
 
-    okButton = named(new QPushButton(QStringLiteral("&OK")), "okButton", QStringLiteral("OK"));
-    cancelButton
-        = named(new QPushButton(QStringLiteral("&Cancel")), "cancelButton", QStringLiteral("Cancel"));
+    okButton = named(new QPushButton(tr("&OK")), "okButton", tr("OK"));
+    cancelButton = named(new QPushButton(tr("&Cancel")), "cancelButton", tr("Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : { okButton, cancelButton }) {
@@ -131,15 +129,15 @@ OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& prefe
 QWidget* OptionsDialog::createAnimationPage()
 {
     auto* page = new QWidget;
-    page->setAccessibleName(QStringLiteral("Animation options"));
+    page->setAccessibleName(tr("Animation options"));
 
-    animationGroup = named(new QGroupBox, "animationGroup", QStringLiteral("Animation options"));
-    delayLabel = named(new QLabel(QStringLiteral("Delay (0-1000)")), "delayLabel", QString());
-    delayEdit = named(new QLineEdit, "delayEdit", QStringLiteral("Delay (0-1000)"));
-    delaySlider = named(new QScrollBar(Qt::Horizontal), "delaySlider", QStringLiteral("Delay"));
-    stepLabel = named(new QLabel(QStringLiteral("Step (1-100)")), "stepLabel", QString());
-    stepEdit = named(new QLineEdit, "stepEdit", QStringLiteral("Step (1-100)"));
-    stepSlider = named(new QScrollBar(Qt::Horizontal), "stepSlider", QStringLiteral("Step"));
+    animationGroup = named(new QGroupBox, "animationGroup", tr("Animation options"));
+    delayLabel = named(new QLabel(tr("Delay (0-1000)")), "delayLabel", QString());
+    delayEdit = named(new QLineEdit, "delayEdit", tr("Delay (0-1000)"));
+    delaySlider = named(new QScrollBar(Qt::Horizontal), "delaySlider", tr("Delay"));
+    stepLabel = named(new QLabel(tr("Step (1-100)")), "stepLabel", QString());
+    stepEdit = named(new QLineEdit, "stepEdit", tr("Step (1-100)"));
+    stepSlider = named(new QScrollBar(Qt::Horizontal), "stepSlider", tr("Step"));
     delayLabel->setBuddy(delayEdit);
     stepLabel->setBuddy(stepEdit);
     delaySlider->setRange(0, kDelayMax);
@@ -163,13 +161,11 @@ QWidget* OptionsDialog::createAnimationPage()
     }
     numbers->setColumnStretch(2, 1);
 
-    auto check = [](const char* name, const char* text) {
-        return named(new QCheckBox(QString::fromLatin1(text)), name, QString::fromLatin1(text));
-    };
-    stretchCheck = check("stretchCheck", "Stretch image");
-    proportionalCheck = check("proportionalCheck", "Proportional (preserved aspect ratio)");
-    centerCheck = check("centerCheck", "Center image");
-    repeatCheck = check("repeatCheck", "Repeat");
+    auto check = [](const char* name, const QString& text) { return named(new QCheckBox(text), name, text); };
+    stretchCheck = check("stretchCheck", tr("Stretch image"));
+    proportionalCheck = check("proportionalCheck", tr("Proportional (preserved aspect ratio)"));
+    centerCheck = check("centerCheck", tr("Center image"));
+    repeatCheck = check("repeatCheck", tr("Repeat"));
 
     auto* groupLayout = new QVBoxLayout(animationGroup);
     groupLayout->setContentsMargins(11, 12, 11, 12);
@@ -192,21 +188,17 @@ QWidget* OptionsDialog::createAnimationPage()
 QWidget* OptionsDialog::createBackgroundPage()
 {
     auto* page = new QWidget;
-    page->setAccessibleName(QStringLiteral("Background"));
+    page->setAccessibleName(tr("Background"));
 
-    backgroundGroup
-        = named(new QGroupBox(QStringLiteral("Background")), "backgroundGroup", QStringLiteral("Background"));
-    colorRadio = named(new QRadioButton(QStringLiteral("Background color")), "colorRadio",
-        QStringLiteral("Background color"));
-    chooseColorButton = named(new QPushButton(QStringLiteral("...")), "chooseColorButton",
-        QStringLiteral("Choose the background colour"));
-    backgroundColorSwatch
-        = named(new ColorSwatch, "backgroundColorSwatch", QStringLiteral("Background colour"));
-    imageRadio = named(new QRadioButton(QStringLiteral("Background image")), "imageRadio",
-        QStringLiteral("Background image"));
-    chooseImageButton = named(new QPushButton(QStringLiteral("...")), "chooseImageButton",
-        QStringLiteral("Choose the background picture"));
-    imageEdit = named(new QLineEdit, "imageEdit", QStringLiteral("Background picture file"));
+    backgroundGroup = named(new QGroupBox(tr("Background")), "backgroundGroup", tr("Background"));
+    colorRadio = named(new QRadioButton(tr("Background color")), "colorRadio", tr("Background color"));
+    chooseColorButton = named(
+        new QPushButton(QStringLiteral("...")), "chooseColorButton", tr("Choose the background colour"));
+    backgroundColorSwatch = named(new ColorSwatch, "backgroundColorSwatch", tr("Background colour"));
+    imageRadio = named(new QRadioButton(tr("Background image")), "imageRadio", tr("Background image"));
+    chooseImageButton = named(
+        new QPushButton(QStringLiteral("...")), "chooseImageButton", tr("Choose the background picture"));
+    imageEdit = named(new QLineEdit, "imageEdit", tr("Background picture file"));
     colorRadio->setChecked(true);
     for (QPushButton* b : { chooseColorButton, chooseImageButton })
         b->setMinimumSize(kBrowseButtonSize);
@@ -225,13 +217,11 @@ QWidget* OptionsDialog::createBackgroundPage()
     kind->addWidget(imageEdit, 1, 2);
     kind->setColumnStretch(2, 1);
 
-    imageStyleGroup = named(new QGroupBox(QStringLiteral("Background image style")), "imageStyleGroup",
-        QStringLiteral("Background image style"));
-    centeredRadio
-        = named(new QRadioButton(QStringLiteral("Centered")), "centeredRadio", QStringLiteral("Centered"));
-    stretchedRadio
-        = named(new QRadioButton(QStringLiteral("Stretched")), "stretchedRadio", QStringLiteral("Stretched"));
-    tiledRadio = named(new QRadioButton(QStringLiteral("Tiled")), "tiledRadio", QStringLiteral("Tiled"));
+    imageStyleGroup
+        = named(new QGroupBox(tr("Background image style")), "imageStyleGroup", tr("Background image style"));
+    centeredRadio = named(new QRadioButton(tr("Centered")), "centeredRadio", tr("Centered"));
+    stretchedRadio = named(new QRadioButton(tr("Stretched")), "stretchedRadio", tr("Stretched"));
+    tiledRadio = named(new QRadioButton(tr("Tiled")), "tiledRadio", tr("Tiled"));
     tiledRadio->setChecked(true);
     auto* styles = new QGridLayout(imageStyleGroup);
     styles->setContentsMargins(18, 14, 12, 12);
@@ -256,21 +246,18 @@ QWidget* OptionsDialog::createBackgroundPage()
 QWidget* OptionsDialog::createShowAndListPage()
 {
     auto* page = new QWidget;
-    page->setAccessibleName(QStringLiteral("Show and list"));
+    page->setAccessibleName(tr("Show and list"));
 
     auto check = [](const char* name, const QString& text, const QString& accessible) {
         return named(new QCheckBox(text), name, accessible);
     };
-    listGroup
-        = named(new QGroupBox(QStringLiteral("Picture list")), "listGroup", QStringLiteral("Picture list"));
-    allPictureTypesCheck = check("allPictureTypesCheck", QStringLiteral("&All picture types, not only JPEG"),
-        QStringLiteral("All picture types"));
-    showGroup = named(new QGroupBox(QStringLiteral("Slide show")), "showGroup", QStringLiteral("Slide show"));
-    shuffleCheck = check("shuffleCheck", QStringLiteral("S&huffle"), QStringLiteral("Shuffle"));
-    subfoldersCheck = check(
-        "subfoldersCheck", QStringLiteral("Include s&ubfolders"), QStringLiteral("Include subfolders"));
-    captionCheck = check("captionCheck", QStringLiteral("Show capt&ion (file name and position)"),
-        QStringLiteral("Show caption"));
+    listGroup = named(new QGroupBox(tr("Picture list")), "listGroup", tr("Picture list"));
+    allPictureTypesCheck
+        = check("allPictureTypesCheck", tr("&All picture types, not only JPEG"), tr("All picture types"));
+    showGroup = named(new QGroupBox(tr("Slide show")), "showGroup", tr("Slide show"));
+    shuffleCheck = check("shuffleCheck", tr("S&huffle"), tr("Shuffle"));
+    subfoldersCheck = check("subfoldersCheck", tr("Include s&ubfolders"), tr("Include subfolders"));
+    captionCheck = check("captionCheck", tr("Show capt&ion (file name and position)"), tr("Show caption"));
 
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->setContentsMargins(11, 12, 11, 10);
@@ -488,7 +475,7 @@ void OptionsDialog::ok()
         s.Background = 1;
     } else if (!FindsOrdinaryFile(image)) {
         Prompts::message(this, QMessageBox::Information, QStringLiteral("Vantora"),
-            QStringLiteral("Please select the background image file"));
+            tr("Please select the background image file"));
         chooseImage();
         return;
     } else {
@@ -518,7 +505,7 @@ void OptionsDialog::ok()
     p.caption = captionCheck->isChecked();
     if (!m_preferences.set(p))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
-            QStringLiteral("Can not save the preferences to %1.").arg(Preferences::filePath()));
+            tr("Can not save the preferences to %1.").arg(Preferences::filePath()));
     accept();
 }
 

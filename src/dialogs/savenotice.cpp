@@ -4,13 +4,16 @@
 #include "settings/settings.h"
 #include "widgets/prompts.h"
 
+#include <QCoreApplication>
+
 namespace SaveNotice
 {
 
 QString failedText(const QString& path, const QString& reason)
 {
-    return QStringLiteral("The settings could not be saved to\n%1\n\n%2\n\n"
-                          "The new settings stay in effect until Vantora is closed.")
+    return QCoreApplication::translate("SaveNotice",
+        "The settings could not be saved to\n%1\n\n%2\n\n"
+        "The new settings stay in effect until Vantora is closed.")
         .arg(PathCodec::displayText(path), reason);
 }
 

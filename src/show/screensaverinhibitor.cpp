@@ -57,7 +57,8 @@ ScreenSaverInhibitor::ScreenSaverInhibitor()
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service),
         QString::fromLatin1(Path), QString::fromLatin1(Service), QStringLiteral("Inhibit"));
-    call << QStringLiteral("Vantora") << QStringLiteral("Playing a slide show");
+    call << QStringLiteral("Vantora")
+         << QCoreApplication::translate("ScreenSaverInhibitor", "Playing a slide show");
     // Never wait for the desktop: the answer arrives when it arrives, and a
     // show that has ended by then hands the cookie straight back.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());

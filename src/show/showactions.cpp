@@ -115,30 +115,34 @@ const QList<ShowActions::Command>& ShowActions::commands()
     // Menu groups: the show, the dialogs, the way out; the toolbar has the
     // show's moves, then the rest.
     static const QList<Command> rows = {
-        { &ShowActions::startAction, "startAction", "Start", "Start slide show", Qt::CTRL | Qt::Key_S,
-            startIcon, KeyRule::None, 0, 0, &ShowWindow::start },
-        { &ShowActions::stopAction, "stopAction", "Stop", "Stop slide show", Qt::CTRL | Qt::Key_T, stopIcon,
-            KeyRule::None, 0, 0, &ShowWindow::stop },
-        { &ShowActions::previousAction, "previousAction", "Previous picture", "Previous picture",
-            QKeyCombination(Qt::Key_PageUp), previousIcon, KeyRule::Previous, 0, 0, &ShowWindow::previous },
-        { &ShowActions::nextAction, "nextAction", "Next picture", "Next picture",
+        { &ShowActions::startAction, "startAction", QT_TR_NOOP("Start"), QT_TR_NOOP("Start slide show"),
+            Qt::CTRL | Qt::Key_S, startIcon, KeyRule::None, 0, 0, &ShowWindow::start },
+        { &ShowActions::stopAction, "stopAction", QT_TR_NOOP("Stop"), QT_TR_NOOP("Stop slide show"),
+            Qt::CTRL | Qt::Key_T, stopIcon, KeyRule::None, 0, 0, &ShowWindow::stop },
+        { &ShowActions::previousAction, "previousAction", QT_TR_NOOP("Previous picture"),
+            QT_TR_NOOP("Previous picture"), QKeyCombination(Qt::Key_PageUp), previousIcon, KeyRule::Previous,
+            0, 0, &ShowWindow::previous },
+        { &ShowActions::nextAction, "nextAction", QT_TR_NOOP("Next picture"), QT_TR_NOOP("Next picture"),
             QKeyCombination(Qt::Key_PageDown), nextIcon, KeyRule::Next, 0, 0, &ShowWindow::next },
-        { &ShowActions::toggleToolbarAction, "toggleToolbarAction", "Show/Hide toolbar", "Show/Hide toolbar",
-            Qt::CTRL | Qt::Key_H, nullptr, KeyRule::None, 0, -1, &ShowWindow::toggleToolbar },
-        { &ShowActions::effectsAction, "effectsAction", "Select transition effects",
-            "Select transition effects", Qt::CTRL | Qt::Key_E, effectsIcon, KeyRule::None, 1, 1,
+        { &ShowActions::toggleToolbarAction, "toggleToolbarAction", QT_TR_NOOP("Show/Hide toolbar"),
+            QT_TR_NOOP("Show/Hide toolbar"), Qt::CTRL | Qt::Key_H, nullptr, KeyRule::None, 0, -1,
+            &ShowWindow::toggleToolbar },
+        { &ShowActions::effectsAction, "effectsAction", QT_TR_NOOP("Select transition effects"),
+            QT_TR_NOOP("Select transition effects"), Qt::CTRL | Qt::Key_E, effectsIcon, KeyRule::None, 1, 1,
             &ShowWindow::openEffects },
-        { &ShowActions::optionsAction, "optionsAction", "Options", "Options", Qt::CTRL | Qt::Key_O,
-            optionsIcon, KeyRule::None, 1, 1, &ShowWindow::openOptions },
-        { &ShowActions::exitAction, "exitAction", "Exit", "Exit", Qt::CTRL | Qt::Key_X, exitIcon,
-            KeyRule::None, 2, 1, &ShowWindow::exitShow },
-        { &ShowActions::pauseResumeAction, "pauseResumeAction", "Pause/Resume",
-            "Pause or resume the slide show", QKeyCombination(), nullptr, KeyRule::PauseResume, -1, -1,
-            &ShowWindow::pauseResume },
-        { &ShowActions::stepBackAction, "stepBackAction", "Back one picture", "Back one picture",
-            QKeyCombination(), nullptr, KeyRule::StepBack, -1, -1, &ShowWindow::stepBack },
-        { &ShowActions::stepOnAction, "stepOnAction", "On one picture", "On one picture", QKeyCombination(),
-            nullptr, KeyRule::StepOn, -1, -1, &ShowWindow::stepOn },
+        { &ShowActions::optionsAction, "optionsAction", QT_TR_NOOP("Options"), QT_TR_NOOP("Options"),
+            Qt::CTRL | Qt::Key_O, optionsIcon, KeyRule::None, 1, 1, &ShowWindow::openOptions },
+        { &ShowActions::exitAction, "exitAction", QT_TR_NOOP("Exit"), QT_TR_NOOP("Exit"),
+            Qt::CTRL | Qt::Key_X, exitIcon, KeyRule::None, 2, 1, &ShowWindow::exitShow },
+        { &ShowActions::pauseResumeAction, "pauseResumeAction", QT_TR_NOOP("Pause/Resume"),
+            QT_TR_NOOP("Pause or resume the slide show"), QKeyCombination(), nullptr, KeyRule::PauseResume,
+            -1, -1, &ShowWindow::pauseResume },
+        { &ShowActions::stepBackAction, "stepBackAction", QT_TR_NOOP("Back one picture"),
+            QT_TR_NOOP("Back one picture"), QKeyCombination(), nullptr, KeyRule::StepBack, -1, -1,
+            &ShowWindow::stepBack },
+        { &ShowActions::stepOnAction, "stepOnAction", QT_TR_NOOP("On one picture"),
+            QT_TR_NOOP("On one picture"), QKeyCombination(), nullptr, KeyRule::StepOn, -1, -1,
+            &ShowWindow::stepOn },
     };
     return rows;
 }
@@ -147,9 +151,9 @@ ShowActions::ShowActions(QObject* parent)
     : QObject(parent)
 {
     for (const Command& row : commands()) {
-        auto* action = new QAction(row.icon ? row.icon() : QIcon(), QString::fromLatin1(row.caption), this);
+        auto* action = new QAction(row.icon ? row.icon() : QIcon(), tr(row.caption), this);
         action->setObjectName(QString::fromLatin1(row.name));
-        action->setToolTip(QString::fromLatin1(row.toolTip));
+        action->setToolTip(tr(row.toolTip));
         if (row.shortcut.key() != Qt::Key(0))
             action->setShortcut(QKeySequence(row.shortcut));
         // The menu has always been plain text; the pictures are the toolbar's.

@@ -19,7 +19,7 @@ ShowCaption::ShowCaption(QWidget* show)
     : QWidget(show)
 {
     setObjectName(QStringLiteral("showCaption"));
-    setAccessibleName(QStringLiteral("Caption"));
+    setAccessibleName(tr("Caption"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
@@ -50,10 +50,7 @@ bool ShowCaption::eventFilter(QObject* watched, QEvent* event)
 
 QString ShowCaption::positionText(int index, int count, bool stillFinding)
 {
-    return QStringLiteral("%1 of %2%3")
-        .arg(index)
-        .arg(count)
-        .arg(stillFinding ? QStringLiteral("+") : QString());
+    return tr("%1 of %2%3").arg(index).arg(count).arg(stillFinding ? QStringLiteral("+") : QString());
 }
 
 QString ShowCaption::fileNameText(const QString& path)

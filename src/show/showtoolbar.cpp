@@ -25,8 +25,8 @@ ShowToolbar::ShowToolbar(ShowActions& actions, QWidget* show)
     , m_actions(actions)
 {
     setObjectName(QStringLiteral("ShowToolbar"));
-    setAccessibleName(QStringLiteral("Toolbar"));
-    setWindowTitle(QStringLiteral("Toolbar"));
+    setAccessibleName(tr("Toolbar"));
+    setWindowTitle(tr("Toolbar"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     const double dpi = logicalDpiX();
@@ -34,7 +34,7 @@ ShowToolbar::ShowToolbar(ShowActions& actions, QWidget* show)
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("commandBar"));
-    m_toolBar->setAccessibleName(QStringLiteral("Slide show commands"));
+    m_toolBar->setAccessibleName(tr("Slide show commands"));
     m_toolBar->setIconSize(QSize(16, 16));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);

@@ -57,7 +57,7 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     , m_host(std::move(host))
 {
     setObjectName(QStringLiteral("ShowWindow"));
-    setAccessibleName(QStringLiteral("Slide show"));
+    setAccessibleName(tr("Slide show"));
     setWindowTitle(QStringLiteral("Vantora"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
@@ -68,7 +68,7 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
 
     m_transitionControl = new TransitionControl(this);
     m_transitionControl->setObjectName(QStringLiteral("transitionControl"));
-    m_transitionControl->setAccessibleName(QStringLiteral("Slide"));
+    m_transitionControl->setAccessibleName(tr("Slide"));
     m_transitionControl->setMouseTracking(true);
     m_transitionControl->installEventFilter(this);
     setMouseTracking(true);

@@ -488,7 +488,7 @@ TransitionControl::TransitionControl(QWidget* parent)
     , d(new Private(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(QStringLiteral("Slide show picture"));
+    setAccessibleName(tr("Slide show picture"));
     d->frameTimer.setSingleShot(true);
     d->frameTimer.setTimerType(Qt::PreciseTimer);
     if (const QScreen* screen = this->screen())

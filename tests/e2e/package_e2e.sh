@@ -51,6 +51,7 @@ options_ok() {
     dialog="$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1)"
     [ -n "$dialog" ] || fail "the dialog \"$1\" did not open"
     sleep 0.3
+    [ -n "${E2E_SHOT:-}" ] && import -window root "$E2E_SHOT-$1.png"
     xdotool windowfocus --sync "$dialog" 2>/dev/null
     xdotool key --clearmodifiers "$2"
 }
