@@ -18,6 +18,7 @@ public:
     QString readHeader() override
     {
         m_heif = std::make_unique<HeifDecoder>(m_device);
+        m_colourProfile = m_heif->colourProfile();
         return m_heif->errorString();
     }
 

@@ -1,5 +1,8 @@
 #include "picture/heifdecoder.h"
 
+#include "picture/colourconversion.h"
+#include "picture/iccprofile.h"
+
 #include "picture/heiftiles.h"
 
 #include <QIODevice>
@@ -67,6 +70,36 @@ void HeifDecoder::ContextFree::operator()(heif_context* context) const
     heif_context_free(context);
 }
 
+void HeifDecoder::readColourProfile()
+{
+    heif_image_handle* handle = m_handle.get();
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+    if (size > 0 && size <= std::size_t(IccProfile::MaxBytes)) {
+        QByteArray icc(qsizetype(size), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code == heif_error_Ok
+            && IccProfile::plausible(icc)) {
+            m_colourProfile = icc;
+            return;
+        }
+    }
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx)
+        return;
+    ColourConversion::Primaries primaries { nclx->color_primary_red_x, nclx->color_primary_red_y,
+        nclx->color_primary_green_x, nclx->color_primary_green_y, nclx->color_primary_blue_x,
+        nclx->color_primary_blue_y, nclx->color_primary_white_x, nclx->color_primary_white_y };
+    const auto transfer = nclx->transfer_characteristics;
+    const bool srgbCurve = transfer == heif_transfer_characteristic_IEC_61966_2_1
+        || transfer == heif_transfer_characteristic_ITU_R_BT_709_5
+        || transfer == heif_transfer_characteristic_ITU_R_BT_601_6
+        || transfer == heif_transfer_characteristic_unspecified;
+    // sRGB's primaries (BT.709) need nothing; HDR curves are not ours to map.
+    if (srgbCurve && nclx->color_primaries != heif_color_primaries_ITU_R_BT_709_5
+        && nclx->color_primaries != heif_color_primaries_unspecified)
+        m_colourProfile = ColourConversion::srgbCurveProfile(primaries);
+    heif_nclx_color_profile_free(nclx);
+}
+
 void HeifDecoder::HandleFree::operator()(heif_image_handle* handle) const
 {
     heif_image_handle_release(handle);
@@ -126,6 +159,7 @@ HeifDecoder::HeifDecoder(QIODevice& device)
         m_error = QStringLiteral("The picture's header could not be read");
         return;
     }
+    readColourProfile();
     // libheif's own checks, as a second line: no coded picture and no grid
     // larger than the largest we judged, and no more tiles at once than we
     // counted.

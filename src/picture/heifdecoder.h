@@ -37,6 +37,9 @@ public:
     bool ok() const { return m_error.isEmpty(); }
     const QString& errorString() const { return m_error; }
     QSize size() const { return m_size; } // upright
+    // The picture's ICC profile, or one made from its nclx colour
+    // description; empty for sRGB or when it has neither.
+    const QByteArray& colourProfile() const { return m_colourProfile; }
     QByteArray format() const { return m_format; } // "heic", "heif" or "avif"
 
     // The memory decoding `region` of the picture at `target` takes, from
@@ -73,6 +76,7 @@ private:
     HeifBudget m_budget;
     std::unique_ptr<heif_context, ContextFree> m_context;
     std::unique_ptr<heif_image_handle, HandleFree> m_handle;
+    void readColourProfile();
     QString m_error;
     QSize m_size;
     QByteArray m_format;
@@ -80,4 +84,5 @@ private:
     bool m_plainPlanes = false;
     bool m_tiles = false; // a grid read a row of tiles at a time
     std::vector<HeifTiles::Turn> m_turns; // the grid's own, when m_tiles
+    QByteArray m_colourProfile;
 };

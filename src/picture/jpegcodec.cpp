@@ -3,6 +3,7 @@
 // straight into the picture, shrinks by any eighth and stops between rows
 // when abandoned, where Qt's reader would decode to 24 bits and convert
 // every row afterwards.
+#include "picture/iccprofile.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
 #include "picture/jpegplan.h"
@@ -25,6 +26,8 @@ public:
         // The marker walk comes before libjpeg sees the header: it is what
         // stops a flood of segments from stalling the decoder's header read.
         const JpegCheck::Shape shape = JpegCheck::inspect(m_device);
+        // Its segments are walked again for the profile only when the
+        // file is sound: the marker walk has judged its length.
         if (shape.segmentFlood)
             return QStringLiteral("The picture's header has too many segments");
         // The walk stopped there, so the file reads as incomplete too.
@@ -36,6 +39,7 @@ public:
         if (area(shape.frame) > PictureFile::MaxPixels)
             return tooLarge(shape.frame);
         m_scanWorkTooLarge = shape.tooManyScans();
+        m_colourProfile = IccProfile::fromJpeg(m_device).icc;
         m_reader = std::make_unique<JpegReader>(m_device);
         if (!m_reader->ok())
             return QStringLiteral("Not a picture");
@@ -62,12 +66,16 @@ public:
     {
         JpegDecoder::Request request { scaledSize, clip, abandoned };
         request.twoThreads = plan.twoThreads();
+        m_cmykRows = ColourConversion::CmykRows::make(m_colourProfile, *ColourConversion::target());
+        request.cmykRows = m_cmykRows.get();
         JpegDecoder::Result decoded = m_reader->decode(request);
         m_error = decoded.error;
         return decoded.image;
     }
 
     bool multipleScans() const override { return m_header.multipleScans; }
+
+    bool convertsColour() const override { return m_cmykRows != nullptr; }
 
 private:
     static QString tooManyScans() { return QStringLiteral("The picture has too many scans"); }
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<JpegReader> m_reader;
     JpegPlan::JpegHeader m_header;
     bool m_scanWorkTooLarge = false;
+    std::unique_ptr<ColourConversion::CmykRows> m_cmykRows;
 };
 
 } // namespace

@@ -163,7 +163,8 @@ enum class Outcome { Done, Failed, Cancelled };
 // decoder's rows are wider than the region or shrunk; then they pass
 // through `scratch` (one batch of rows).
 Outcome readRegion(Session& s, QImage* work, AreaShrinker* shrinker, const Region& r,
-    std::vector<uchar>& scratch, const DecodeBudget::Abandoned& flag)
+    std::vector<uchar>& scratch, const DecodeBudget::Abandoned& flag,
+    const ColourConversion::CmykRows* cmykRows)
 {
     constexpr int Batch = 16;
     jpeg_decompress_struct& cinfo = s.cinfo;
@@ -224,7 +225,9 @@ Outcome readRegion(Session& s, QImage* work, AreaShrinker* shrinker, const Regio
             uchar* line = shrinker ? rows[i] + shift * 4 : work->scanLine(done + i);
             if (!direct && !shrinker)
                 std::copy_n(rows[i] + shift * 4, std::size_t(r.width) * 4, line);
-            if (cinfo.out_color_space == JCS_CMYK)
+            if (cinfo.out_color_space == JCS_CMYK && cmykRows)
+                cmykRows->convert(line, r.width);
+            else if (cinfo.out_color_space == JCS_CMYK)
                 cmykToRgb(line, r.width);
         }
         if (shrinker)
@@ -310,8 +313,8 @@ Result run(Session& s, const Wanted& w, const Request& request)
     std::optional<AreaShrinker> shrinker;
     if (shrinks)
         shrinker.emplace(QSize(r.width, r.height), work);
-    const Outcome outcome = readRegion(
-        s, shrinks ? nullptr : &work, shrinker ? &*shrinker : nullptr, r, threadScratch(), request.abandoned);
+    const Outcome outcome = readRegion(s, shrinks ? nullptr : &work, shrinker ? &*shrinker : nullptr, r,
+        threadScratch(), request.abandoned, request.cmykRows);
     if (outcome == Outcome::Cancelled)
         return { {}, QStringLiteral("Cancelled") };
     if (outcome == Outcome::Failed || (shrinker && !shrinker->done()))

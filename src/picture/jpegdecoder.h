@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/colourconversion.h"
 #include "picture/decodebudget.h"
 #include "picture/jpegplan.h"
 
@@ -31,6 +32,9 @@ struct Request {
     // as JpegPlan::decide planned it; a whole picture only. What that
     // reader does not take, libjpeg decodes.
     bool twoThreads = false;
+    // A CMYK picture's rows through its profile to the screen's colours;
+    // by the plain formula without it.
+    const ColourConversion::CmykRows* cmykRows = nullptr;
 };
 
 struct Result {

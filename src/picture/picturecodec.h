@@ -34,6 +34,12 @@ public:
     virtual QImageIOHandler::Transformations ownTurn() const { return {}; }
     // A fault that counts only once the picture fits the budget.
     virtual QString workFault() const { return {}; }
+    // The colour profile the file carries, once the header is read (Qt's
+    // readers: once the picture is read); empty when it has none.
+    virtual QByteArray colourProfile() const { return m_colourProfile; }
+    // Whether read() has already converted the picture to the screen's
+    // colours (a CMYK JPEG's rows, converted as they come).
+    virtual bool convertsColour() const { return false; }
     // A JPEG decoded scan by scan, holding its whole frame's coefficients.
     virtual bool multipleScans() const { return false; }
 
@@ -56,6 +62,7 @@ protected:
     static qint64 area(QSize size) { return qint64(size.width()) * size.height(); }
 
     QString m_error;
+    QByteArray m_colourProfile;
 };
 
 // The codecs, for the picture types' table.

@@ -1,6 +1,7 @@
 #include "picture/picturefile.h"
 
 #include "base/pathcodec.h"
+#include "picture/colourconversion.h"
 #include "picture/formatcheck.h"
 #include "picture/orientation.h"
 #include "picture/picturecodec.h"
@@ -124,6 +125,9 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
         m_info.error = m_codec->errorString();
         return {};
     }
+    // Converted at the size shown, before anything draws it.
+    if (!m_codec->convertsColour())
+        ColourConversion::toScreen(image, m_codec->colourProfile());
     if (m_orientation != 1)
         image = Orientation::upright(std::move(image), Orientation::fromExif(m_orientation));
     return image;

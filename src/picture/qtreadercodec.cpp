@@ -3,6 +3,7 @@
 #include "picture/picturecodec.h"
 #include "picture/picturefile.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 
 namespace
@@ -57,6 +58,10 @@ public:
             m_error = readerError(QStringLiteral("The picture could not be read"));
             return {};
         }
+        // Qt's readers take the profile from PNG (iCCP; sRGB, gAMA and
+        // cHRM without one), WebP (ICCP) and TIFF, and tag the picture.
+        if (image.colorSpace().isValid())
+            m_colourProfile = image.colorSpace().iccProfile();
         return image;
     }
 

@@ -4,6 +4,7 @@
 // hostile files the tests use. Nothing of it is kept in the repository.
 //
 //     vantora-fuzz-seeds FOLDER    writes FOLDER/<target>/<seed>
+#include "support/colourfixtures.h"
 #include "support/formatfixtures.h"
 #include "support/heiffixtures.h"
 #include "support/hostilefixtures.h"
@@ -227,6 +228,17 @@ int main(int argc, char** argv)
             parallel.emplace_back(QStringLiteral("%1-%2").arg(choice).arg(name), char(choice) + bytes);
     }
 
+    // Pictures with colour profiles: in one segment and in several, CMYK,
+    // and the profiles on their own.
+    const Seeds colour {
+        { "display-p3.jpg", withIccProfile(plain, displayP3Profile()) },
+        { "adobe-rgb-split.jpg", withIccProfile(plain, adobeRgbProfile(), 120, true) },
+        { "cmyk.jpg", withIccProfile(cmykJpegBytes(QSize(16, 16), 10, 200, 40, 20), cmykProfile()) },
+        { "prophoto.icc", proPhotoProfile() },
+        { "cmyk.icc", cmykProfile() },
+    };
+    allJpegs.insert(allJpegs.end(), colour.begin(), colour.begin() + 3);
+
     Seeds pictures = allJpegs;
     pictures.insert(pictures.end(), otherTypes.begin(), otherTypes.end());
     pictures.insert(pictures.end(), heif.begin(), heif.end());
@@ -239,7 +251,7 @@ int main(int argc, char** argv)
 
     const bool ok = write(root + "/paralleljpeg", parallel) && write(root + "/jpegcheck", allJpegs)
         && write(root + "/formatcheck", formats) && write(root + "/exif", exifSeeds)
-        && write(root + "/picturefile", pictures);
+        && write(root + "/picturefile", pictures) && write(root + "/colourprofile", colour);
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;

@@ -1,0 +1,241 @@
+// Pictures reach the screen in the screen's colours: each picture's profile
+// (or sRGB, without one) converted by Little CMS where it is decoded, with
+// the result checked against Little CMS's own transform of the same colour.
+#include "picture/colourconversion.h"
+#include "picture/iccprofile.h"
+#include "picture/picturefile.h"
+
+#include "support/colourfixtures.h"
+#include "support/jpegfixtures.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <lcms2.h>
+
+#include <functional>
+
+using namespace testsupport;
+
+namespace
+{
+
+// Four patches, saturated enough that a wide gamut moves them well clear
+// of their numbers, and a grey.
+const QRgb Patches[4] = { qRgb(220, 40, 30), qRgb(40, 190, 60), qRgb(30, 60, 200), qRgb(128, 128, 128) };
+constexpr int Side = 32;
+
+QImage patches()
+{
+    QImage image(2 * Side, 2 * Side, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect((i % 2) * Side, (i / 2) * Side, Side, Side, QColor(Patches[i]));
+    return image;
+}
+
+QPoint centre(int i)
+{
+    return { (i % 2) * Side + Side / 2, (i / 2) * Side + Side / 2 };
+}
+
+QByteArray plainJpeg()
+{
+    return libjpegBytes(patches(), { .quality = 98, .lumaH = 1, .lumaV = 1 });
+}
+
+QByteArray pngWith(const QByteArray& icc)
+{
+    QImage image = patches();
+    image.setColorSpace(QColorSpace::fromIccProfile(icc));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A profile whose every tag points past its end.
+QByteArray damaged(QByteArray icc)
+{
+    const int tags = uchar(icc[131]);
+    for (int at = 132; at + 12 <= 132 + 12 * tags; at += 12) {
+        icc[at + 4] = char(0x7F);
+        icc[at + 8] = char(0x7F);
+    }
+    return icc;
+}
+
+// Little CMS's own answer, in doubles, as Lab.
+cmsCIELab reference(const QByteArray& from, const QByteArray& to, const double* in, bool cmyk)
+{
+    cmsHPROFILE source = from.isEmpty()
+        ? cmsCreate_sRGBProfile()
+        : cmsOpenProfileFromMem(from.constData(), cmsUInt32Number(from.size()));
+    cmsHPROFILE screen = to.isEmpty() ? cmsCreate_sRGBProfile()
+                                      : cmsOpenProfileFromMem(to.constData(), cmsUInt32Number(to.size()));
+    cmsHTRANSFORM transform = cmsCreateTransform(
+        source, cmyk ? TYPE_CMYK_DBL : TYPE_RGB_DBL, screen, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+    double rgb[3] = {};
+    EXPECT_NE(transform, nullptr);
+    if (!transform)
+        return {};
+    cmsDoTransform(transform, in, rgb, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(source);
+    // The screen's numbers, clipped as 8 bits clip them, then read as the
+    // screen's colours.
+    for (double& v : rgb)
+        v = std::clamp(v, 0.0, 1.0);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab
+        = cmsCreateTransform(screen, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsCIELab out;
+    cmsDoTransform(toLab, rgb, &out, 1);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(screen);
+    return out;
+}
+
+cmsCIELab shownLab(QRgb pixel, const QByteArray& screenIcc)
+{
+    const double rgb[3] = { qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0 };
+    return reference(screenIcc, screenIcc, rgb, false);
+}
+
+QImage decode(const QString& path)
+{
+    PictureFile file(path);
+    EXPECT_TRUE(file.ok()) << file.errorString().toStdString();
+    return file.read().convertToFormat(QImage::Format_RGB32);
+}
+
+class ColourTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ColourConversion::setEnabled(true);
+        ColourConversion::setScreenProfile({});
+    }
+
+    QString write(const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("picture-%1").arg(++m_count));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+struct Case {
+    const char* name;
+    std::function<QByteArray()> file;
+    QByteArray icc; // what the colours are taken as; empty: sRGB
+    QByteArray screen; // the screen's profile; empty: sRGB
+    bool moves; // the conversion must change the numbers
+    const char* described; // the status bar's words
+};
+
+TEST_F(ColourTest, EveryPatchIsLittleCmsOwnConversionOfItsColour)
+{
+    const QByteArray p3 = displayP3Profile(), adobe = adobeRgbProfile(), proPhoto = proPhotoProfile();
+    const Case cases[] = {
+        { "Display P3 JPEG", [&] { return withIccProfile(plainJpeg(), p3); }, p3, {}, true, "Display P3" },
+        { "Adobe RGB JPEG in four segments, the last first",
+            [&] { return withIccProfile(plainJpeg(), adobe, int(adobe.size() / 4 + 1), true); }, adobe, {},
+            true, "Adobe RGB (1998)" },
+        { "ProPhoto PNG", [&] { return pngWith(proPhoto); }, proPhoto, {}, true, "ProPhoto RGB" },
+        { "untagged JPEG", [&] { return plainJpeg(); }, {}, {}, false, "" },
+        { "sRGB PNG", [&] { return pngWith(QColorSpace(QColorSpace::SRgb).iccProfile()); }, {}, {}, false,
+            "" },
+        { "damaged profile", [&] { return withIccProfile(plainJpeg(), damaged(p3)); }, {}, {}, false, "" },
+        { "a segment missing", [&] { return withIccProfile(plainJpeg(), p3, 300).remove(2, 300 + 18); }, {},
+            {}, false, "" },
+        { "untagged JPEG on an Adobe RGB screen", [&] { return plainJpeg(); }, {}, adobe, true, "" },
+        { "Display P3 JPEG on an Adobe RGB screen", [&] { return withIccProfile(plainJpeg(), p3); }, p3,
+            adobe, true, "Display P3" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.file());
+        ColourConversion::setEnabled(false);
+        const QImage raw = decode(path);
+        ColourConversion::setEnabled(true);
+        ColourConversion::setScreenProfile(c.screen);
+        const QImage shown = decode(path);
+        ASSERT_FALSE(raw.isNull());
+        ASSERT_FALSE(shown.isNull());
+        double moved = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QRgb number = raw.pixel(centre(i));
+            const double rgb[3] = { qRed(number) / 255.0, qGreen(number) / 255.0, qBlue(number) / 255.0 };
+            cmsCIELab wanted = reference(c.icc, c.screen, rgb, false);
+            cmsCIELab got = shownLab(shown.pixel(centre(i)), c.screen);
+            EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0) << "patch " << i;
+            moved = std::max(moved,
+                double(std::abs(qRed(number) - qRed(shown.pixel(centre(i))))
+                    + std::abs(qGreen(number) - qGreen(shown.pixel(centre(i))))
+                    + std::abs(qBlue(number) - qBlue(shown.pixel(centre(i))))));
+        }
+        if (c.moves)
+            EXPECT_GT(moved, 10);
+        else
+            EXPECT_EQ(moved, 0);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        if (c.file().startsWith("\xFF\xD8")) {
+            EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc).toStdString(), c.described);
+        }
+        ColourConversion::setScreenProfile({});
+    }
+}
+
+TEST_F(ColourTest, CmykJpegGoesThroughItsProfile)
+{
+    const QByteArray cmyk = cmykProfile();
+    ASSERT_FALSE(cmyk.isEmpty());
+    const int inks[4] = { 20, 160, 60, 30 };
+    const QByteArray plain = cmykJpegBytes(QSize(32, 32), inks[0], inks[1], inks[2], inks[3]);
+    const QString path = write(withIccProfile(plain, cmyk));
+    const QImage shown = decode(path);
+    const double in[4]
+        = { inks[0] * 100.0 / 255, inks[1] * 100.0 / 255, inks[2] * 100.0 / 255, inks[3] * 100.0 / 255 };
+    cmsCIELab wanted = reference(cmyk, {}, in, true);
+    cmsCIELab got = shownLab(shown.pixel(16, 16), {});
+    EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
+    EXPECT_EQ(qAlpha(shown.pixel(16, 16)), 255);
+    // Not the plain formula a decoder without the profile uses.
+    const int plainRed = (255 - inks[0]) * (255 - inks[3]) / 255;
+    EXPECT_GT(std::abs(qRed(shown.pixel(16, 16)) - plainRed), 10);
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc), QStringLiteral("CMYK"));
+}
+
+TEST_F(ColourTest, OnlyWholeProfilesArePlausible)
+{
+    const QByteArray p3 = displayP3Profile();
+    QByteArray whole = p3 + QByteArray(40, '\0');
+    EXPECT_TRUE(IccProfile::plausible(whole));
+    EXPECT_EQ(whole, p3) << "cut to its own size";
+    QByteArray shortened = p3.left(p3.size() - 1);
+    EXPECT_FALSE(IccProfile::plausible(shortened));
+    QByteArray unsigned_ = p3;
+    unsigned_[36] = 'x';
+    EXPECT_FALSE(IccProfile::plausible(unsigned_));
+    QByteArray tags = p3;
+    tags[128] = char(0x7F);
+    EXPECT_FALSE(IccProfile::plausible(tags));
+}
+
+} // namespace
