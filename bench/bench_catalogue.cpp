@@ -8,6 +8,7 @@
 #include "picture/picturedecoder.h"
 #include "picture/picturesupply.h"
 #include "picture/preview.h"
+#include "support/colourfixtures.h"
 #include "support/formatfixtures.h"
 #include "support/jpegfixtures.h"
 #include "widgets/previewpane.h"
@@ -278,9 +279,8 @@ long minorFaults()
 // decode its loader runs, at the size the picture is shown. On two threads
 // as JpegPlan chooses them; BM_PictureDecodeOneThread is the same decode
 // with them switched off, to show what the second thread gains.
-void pictureDecode(benchmark::State& state, bool twoThreads)
+void pictureDecode(benchmark::State& state, bool twoThreads, const QString& path = photo())
 {
-    const QString path = photo();
     const bool wasAllowed = JpegPlan::twoThreadsAllowed();
     JpegPlan::setTwoThreadsAllowed(twoThreads);
     const long faultsBefore = minorFaults();
@@ -308,6 +308,30 @@ void BM_PictureDecodeOneThread(benchmark::State& state)
 BENCHMARK(BM_PictureDecodeOneThread)
     ->Name("BM_PictureDecodeOneThread/6000x4000")
     ->Unit(benchmark::kMillisecond);
+
+// The same photo as a phone writes it, tagged Display P3, shown on an sRGB
+// screen: the decode and its conversion to the screen's colours. Goal: at
+// most 1.25 x BM_PictureDecode.
+QString displayP3Photo()
+{
+    const QString path = QStringLiteral("/tmp/vantora-bench-photo-6000x4000-p3.jpg");
+    if (QFile::exists(path))
+        return path;
+    QFile plain(photo());
+    plain.open(QIODevice::ReadOnly);
+    QFile tagged(path + QStringLiteral(".part"));
+    tagged.open(QIODevice::WriteOnly);
+    tagged.write(testsupport::withIccProfile(plain.readAll(), testsupport::displayP3Profile()));
+    tagged.close();
+    QFile::rename(path + QStringLiteral(".part"), path);
+    return path;
+}
+
+void BM_PictureDecodeManaged(benchmark::State& state)
+{
+    pictureDecode(state, JpegPlan::twoThreadsAllowed(), displayP3Photo());
+}
+BENCHMARK(BM_PictureDecodeManaged)->Name("BM_PictureDecodeManaged/6000x4000")->Unit(benchmark::kMillisecond);
 
 // The same photo with a camera's 160 x 107 thumbnail in its EXIF block.
 QString photoWithThumbnail()

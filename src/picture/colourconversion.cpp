@@ -8,6 +8,9 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,7 +21,117 @@ namespace ColourConversion
 namespace
 {
 
-using Transform = std::shared_ptr<void>;
+// Between two matrix-shaper RGB profiles (every camera and phone space,
+// and most screens) a colour is three curves, a matrix and three curves
+// back: done here from tables, several times faster than Little CMS's
+// general 8-bit path, with its result.
+struct MatrixShaper {
+    std::array<std::array<float, 256>, 3> linear;
+    std::array<float, 9> matrix; // screen RGB from picture RGB, both linear
+    // The screen's numbers by the square root of the linear value, so that
+    // the dark end, where a gamma curve is steepest, gets fine steps.
+    static constexpr int Steps = 4096;
+    std::array<std::array<uchar, Steps>, 3> encoded;
+
+    void convert(uchar* line, int width) const
+    {
+        // QImage's 32-bit pixels: blue, green, red in memory order on a
+        // little-endian machine, the other way round on a big-endian one.
+        constexpr int R = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 2 : 1;
+        constexpr int G = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 2;
+        constexpr int B = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 0 : 3;
+        for (int x = 0; x < width; ++x, line += 4) {
+            const float r = linear[0][line[R]], g = linear[1][line[G]], b = linear[2][line[B]];
+            const float out[3] = { matrix[0] * r + matrix[1] * g + matrix[2] * b,
+                matrix[3] * r + matrix[4] * g + matrix[5] * b,
+                matrix[6] * r + matrix[7] * g + matrix[8] * b };
+            uchar* into[3] = { line + R, line + G, line + B };
+            for (int c = 0; c < 3; ++c) {
+                const float v = std::clamp(out[c], 0.0f, 1.0f);
+                *into[c] = encoded[std::size_t(c)][std::size_t(std::sqrt(v) * (Steps - 1) + 0.5f)];
+            }
+        }
+    }
+};
+
+bool inverse(const double m[9], double out[9])
+{
+    const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
+        + m[2] * (m[3] * m[7] - m[4] * m[6]);
+    if (std::abs(det) < 1e-9)
+        return false;
+    out[0] = (m[4] * m[8] - m[5] * m[7]) / det;
+    out[1] = (m[2] * m[7] - m[1] * m[8]) / det;
+    out[2] = (m[1] * m[5] - m[2] * m[4]) / det;
+    out[3] = (m[5] * m[6] - m[3] * m[8]) / det;
+    out[4] = (m[0] * m[8] - m[2] * m[6]) / det;
+    out[5] = (m[2] * m[3] - m[0] * m[5]) / det;
+    out[6] = (m[3] * m[7] - m[4] * m[6]) / det;
+    out[7] = (m[1] * m[6] - m[0] * m[7]) / det;
+    out[8] = (m[0] * m[4] - m[1] * m[3]) / det;
+    return true;
+}
+
+// The profile's colorants as the columns of its RGB-to-XYZ matrix, and its
+// curves; false when it is no matrix-shaper profile.
+bool readMatrixShaper(cmsHPROFILE profile, double matrix[9], const cmsToneCurve* curves[3])
+{
+    if (!cmsIsMatrixShaper(profile) || cmsGetColorSpace(profile) != cmsSigRgbData)
+        return false;
+    const cmsTagSignature colorants[3]
+        = { cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag };
+    const cmsTagSignature trcs[3] = { cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag };
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, colorants[c]));
+        curves[c] = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trcs[c]));
+        if (!xyz || !curves[c])
+            return false;
+        matrix[c] = xyz->X;
+        matrix[3 + c] = xyz->Y;
+        matrix[6 + c] = xyz->Z;
+    }
+    return true;
+}
+
+std::unique_ptr<MatrixShaper> makeMatrixShaper(cmsHPROFILE source, cmsHPROFILE screen)
+{
+    double from[9], to[9], back[9];
+    const cmsToneCurve* inCurves[3];
+    const cmsToneCurve* outCurves[3];
+    if (!readMatrixShaper(source, from, inCurves) || !readMatrixShaper(screen, to, outCurves)
+        || !inverse(to, back))
+        return {};
+    auto made = std::make_unique<MatrixShaper>();
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += back[row * 3 + k] * from[k * 3 + col];
+            made->matrix[std::size_t(row * 3 + col)] = float(sum);
+        }
+    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i)
+            made->linear[c][std::size_t(i)] = cmsEvalToneCurveFloat(inCurves[c], float(i) / 255.0f);
+        cmsToneCurve* reversed = cmsReverseToneCurve(outCurves[c]);
+        if (!reversed)
+            return {};
+        for (int i = 0; i < MatrixShaper::Steps; ++i) {
+            const float root = float(i) / float(MatrixShaper::Steps - 1);
+            const float value = cmsEvalToneCurveFloat(reversed, root * root);
+            made->encoded[c][std::size_t(i)] = uchar(std::clamp(value * 255.0f + 0.5f, 0.0f, 255.0f));
+        }
+        cmsFreeToneCurve(reversed);
+    }
+    return made;
+}
+
+struct Converter {
+    ~Converter() { cmsDeleteTransform(lcms); }
+    cmsHTRANSFORM lcms;
+    std::unique_ptr<MatrixShaper> fast;
+};
+using Transform = std::shared_ptr<const Converter>;
 
 // QImage's 32-bit pixels as they lie in memory.
 constexpr cmsUInt32Number PixelFormat
@@ -51,7 +164,7 @@ Profile open(const QByteArray& icc)
     return Profile(cmsOpenProfileFromMem(checked.constData(), cmsUInt32Number(checked.size())));
 }
 
-Transform makeTransform(const QByteArray& from, const QByteArray& to, cmsUInt32Number inFormat)
+Transform makeTransform(const QByteArray& from, const QByteArray& to, cmsUInt32Number inFormat, bool alpha)
 {
     const Profile source = open(from), screen = open(to);
     if (!source.handle || !screen.handle || cmsGetColorSpace(screen.handle) != cmsSigRgbData)
@@ -60,12 +173,19 @@ Transform makeTransform(const QByteArray& from, const QByteArray& to, cmsUInt32N
     if (cmsGetColorSpace(source.handle) != wanted)
         return {};
     // No one-pixel cache: the transform is shared by the decode threads.
-    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (wanted == cmsSigRgbData ? cmsFLAGS_COPY_ALPHA : 0);
+    // Alpha is copied only where there is one: in place, the padding byte
+    // of an opaque picture stays as it is, and the copy costs a pass.
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE | (alpha ? cmsFLAGS_COPY_ALPHA : 0);
     cmsHTRANSFORM made
         = cmsCreateTransform(source.handle, inFormat, screen.handle, PixelFormat, INTENT_PERCEPTUAL, flags);
     if (!made)
         return {};
-    return Transform(made, [](void* t) { cmsDeleteTransform(t); });
+    // Made only once Little CMS has read the profiles whole.
+    auto converter = std::make_shared<Converter>();
+    converter->lcms = made;
+    if (wanted == cmsSigRgbData)
+        converter->fast = makeMatrixShaper(source.handle, screen.handle);
+    return converter;
 }
 
 QByteArray digest(const QByteArray& bytes)
@@ -79,9 +199,9 @@ QByteArray digest(const QByteArray& bytes)
 class TransformCache
 {
 public:
-    Transform get(const QByteArray& from, const QByteArray& to, cmsUInt32Number inFormat)
+    Transform get(const QByteArray& from, const QByteArray& to, cmsUInt32Number inFormat, bool alpha = false)
     {
-        const QByteArray key = digest(from) + digest(to) + QByteArray::number(inFormat);
+        const QByteArray key = digest(from) + digest(to) + QByteArray::number(inFormat) + char('0' + alpha);
         std::lock_guard lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (it->key == key) {
@@ -91,7 +211,7 @@ public:
                 return entry.transform;
             }
         }
-        Entry entry { key, makeTransform(from, to, inFormat) };
+        Entry entry { key, makeTransform(from, to, inFormat, alpha) };
         if (m_entries.size() == Capacity)
             m_entries.pop_front();
         m_entries.push_back(entry);
@@ -194,12 +314,6 @@ void toTarget(QImage& image, const QByteArray& icc, const Target& target)
     const bool sourceIsSrgb = isSrgb(icc);
     if (sourceIsSrgb && target.screenIsSrgb)
         return;
-    Transform transform = cache().get(sourceIsSrgb ? QByteArray() : icc, target.screenIcc, PixelFormat);
-    // A damaged or unsupported profile: the picture is taken as sRGB.
-    if (!transform && !sourceIsSrgb && !target.screenIsSrgb)
-        transform = cache().get({}, target.screenIcc, PixelFormat);
-    if (!transform)
-        return;
     switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -209,9 +323,22 @@ void toTarget(QImage& image, const QByteArray& icc, const Target& target)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         break;
     }
+    const bool alpha = image.format() == QImage::Format_ARGB32;
+    Transform transform
+        = cache().get(sourceIsSrgb ? QByteArray() : icc, target.screenIcc, PixelFormat, alpha);
+    // A damaged or unsupported profile: the picture is taken as sRGB.
+    if (!transform && !sourceIsSrgb && !target.screenIsSrgb)
+        transform = cache().get({}, target.screenIcc, PixelFormat, alpha);
+    if (!transform)
+        return;
     // Shown with the numbers converted, not as a colour space to convert.
     image.setColorSpace(QColorSpace());
-    cmsDoTransformLineStride(transform.get(), image.constBits(), image.bits(), cmsUInt32Number(image.width()),
+    if (transform->fast) {
+        for (int y = 0; y < image.height(); ++y)
+            transform->fast->convert(image.scanLine(y), image.width());
+        return;
+    }
+    cmsDoTransformLineStride(transform->lcms, image.constBits(), image.bits(), cmsUInt32Number(image.width()),
         cmsUInt32Number(image.height()), cmsUInt32Number(image.bytesPerLine()),
         cmsUInt32Number(image.bytesPerLine()), 0, 0);
 }
@@ -226,7 +353,7 @@ std::unique_ptr<CmykRows> CmykRows::make(const QByteArray& icc, const Target& ta
     return std::unique_ptr<CmykRows>(new CmykRows(std::move(transform)));
 }
 
-CmykRows::CmykRows(std::shared_ptr<void> transform)
+CmykRows::CmykRows(std::shared_ptr<const void> transform)
     : m_transform(std::move(transform))
 {
 }
@@ -235,7 +362,8 @@ CmykRows::~CmykRows() = default;
 
 void CmykRows::convert(uchar* line, int width) const
 {
-    cmsDoTransform(m_transform.get(), line, line, cmsUInt32Number(width));
+    cmsDoTransform(
+        static_cast<const Converter*>(m_transform.get())->lcms, line, line, cmsUInt32Number(width));
     auto* pixel = reinterpret_cast<QRgb*>(line);
     for (int x = 0; x < width; ++x)
         pixel[x] |= 0xFF000000u;

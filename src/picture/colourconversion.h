@@ -51,8 +51,8 @@ public:
     void convert(uchar* line, int width) const;
 
 private:
-    explicit CmykRows(std::shared_ptr<void> transform);
-    std::shared_ptr<void> m_transform;
+    explicit CmykRows(std::shared_ptr<const void> transform);
+    std::shared_ptr<const void> m_transform;
 };
 
 // What the user reads of the picture's colour space: the profile's

@@ -182,6 +182,10 @@ TEST_F(ColourTest, EveryPatchIsLittleCmsOwnConversionOfItsColour)
             cmsCIELab wanted = reference(c.icc, c.screen, rgb, false);
             cmsCIELab got = shownLab(shown.pixel(centre(i)), c.screen);
             EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0) << "patch " << i;
+            // Format_RGB32's padding stays 0xFF: other code takes it as alpha.
+            const QRgb stored
+                = reinterpret_cast<const QRgb*>(shown.constScanLine(centre(i).y()))[centre(i).x()];
+            EXPECT_EQ(qAlpha(stored), 255) << "patch " << i;
             moved = std::max(moved,
                 double(std::abs(qRed(number) - qRed(shown.pixel(centre(i))))
                     + std::abs(qGreen(number) - qGreen(shown.pixel(centre(i))))
