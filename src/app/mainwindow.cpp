@@ -14,6 +14,7 @@
 #include "widgets/skin.h"
 #include "widgets/tilestrip.h"
 
+#include "app/screencolours.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,6 +39,8 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
                                                                  : ScanDisk::PictureTypes::JpegOnly;
     // Whoever changes a preference (Options, another Vantora), the list follows.
     connect(&m_state.preferences, &PreferenceStore::changed, this, &MainWindow::followPictureTypes);
+    m_screenColours = new ScreenColours(m_state.preferences, this);
+    connect(m_screenColours, &ScreenColours::changed, this, &MainWindow::rereadPreview);
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Vantora"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vantora.png")));

@@ -38,6 +38,7 @@ class FolderTree;
 
 // The main window: top strip with picture buttons, folder tree, preview,
 // picture list, status bar and menus. It lives for the whole run.
+class ScreenColours;
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -149,6 +150,8 @@ private:
     void awaitedSubfoldersGrown();
     // Lists the types the preferences ask for, unless a show is running.
     void followPictureTypes();
+    // The picture shown, read again for the colours now wanted.
+    void rereadPreview();
     int px(double twips) const;
     int pxY(double twips) const;
     void loadResources();
@@ -219,6 +222,7 @@ private:
     QImage m_heldPicture;
     QSize m_heldPictureSize;
     QSize m_previewDecodeSize; // what the held picture (or the one on its way) was decoded for
+    ScreenColours* m_screenColours = nullptr; // what the pictures' colours are converted to
     bool m_previewRereading = false; // the read on its way is of a picture already shown
     PictureListModel* m_list = nullptr;
     PictureSupply* m_preview = nullptr; // reads the selected picture for the pane

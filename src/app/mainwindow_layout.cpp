@@ -2,6 +2,7 @@
 // tree over the preview on the left and the picture list on the right, with
 // splitters between them that keep to their bounds.
 #include "app/mainwindow.h"
+#include "app/screencolours.h"
 
 #include "app/panelimits.h"
 #include "widgets/panesplitter.h"
@@ -173,6 +174,8 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     holdMinimumSize();
+    // The pictures take the colours of the screen the window is on.
+    m_screenColours->follow(windowHandle());
     if (!m_panesPlaced) {
         m_panesPlaced = true;
         placePanes();

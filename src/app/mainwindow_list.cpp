@@ -373,6 +373,16 @@ QSize MainWindow::previewDecodeSize() const
     return (QSizeF(inside) * previewPane->devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
 }
 
+void MainWindow::rereadPreview()
+{
+    const QModelIndex current = pictureView->currentIndex();
+    if (!current.isValid() || m_previewPath.isEmpty())
+        return;
+    // The picture shown stays until its new colours come (no thumbnail).
+    m_previewRereading = !m_heldPicture.isNull() && (!previewReading() || m_previewRereading);
+    readPreview(m_list->item(current.row()).path, m_previewDecodeSize);
+}
+
 void MainWindow::reloadPreviewIfTooSmall()
 {
     const QModelIndex current = pictureView->currentIndex();
@@ -433,7 +443,10 @@ void MainWindow::onPreviewLoaded(const PictureRequest& request)
     m_heldPicture = picture->image;
     m_heldPictureSize = picture->fullSize;
     startShowAction->setEnabled(true);
-    setStatus(2, TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize));
+    QString details = TextFormats::detailsText(item.sizeText, item.modifiedText, m_heldPictureSize);
+    if (!picture->colourSpace.isEmpty())
+        details += QStringLiteral(", ") + picture->colourSpace;
+    setStatus(2, details);
     // A screen reader hears which picture the pane shows.
     previewPane->setAccessibleDescription(QStringLiteral("%1, %2x%3")
                                               .arg(item.name)

@@ -119,8 +119,8 @@ OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& prefe
 
     setTabOrder({ delayEdit, delaySlider, stepEdit, stepSlider, stretchCheck, proportionalCheck, centerCheck,
         repeatCheck, colorRadio, chooseColorButton, imageRadio, chooseImageButton, imageEdit, centeredRadio,
-        stretchedRadio, tiledRadio, allPictureTypesCheck, shuffleCheck, subfoldersCheck, captionCheck,
-        resetButton, okButton, cancelButton });
+        stretchedRadio, tiledRadio, allPictureTypesCheck, colourManagedCheck, shuffleCheck, subfoldersCheck,
+        captionCheck, resetButton, okButton, cancelButton });
     connectControls();
     showSettings(m_settings);
     showPreferences(m_preferences.values());
@@ -254,6 +254,9 @@ QWidget* OptionsDialog::createShowAndListPage()
     listGroup = named(new QGroupBox(tr("Picture list")), "listGroup", tr("Picture list"));
     allPictureTypesCheck
         = check("allPictureTypesCheck", tr("&All picture types, not only JPEG"), tr("All picture types"));
+    colourManagedCheck = check("colourManagedCheck", tr("Colour &management"), tr("Colour management"));
+    colourManagedCheck->setToolTip(
+        tr("Shows every picture in the screen's colours, converted from its own colour profile"));
     showGroup = named(new QGroupBox(tr("Slide show")), "showGroup", tr("Slide show"));
     shuffleCheck = check("shuffleCheck", tr("S&huffle"), tr("Shuffle"));
     subfoldersCheck = check("subfoldersCheck", tr("Include s&ubfolders"), tr("Include subfolders"));
@@ -262,6 +265,7 @@ QWidget* OptionsDialog::createShowAndListPage()
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->setContentsMargins(11, 12, 11, 10);
     listLayout->addWidget(allPictureTypesCheck);
+    listLayout->addWidget(colourManagedCheck);
     auto* showLayout = new QVBoxLayout(showGroup);
     showLayout->setContentsMargins(11, 12, 11, 10);
     showLayout->setSpacing(6);
@@ -344,6 +348,7 @@ void OptionsDialog::showPreferences(const Preferences& p)
     shuffleCheck->setChecked(p.shuffle);
     subfoldersCheck->setChecked(p.includeSubfolders);
     captionCheck->setChecked(p.caption);
+    colourManagedCheck->setChecked(p.colourManaged);
 }
 
 void OptionsDialog::showPage(int page)
@@ -503,6 +508,7 @@ void OptionsDialog::ok()
     p.shuffle = shuffleCheck->isChecked();
     p.includeSubfolders = subfoldersCheck->isChecked();
     p.caption = captionCheck->isChecked();
+    p.colourManaged = colourManagedCheck->isChecked();
     if (!m_preferences.set(p))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
             tr("Can not save the preferences to %1.").arg(Preferences::filePath()));

@@ -104,6 +104,7 @@ private:
     QCheckBox* shuffleCheck = nullptr;
     QCheckBox* subfoldersCheck = nullptr;
     QCheckBox* captionCheck = nullptr;
+    QCheckBox* colourManagedCheck = nullptr;
     QPushButton* resetButton = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -17,6 +17,7 @@ Decoded read(
         return result;
     }
     result.fullSize = file.size();
+    result.colourSpace = file.colourSpace();
     return result;
 }
 
@@ -41,7 +42,7 @@ Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Aband
 {
     PictureFile file(path);
     if (!file.ok())
-        return { {}, {}, file.errorString() };
+        return { {}, {}, file.errorString(), {} };
     const QSize full = file.size();
     QSize shown;
     if (bounds.isValid() && !bounds.isEmpty()
@@ -55,7 +56,7 @@ Decoded decode(const QString& path, QSize area, const Scene::Placement& placemen
 {
     PictureFile file(path);
     if (!file.ok())
-        return { {}, {}, file.errorString() };
+        return { {}, {}, file.errorString(), {} };
     const QSize shown = Scene::pictureRect(file.size(), area, placement).size();
     // Shrink while decoding only when smaller both ways: a stretched picture
     // keeps its detail in the direction it grows.
@@ -68,11 +69,11 @@ Decoded decodeBackground(const QString& path, QSize area, int style, const Decod
 {
     PictureFile file(path);
     if (!file.ok())
-        return { {}, {}, file.errorString() };
+        return { {}, {}, file.errorString(), {} };
     const QSize full = file.size();
     const Scene::BackgroundCut cut = Scene::backgroundCut(full, area, style);
     if (cut.source.isEmpty())
-        return { {}, {}, QStringLiteral("Nothing to show") };
+        return { {}, {}, QStringLiteral("Nothing to show"), {} };
     if (file.isTransposed()) {
         // Clip and scale apply before the orientation; the cut is small
         // anyway, so read the whole picture scaled and cut it afterwards.

@@ -17,6 +17,8 @@ struct Decoded {
     QImage image; // upright
     QSize fullSize; // the picture's own size, upright; invalid when not read
     QString error; // why it could not be read; empty on success
+    // The picture's colour space when not sRGB ("Display P3"); empty for sRGB.
+    QString colourSpace;
     bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 

@@ -95,6 +95,11 @@ bool PictureFile::judge()
     return m_info.error.isEmpty();
 }
 
+QString PictureFile::colourSpace() const
+{
+    return m_codec ? ColourConversion::describe(m_codec->colourProfile()) : QString();
+}
+
 DecodePlan PictureFile::plan(QSize scaledSize, const QRect& clip) const
 {
     if (!m_codec)

@@ -76,6 +76,10 @@ public:
     // errorString() set.
     QImage read(QSize scaledSize = {}, const QRect& clip = {}, const DecodeBudget::Abandoned& abandoned = {});
 
+    // The colour space the picture's numbers are in, as the user reads it,
+    // once read; empty for sRGB (tagged so or not tagged at all).
+    QString colourSpace() const;
+
 private:
     bool open(const QString& path);
     bool judge();

@@ -120,7 +120,7 @@ PictureDecoder::Decoded PictureSupply::decode(
     case PictureRequest::Fit::Background:
         return PictureDecoder::decodeBackground(r.path, r.size, r.backgroundStyle, abandoned);
     }
-    return { {}, {}, QStringLiteral("Not a picture") };
+    return { {}, {}, QStringLiteral("Not a picture"), {} };
 }
 
 PictureSupply::PictureSupply(QObject* parent)
@@ -307,6 +307,7 @@ void PictureSupply::onDone(quint64 serial, QThreadPool* pool, const QList<Pictur
         entry.state = decoded.image.isNull() ? State::Failed : State::Ready;
         entry.image = std::move(decoded.image);
         entry.fullSize = decoded.fullSize;
+        entry.colourSpace = decoded.colourSpace;
         entry.error = entry.state == State::Failed
             ? (decoded.error.isEmpty() ? QStringLiteral("Not a picture") : decoded.error)
             : QString();

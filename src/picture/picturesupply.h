@@ -84,6 +84,7 @@ public:
         QImage image; // upright; when ready
         QSize fullSize; // the picture's own size, upright; when ready
         QString error; // why it could not be read; when failed
+        QString colourSpace; // the picture's, when not sRGB; when ready
     };
 
     // What reads a picture; tests hand in one of their own.

@@ -125,6 +125,7 @@ bool hasSortColumn(const Preferences& p)
 const Field kFields[] = {
     folder<&Preferences::lastFolder>("browse/lastFolder"),
     flag<&Preferences::allPictureTypes>("browse/allPictureTypes"),
+    flag<&Preferences::colourManaged>("display/colourManaged"),
     bytes<&Preferences::windowGeometry>("window/geometry"),
     bytes<&Preferences::windowState>("window/state"),
     bytes<&Preferences::splitters>("window/splitters"),

@@ -26,6 +26,8 @@ struct Preferences {
     bool shuffle = false; // show/shuffle
     bool includeSubfolders = false; // show/includeSubfolders
     bool caption = false; // show/caption
+    // display/colourManaged: pictures converted to the screen's colours
+    bool colourManaged = true;
 
     // How many columns the picture list has (ListColumns::Count): the
     // sort column is one of them.

@@ -29,7 +29,7 @@ void PrintTo(const Preferences& p, std::ostream* os)
         << p.windowState.toHex().toStdString() << ", splitters " << p.splitters.toHex().toStdString()
         << ", sortColumn " << (p.sortColumn ? std::to_string(*p.sortColumn) : std::string("none"))
         << ", sortAscending " << p.sortAscending << ", shuffle " << p.shuffle << ", includeSubfolders "
-        << p.includeSubfolders << ", caption " << p.caption << " }";
+        << p.includeSubfolders << ", caption " << p.caption << ", colourManaged " << p.colourManaged << " }";
 }
 
 namespace
@@ -86,6 +86,7 @@ TEST_F(PreferencesFixture, MissingFileGivesTheDefaults)
     EXPECT_FALSE(p.allPictureTypes);
     EXPECT_FALSE(p.sortColumn.has_value());
     EXPECT_FALSE(p.shuffle || p.includeSubfolders || p.caption);
+    EXPECT_TRUE(p.colourManaged);
 }
 
 TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
@@ -101,6 +102,7 @@ TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
     p.shuffle = true;
     p.includeSubfolders = true;
     p.caption = true;
+    p.colourManaged = false;
     ASSERT_TRUE(p.save());
     EXPECT_EQ(Preferences::load(), p);
 
@@ -141,6 +143,9 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
                 p.sortColumn = 0;
                 p.sortAscending = false;
             } },
+        { "colour management off", "[display]\ncolourManaged=false\n",
+            [](Preferences& p) { p.colourManaged = false; } },
+        { "a word for colour management", "[display]\ncolourManaged=off\n", [](Preferences&) {} },
         { "a list for a folder", "[browse]\nlastFolder=a, b\n", [](Preferences&) {} },
         { "text for a geometry", "[window]\ngeometry=hello\nsplitters=@ByteArray(ok)\n",
             [](Preferences& p) { p.splitters = "ok"; } },
