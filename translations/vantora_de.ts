@@ -981,6 +981,18 @@ Bitte installieren Sie dieses Programm neu</translation>
         <source>Can not save the preferences to %1.</source>
         <translation>Die Einstellungen können nicht in %1 gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Colour &amp;management</source>
+        <translation>Farb&amp;management</translation>
+    </message>
+    <message>
+        <source>Colour management</source>
+        <translation>Farbmanagement</translation>
+    </message>
+    <message>
+        <source>Shows every picture in the screen&apos;s colours, converted from its own colour profile</source>
+        <translation>Zeigt jedes Bild in den Farben des Bildschirms, umgerechnet aus seinem eigenen Farbprofil</translation>
+    </message>
 </context>
 <context>
     <name>SaveNotice</name>
