@@ -1,7 +1,9 @@
 #include "picture/preview.h"
 
 #include "base/pathcodec.h"
+#include "picture/colourconversion.h"
 #include "picture/exifthumbnail.h"
+#include "picture/iccprofile.h"
 #include "picture/orientation.h"
 
 #include <QFile>
@@ -47,9 +49,11 @@ PreviewPicture loadThumbnail(const QString& tag)
         || !PathCodec::openForReading(file, tag) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return none;
     const ExifThumbnail::Found found = ExifThumbnail::find(file);
-    const QImage upright = ExifThumbnail::decodeUpright(found);
+    QImage upright = ExifThumbnail::decodeUpright(found);
     if (upright.isNull())
         return none;
+    // The camera's thumbnail is in the colours of its picture.
+    ColourConversion::toScreen(upright, IccProfile::fromJpeg(file).icc);
     PreviewPicture thumbnail;
     thumbnail.image = upright;
     thumbnail.thumbnail = true;

@@ -4,6 +4,7 @@
 #include "picture/colourconversion.h"
 #include "picture/iccprofile.h"
 #include "picture/picturefile.h"
+#include "picture/preview.h"
 
 #include "support/colourfixtures.h"
 #include "support/jpegfixtures.h"
@@ -224,6 +225,24 @@ TEST_F(ColourTest, CmykJpegGoesThroughItsProfile)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc), QStringLiteral("CMYK"));
+}
+
+TEST_F(ColourTest, TheCameraThumbnailTakesItsPictureColours)
+{
+    const QByteArray p3 = displayP3Profile();
+    QImage small(160, 120, QImage::Format_RGB32);
+    small.fill(QColor(Patches[0]));
+    const QString path = write(withIccProfile(withExifThumbnail(plainJpeg(), jpegBytes(small, 98)), p3));
+    ColourConversion::setEnabled(false);
+    const QRgb raw = Preview::loadThumbnail(path).image.pixel(80, 60);
+    ColourConversion::setEnabled(true);
+    const Preview::PreviewPicture shown = Preview::loadThumbnail(path);
+    ASSERT_TRUE(shown.thumbnail);
+    const double rgb[3] = { qRed(raw) / 255.0, qGreen(raw) / 255.0, qBlue(raw) / 255.0 };
+    cmsCIELab wanted = reference(p3, {}, rgb, false);
+    cmsCIELab got = shownLab(shown.image.pixel(80, 60), {});
+    EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
+    EXPECT_GT(std::abs(qRed(raw) - qRed(shown.image.pixel(80, 60))), 10);
 }
 
 TEST_F(ColourTest, OnlyWholeProfilesArePlausible)
