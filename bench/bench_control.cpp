@@ -1,4 +1,5 @@
-#include "transition/transitioncontrol.h"
+#include "show/showpictures.h"
+#include "transition/transitionview.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,34 +40,34 @@ const QString& cameraPicture()
     return path;
 }
 
-// From LoadImageFile plus StartTransition of a prefetched camera picture to
-// the first frame of its transition painted, as a ratio to
-// BM_FrameCopy/1920/1080. The prefetch itself is not timed: the show does it
-// while the picture before stands.
+// From asking for a decoded-ahead camera picture to the first frame of its
+// transition painted, as a ratio to BM_FrameCopy/1920/1080. The decode
+// ahead itself is not timed: the show does it while the picture before
+// stands.
 void BM_PictureChange(benchmark::State& state)
 {
     const QString& path = cameraPicture();
-    TransitionControl control;
+    TransitionView control;
     control.resize(1920, 1080);
-    control.setEffectNumber(1);
     control.show();
+    // The same picture at every position: the one on screen is the next
+    // one too, decoded already.
+    ShowPictures pictures(control, [&path](int) { return path; });
     // A running show: a picture is on screen already.
-    control.LoadImageFile(path);
-    control.StartTransition();
-    while (control.isDecoding())
+    pictures.show(0, 1);
+    while (pictures.isDecoding())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     int frames = 0;
     for (auto _ : state) {
-        control.StopTransition();
-        control.PrefetchImageFile(path);
-        while (!control.isPrefetchReady()) {
+        pictures.stop();
+        pictures.comeNext({ 1 });
+        while (!pictures.isNextReady()) {
             QCoreApplication::processEvents();
             QThread::msleep(1);
         }
         const auto start = std::chrono::steady_clock::now();
-        const bool loaded = control.LoadImageFile(path);
-        control.StartTransition();
-        const bool drawn = !control.isDecoding();
+        const bool loaded = pictures.show(1, 1);
+        const bool drawn = !pictures.isDecoding();
         control.repaint();
         const auto end = std::chrono::steady_clock::now();
         if (!loaded || !drawn) {
@@ -92,15 +93,15 @@ BENCHMARK(BM_PictureChange)
 void BM_CoursePacing(benchmark::State& state)
 {
     const QString& path = cameraPicture();
-    TransitionControl control;
+    TransitionView control;
     control.resize(1920, 1080);
-    control.setTransitionStep(1); // two seconds
-    control.setTransitionDelay(0);
-    control.setEffectNumber(int(state.range(0)));
+    control.setStep(1); // two seconds
+    control.setDelay(0);
     control.show();
-    control.LoadImageFile(path);
-    control.StartTransition();
-    while (control.isDecoding())
+    const int effect = int(state.range(0));
+    ShowPictures pictures(control, [&path](int) { return path; });
+    pictures.show(0, effect);
+    while (pictures.isDecoding())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     struct PaintClock : QObject {
@@ -126,18 +127,17 @@ void BM_CoursePacing(benchmark::State& state)
         return v[v.size() / 2];
     };
     for (auto _ : state) {
-        control.StopTransition();
-        control.LoadImageFile(path);
+        pictures.stop();
         paints.starts.clear();
         paints.costs.clear();
         control.installEventFilter(&paints);
         paints.clock.start();
         bool done = false;
-        QObject::connect(&control, &TransitionControl::TransitionCompleted, &control, [&] { done = true; });
-        control.StartTransition();
+        QObject::connect(&pictures, &ShowPictures::done, &control, [&] { done = true; });
+        pictures.show(0, effect);
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-        QObject::disconnect(&control, &TransitionControl::TransitionCompleted, &control, nullptr);
+        QObject::disconnect(&pictures, &ShowPictures::done, &control, nullptr);
         control.removeEventFilter(&paints);
     }
     std::vector<double> gaps, costs;

@@ -8,7 +8,7 @@
 #include <string>
 
 // The benchmarks draw and decode pictures and build widgets (the main
-// window, the transition control): that needs a widget application.
+// window, the transition view): that needs a widget application.
 int main(int argc, char** argv)
 {
     MemoryPolicy::keepFreedBuffers(); // as the program does

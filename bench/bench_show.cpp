@@ -3,10 +3,11 @@
 #include "settings/settings.h"
 #include "show/playback.h"
 #include "show/showhost.h"
+#include "show/showpictures.h"
 #include "show/showwindow.h"
 #include "support/hostilefixtures.h"
 #include "support/jpegfixtures.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -70,25 +71,6 @@ QStringList soakPictures(int count = PictureCount, QSize size = PictureSize)
     return paths;
 }
 
-class ControlDriver : public PlaybackControl
-{
-public:
-    explicit ControlDriver(TransitionControl& control)
-        : m_control(control)
-    {
-    }
-    bool LoadImageFile(const QString& path) override { return m_control.LoadImageFile(path); }
-    bool imageLoadFailed() const override { return m_control.imageLoadFailed(); }
-    void PrefetchImageFile(const QString& path) override { m_control.PrefetchImageFile(path); }
-    void PrefetchLaterImageFile(const QString& path) override { m_control.PrefetchLaterImageFile(path); }
-    void setEffectNumber(int number) override { m_control.setEffectNumber(number); }
-    void StartTransition() override { m_control.StartTransition(); }
-    void StopTransition() override { m_control.StopTransition(); }
-
-private:
-    TransitionControl& m_control;
-};
-
 // Notes the first paint after each picture change.
 class FirstFrameWatch : public QObject
 {
@@ -136,31 +118,29 @@ protected:
     }
 };
 
-// The real playback and the real control, as a show with Repeat, Step 100
+// The real playback, pictures and view, as a show with Repeat, Step 100
 // and the given Delay runs them: a cut, the standing time, the next picture,
-// each hinted to the control while the one before is brought in. With
+// each asked for while the one before is brought in. With
 // Delay 0 the hint has only the cut's one tick to be decoded in.
 void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
     const QStringList& pictures = soakPictures())
 {
     const int changes = int(state.range(0));
     SlideShowSettings settings;
-    settings.ShowDelay = delay;
-    settings.ShowStep = 100;
+    settings.Delay = delay;
+    settings.Step = 100;
     settings.Repeat = true;
     settings.DisableEffects = QStringLiteral(",");
 
     for (auto _ : state) {
         resetPeakResident();
-        TransitionControl control;
+        TransitionView control;
         control.resize(screen);
-        control.setTransitionDelay(settings.ShowDelay);
-        control.setTransitionStep(settings.ShowStep);
+        control.setDelay(settings.Delay);
+        control.setStep(settings.Step);
         control.show();
-        ControlDriver driver(control);
-        Playback playback(
-            driver, settings, [&pictures](int index) { return pictures.value(index - 1); },
-            [] { return 0.25; });
+        ShowPictures shown(control, [&pictures](int index) { return pictures.value(index); });
+        Playback playback(shown, settings, [] { return 0.25; });
         FirstFrameWatch watch;
         control.installEventFilter(&watch);
         watch.clock.start();
@@ -171,7 +151,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         // Growth counts from the 100th change on (from half way in a short soak).
         const int settled = std::min(100, changes / 2);
         double rssSettled = 0;
-        QObject::connect(&control, &TransitionControl::TransitionCompleted, &loop, [&] {
+        QObject::connect(&shown, &ShowPictures::done, &loop, [&] {
             if (done == settled)
                 rssSettled = residentMb();
             if (done == changes) {
@@ -179,7 +159,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
                 return;
             }
             watch.changed();
-            if (!control.isPrefetchReady())
+            if (!shown.isNextReady())
                 ++latePrefetches;
             if (!playback.advance()) {
                 state.SkipWithError("the show ended");
@@ -188,7 +168,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
             }
             ++done;
         });
-        playback.begin(pictures.size(), 1);
+        playback.begin(pictures.size(), 0);
         // A show that stalls for good ends the run instead of hanging it.
         QTimer::singleShot(10 * 60 * 1000, &loop, [&] {
             state.SkipWithError("the show stalled");
@@ -203,7 +183,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         state.counters["peak_rss_mb"] = peakResidentMb();
         state.counters["frames_in_place"] = control.framesDrawnInPlace();
         state.counters["frames_copied"] = control.framesCopied();
-        state.counters["pictures_ahead"] = control.picturesAhead();
+        state.counters["pictures_ahead"] = shown.picturesAhead();
         state.counters["worst_change_ms"] = double(watch.worstNs) / 1e6;
         state.counters["longest_stand_ms"] = double(watch.longestGapNs) / 1e6;
         state.counters["changes"] = done;
@@ -348,8 +328,8 @@ public:
     {
     }
     int pictureCount() const override { return int(m_pictures.size()); }
-    int selectedIndex() const override { return 1; }
-    QString pictureTag(int index) const override { return m_pictures.value(index - 1); }
+    int selectedIndex() const override { return 0; }
+    QString picturePath(int index) const override { return m_pictures.value(index); }
     QWidget* window() const override { return nullptr; }
     void selectPicture(int) override { }
     void openEffectsDialog(QWidget*) override { }
@@ -374,16 +354,15 @@ struct ShowRun {
 ShowRun runShow(const QStringList& pictures)
 {
     SlideShowSettings settings;
-    settings.ShowDelay = 0;
-    settings.ShowStep = 25; // four ticks a transition
+    settings.Delay = 0;
+    settings.Step = 25; // four ticks a transition
     settings.Repeat = false;
     settings.DisableEffects = QStringLiteral(",");
     ShowRun run;
     resetPeakResident();
     QPointer<ShowWindow> show
         = new ShowWindow(settings, std::make_unique<ListHost>(pictures), [] { return 0.25; });
-    auto* control = show->findChild<TransitionControl*>(QStringLiteral("transitionControl"));
-    QObject::connect(control, &TransitionControl::TransitionCompleted, [&run] { ++run.changes; });
+    QObject::connect(&show->pictures(), &ShowPictures::done, [&run] { ++run.changes; });
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
@@ -475,7 +454,8 @@ void BM_ShowStart(benchmark::State& state)
         QStringList order = pictures.mid(first) + pictures.mid(0, first);
         QPointer<ShowWindow> show
             = new ShowWindow(settings, std::make_unique<ListHost>(order), [] { return 0.25; });
-        auto* control = show->transitionControl();
+        auto* control = show->transitionView();
+        const ShowPictures& shown = show->pictures();
         QElapsedTimer clock;
         qint64 firstFrameNs = -1;
         struct PaintWatch : QObject {
@@ -488,7 +468,7 @@ void BM_ShowStart(benchmark::State& state)
             }
         } watch;
         watch.painted = [&] {
-            if (firstFrameNs < 0 && !control->isDecoding())
+            if (firstFrameNs < 0 && !shown.isDecoding())
                 firstFrameNs = clock.nsecsElapsed();
         };
         control->installEventFilter(&watch);

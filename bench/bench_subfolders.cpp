@@ -67,8 +67,8 @@ public:
     {
     }
     int pictureCount() const override { return m_list->count(); }
-    int selectedIndex() const override { return 1; }
-    QString pictureTag(int index) const override { return m_list->tag(index); }
+    int selectedIndex() const override { return 0; }
+    QString picturePath(int index) const override { return m_list->path(index); }
     QWidget* window() const override { return nullptr; }
     void selectPicture(int) override { }
     void openEffectsDialog(QWidget*) override { }
@@ -105,8 +105,8 @@ void BM_SubfolderShowMemory(benchmark::State& state)
 
     for (auto _ : state) {
         SlideShowSettings settings;
-        settings.ShowDelay = 0;
-        settings.ShowStep = 50;
+        settings.Delay = 0;
+        settings.Step = 50;
         settings.Repeat = true;
         QElapsedTimer clock;
         clock.start();

@@ -1126,7 +1126,7 @@ Die neuen Einstellungen gelten, bis Vantora geschlossen wird.</translation>
     </message>
 </context>
 <context>
-    <name>TransitionControl</name>
+    <name>TransitionView</name>
     <message>
         <source>Slide show picture</source>
         <translation>Bild der Diaschau</translation>

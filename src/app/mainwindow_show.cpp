@@ -33,12 +33,13 @@ public:
             return m_subfolders->count();
         return m_main ? m_main->pictureCount() : 0;
     }
-    int selectedIndex() const override { return m_main ? m_main->selectedIndex() : 0; }
-    QString pictureTag(int index) const override
+    // The main window counts its rows from 1.
+    int selectedIndex() const override { return m_main ? m_main->selectedIndex() - 1 : -1; }
+    QString picturePath(int index) const override
     {
         if (m_subfolders)
-            return m_subfolders->tag(index);
-        return m_main ? m_main->pictureTag(index) : QString();
+            return m_subfolders->path(index);
+        return m_main ? m_main->pictureTag(index + 1) : QString();
     }
     QWidget* window() const override { return m_main.data(); }
     void selectPicture(int index) override
@@ -46,9 +47,9 @@ public:
         if (!m_main)
             return;
         // A picture of a subfolder is not in the main list; its selection stays.
-        if (m_subfolders && m_main->pictureTag(index) != m_subfolders->tag(index))
+        if (m_subfolders && m_main->pictureTag(index + 1) != m_subfolders->path(index))
             return;
-        m_main->selectPicture(index);
+        m_main->selectPicture(index + 1);
     }
     void openEffectsDialog(QWidget* over) override
     {

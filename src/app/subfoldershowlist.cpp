@@ -9,8 +9,8 @@ SubfolderShowList::SubfolderShowList(
     const QString& folder, QStringList listed, ScanDisk::PictureTypes types, QObject* parent)
     : QObject(parent)
     , m_folder(folder.endsWith(u'/') ? folder : folder + u'/')
-    , m_tags(std::move(listed))
-    , m_listedCount(int(m_tags.size()))
+    , m_paths(std::move(listed))
+    , m_listedCount(int(m_paths.size()))
 {
     connect(&m_scan, &FolderScan::batchFound, this, &SubfolderShowList::take);
     connect(&m_scan, &FolderScan::finished, this, &SubfolderShowList::finish);
@@ -47,9 +47,9 @@ void SubfolderShowList::flushFolder()
     if (m_pendingPaths.isEmpty())
         return;
     const std::vector<int> order = NameCollator(QLocale::system()).order(m_pendingNames);
-    m_tags.reserve(m_tags.size() + m_pendingPaths.size());
+    m_paths.reserve(m_paths.size() + m_pendingPaths.size());
     for (int i : order)
-        m_tags << m_pendingPaths[i];
+        m_paths << m_pendingPaths[i];
     m_pendingPaths.clear();
     m_pendingNames.clear();
     m_pendingFolder.clear();

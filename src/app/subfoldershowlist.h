@@ -19,9 +19,9 @@ public:
     SubfolderShowList(
         const QString& folder, QStringList listed, ScanDisk::PictureTypes types, QObject* parent = nullptr);
 
-    int count() const { return int(m_tags.size()); }
-    // The path at `index`, from 1; empty outside the list.
-    QString tag(int index) const { return m_tags.value(index - 1); }
+    int count() const { return int(m_paths.size()); }
+    // The path at `index`, from 0; empty outside the list.
+    QString path(int index) const { return m_paths.value(index); }
     int listedCount() const { return m_listedCount; }
     bool stillFinding() const { return m_finding; }
 
@@ -36,7 +36,7 @@ private:
     void flushFolder();
 
     QString m_folder; // ends in "/"
-    QStringList m_tags;
+    QStringList m_paths;
     int m_listedCount = 0;
     // A folder's pictures wait until the walk has left it, to come in order.
     QString m_pendingFolder;

@@ -2,9 +2,10 @@
 
 #include "base/filesearch.h"
 #include "dialogs/savenotice.h"
+#include "picture/picturesupply.h"
 #include "settings/settings.h"
 #include "transition/effects.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 #include "widgets/prompts.h"
 #include "widgets/skin.h"
 
@@ -45,7 +46,9 @@ EffectsDialog::EffectsDialog(SlideShowSettings& settings, const QString& appFold
     , m_settings(settings)
     , m_appFolder(appFolder)
     , m_settingsLocation(settingsLocation)
+    , m_supply(new PictureSupply(this))
 {
+    connect(m_supply, &PictureSupply::finished, this, &EffectsDialog::bringInWanted);
     createControls();
     m_loaded = load();
 }
@@ -55,7 +58,7 @@ void EffectsDialog::createControls()
     effectsGroup = named(new QGroupBox, "effectsGroup", tr("Transition effects"));
 
     // The demonstration pictures are drawn at the preview's own size.
-    preview = named(new TransitionControl, "preview", tr("Preview of the transition"));
+    preview = named(new TransitionView, "preview", tr("Preview of the transition"));
     preview->setFixedSize(kPreviewSize);
 
     testButton = named(new QPushButton(tr("&Test Transition")), "testButton", tr("Test Transition"));
@@ -157,7 +160,8 @@ bool EffectsDialog::load()
         }
     }
 
-    preview->setBackColor(palette().color(QPalette::Button));
+    preview->setBackgroundColor(palette().color(QPalette::Button));
+    askForDemos();
 
     // The names are translated here, for the user; config.cfg keeps numbers.
     for (const QString& name : Effects::catalogueNames()) {
@@ -188,16 +192,47 @@ void EffectsDialog::changeEvent(QEvent* event)
 {
     // The preview's ground follows the skin's button face.
     if (event->type() == QEvent::PaletteChange && preview)
-        preview->setBackColor(palette().color(QPalette::Button));
+        preview->setBackgroundColor(palette().color(QPalette::Button));
     DialogBase::changeEvent(event);
 }
 
 void EffectsDialog::testTransition()
 {
     m_demoIndex = m_demoIndex == 0 ? 1 : 0;
-    preview->LoadImageFile(m_demoPictures[size_t(m_demoIndex)]);
-    preview->setEffectNumber(effectList->currentRow() + 1);
-    preview->StartTransition();
+    m_wantedDemo = m_demoIndex;
+    bringInWanted();
+}
+
+PictureRequest EffectsDialog::demoRequest(int index) const
+{
+    const qreal ratio = preview->devicePixelRatioF();
+    const QSize area(qRound(kPreviewSize.width() * ratio), qRound(kPreviewSize.height() * ratio));
+    return PictureRequest::demonstration(m_demoPictures[size_t(index)], area, preview->placement());
+}
+
+void EffectsDialog::askForDemos()
+{
+    // Both are read at the preview's size and kept for the dialog's life.
+    m_supply->keep({ demoRequest(0), demoRequest(1) });
+    for (int index : { 0, 1 })
+        m_supply->request(demoRequest(index));
+}
+
+void EffectsDialog::bringInWanted()
+{
+    if (m_wantedDemo < 0)
+        return;
+    const PictureSupply::Entry* entry = m_supply->find(demoRequest(m_wantedDemo));
+    if (!entry) {
+        // The preview moved to a screen of another scale since.
+        askForDemos();
+        return;
+    }
+    if (entry->state == PictureSupply::State::Queued || entry->state == PictureSupply::State::Decoding)
+        return;
+    m_wantedDemo = -1;
+    if (entry->state == PictureSupply::State::Ready)
+        preview->bringIn(entry->image, effectList->currentRow() + 1);
 }
 
 void EffectsDialog::checkAll()

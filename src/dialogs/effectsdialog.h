@@ -10,8 +10,10 @@
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class PictureSupply;
+struct PictureRequest;
 class QPushButton;
-class TransitionControl;
+class TransitionView;
 
 // Opens the transition effects dialog built afresh, skinned, modal to
 // `owner`. True when OK stored the new choice in `settings.DisableEffects`
@@ -33,6 +35,8 @@ public:
     // False when a demonstration picture was missing and the program was
     // told to end; the dialog must then not be shown.
     bool loaded() const { return m_loaded; }
+    // The demonstration pictures are decoded by this supply.
+    const PictureSupply& supply() const { return *m_supply; }
 
     const std::array<QString, 2>& demoPictures() const { return m_demoPictures; }
     int demoIndex() const { return m_demoIndex; }
@@ -53,16 +57,23 @@ protected:
 private:
     void createControls();
     bool load();
+    PictureRequest demoRequest(int index) const;
+    void askForDemos();
+    // Brings the wanted demonstration picture in, once it is decoded; one
+    // that cannot be read leaves the preview as it is.
+    void bringInWanted();
 
     SlideShowSettings& m_settings;
     QString m_appFolder;
     SettingsFile::Location m_settingsLocation;
     std::array<QString, 2> m_demoPictures;
     int m_demoIndex = 0;
+    int m_wantedDemo = -1; // to come in when decoded; -1: none
     bool m_loaded = false;
+    PictureSupply* m_supply = nullptr;
 
     QGroupBox* effectsGroup = nullptr;
-    TransitionControl* preview = nullptr;
+    TransitionView* preview = nullptr;
     QPushButton* testButton = nullptr;
     QLabel* chooseHintLabel = nullptr;
     QLabel* testHintLabel = nullptr;

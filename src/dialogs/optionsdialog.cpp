@@ -331,10 +331,10 @@ void OptionsDialog::showSettings(const SlideShowSettings& s)
     backgroundColorSwatch->setColorValue(s.BackgroundColor);
     imageEdit->setText(s.BackgroundImage);
 
-    delayEdit->setText(QString::number(s.ShowDelay));
-    stepEdit->setText(QString::number(s.ShowStep));
-    setSliderInRange(delaySlider, s.ShowDelay);
-    setSliderInRange(stepSlider, s.ShowStep);
+    delayEdit->setText(QString::number(s.Delay));
+    stepEdit->setText(QString::number(s.Step));
+    setSliderInRange(delaySlider, s.Delay);
+    setSliderInRange(stepSlider, s.Step);
 
     stretchCheck->setChecked(s.Stretch);
     proportionalCheck->setChecked(s.Proportional);
@@ -490,9 +490,9 @@ void OptionsDialog::ok()
     s.BackgroundImage = image;
     s.BackgroundStyle = centeredRadio->isChecked() ? 0 : stretchedRadio->isChecked() ? 2 : 3;
     if (const auto delay = NumberText::readInteger(delayEdit->text(), QLocale::system()))
-        s.ShowDelay = *delay;
+        s.Delay = *delay;
     if (const auto step = NumberText::readInteger(stepEdit->text(), QLocale::system()))
-        s.ShowStep = *step;
+        s.Step = *step;
     s.Stretch = stretchCheck->isChecked();
     s.Proportional = proportionalCheck->isChecked();
     s.ShowCenter = centerCheck->isChecked();

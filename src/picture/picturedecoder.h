@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/placement.h"
 #include "picture/decodebudget.h"
-#include "picture/placement.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/placement.h"
 #include "picture/decodebudget.h"
 #include "picture/picturedecoder.h"
-#include "picture/placement.h"
 
 #include <QImage>
 #include <QList>

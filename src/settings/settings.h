@@ -10,8 +10,8 @@ struct SlideShowSettings {
     qint32 BackgroundStyle = 3; // 0 centred, 2 stretched, 3 tiled
     qint32 BackgroundColor = 0; // 0x00BBGGRR
     QString BackgroundImage;
-    qint32 ShowDelay = 25; // tenths of a second a picture stands
-    qint32 ShowStep = 4; // share of the transition per 20 ms tick
+    qint32 Delay = 25; // tenths of a second a picture stands; ShowDelay in config.cfg
+    qint32 Step = 4; // share of the course per 20 ms tick; ShowStep in config.cfg
     bool Stretch = false;
     bool Proportional = false;
     bool ShowCenter = true;

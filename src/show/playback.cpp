@@ -6,10 +6,9 @@
 #include <iterator>
 #include <random>
 
-Playback::Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt, Draw draw)
-    : m_control(control)
+Playback::Playback(ShowStage& stage, const SlideShowSettings& settings, Draw draw)
+    : m_stage(stage)
     , m_settings(settings)
-    , m_tagAt(std::move(tagAt))
     , m_draw(std::move(draw))
 {
 }
@@ -44,7 +43,6 @@ void Playback::stepEffect()
 void Playback::advanceEffect()
 {
     stepEffect();
-    m_control.setEffectNumber(m_currentEffect);
 }
 
 bool Playback::begin(int pictureCount, int selectedIndex)
@@ -53,10 +51,10 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     m_playing = false;
     if (pictureCount < 1)
         return false;
-    m_currentIndex = (selectedIndex >= 1 && selectedIndex <= pictureCount) ? selectedIndex : 1;
+    m_currentIndex = (selectedIndex >= 0 && selectedIndex < pictureCount) ? selectedIndex : 0;
     if (m_shuffled) {
         // The round opens with the picture the user chose.
-        m_order.reset(pictureCount, m_currentIndex - 1);
+        m_order.reset(pictureCount, m_currentIndex);
         m_order.next(true);
     }
 
@@ -67,79 +65,87 @@ bool Playback::begin(int pictureCount, int selectedIndex)
     stepEffect();
 
     // A first picture that cannot be read is skipped like any step that
-    // fails: the control completes at once, and that moves the show on.
+    // fails: the stage reports it at once, and that moves the show on.
     m_failuresInRow = 0;
     m_shownAny = false;
-    m_lastShownIndex = 0;
+    m_lastShownIndex = -1;
     m_unreadable.clear();
-    m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    m_control.setEffectNumber(m_currentEffect);
     m_playing = true;
-    startAndHint(+1);
+    showCurrent();
+    hintFollowing(+1);
     return true;
 }
 
 int Playback::wrapped(int index) const
 {
-    if (index < 1)
-        return m_pictureCount;
-    if (index > m_pictureCount)
-        return 1;
+    if (index < 0)
+        return m_pictureCount - 1;
+    if (index >= m_pictureCount)
+        return 0;
     return index;
 }
 
 int Playback::following(bool wrap)
 {
     if (m_shuffled)
-        return m_order.next(wrap || m_settings.Repeat) + 1;
-    if (m_currentIndex >= m_pictureCount && !m_settings.Repeat && !wrap)
-        return 0;
+        return m_order.next(wrap || m_settings.Repeat);
+    if (m_currentIndex >= m_pictureCount - 1 && !m_settings.Repeat && !wrap)
+        return -1;
     return wrapped(m_currentIndex + 1);
 }
 
 int Playback::preceding()
 {
     if (m_shuffled)
-        return m_order.previous() + 1;
+        return m_order.previous();
     return wrapped(m_currentIndex - 1);
 }
 
-void Playback::startAndHint(int direction)
+void Playback::showCurrent()
 {
-    m_control.StartTransition();
+    if (!m_stage.show(m_currentIndex, m_currentEffect))
+        m_stage.passOver();
+}
+
+void Playback::hintFollowing(int direction)
+{
     if (m_pictureCount < 1)
         return;
-    // The picture the next step will most likely ask for, decoded ahead.
+    // The pictures the next steps will most likely ask for, decoded ahead.
+    QList<int> following;
     if (m_shuffled) {
         const int row = direction > 0 ? m_order.peekNext() : m_order.peekPrevious();
         if (row >= 0)
-            m_control.PrefetchImageFile(m_tagAt(row + 1));
+            following << row;
+        m_stage.comeNext(following);
         return;
     }
-    const bool atEnd = direction > 0 && m_currentIndex >= m_pictureCount && !m_settings.Repeat && m_playing;
+    const int last = m_pictureCount - 1;
+    const bool atEnd = direction > 0 && m_currentIndex >= last && !m_settings.Repeat && m_playing;
     if (!atEnd)
-        m_control.PrefetchImageFile(m_tagAt(wrapped(m_currentIndex + direction)));
-    const bool nextAtEnd
-        = direction > 0 && m_currentIndex + 1 >= m_pictureCount && !m_settings.Repeat && m_playing;
+        following << wrapped(m_currentIndex + direction);
+    const bool nextAtEnd = direction > 0 && m_currentIndex + 1 >= last && !m_settings.Repeat && m_playing;
     if (!atEnd && !nextAtEnd && m_pictureCount > 2)
-        m_control.PrefetchLaterImageFile(m_tagAt(wrapped(wrapped(m_currentIndex + direction) + direction)));
+        following << wrapped(wrapped(m_currentIndex + direction) + direction);
+    m_stage.comeNext(following);
 }
 
 bool Playback::bringIn()
 {
-    m_control.LoadImageFile(QString());
-    const bool loaded = m_control.LoadImageFile(m_tagAt(m_currentIndex));
-    if (!loaded)
-        return false;
+    const int before = m_currentEffect;
     advanceEffect();
-    return true;
+    if (m_stage.show(m_currentIndex, m_currentEffect))
+        return true;
+    // A picture known to be unreadable takes no effect.
+    m_currentEffect = before;
+    return false;
 }
 
 bool Playback::advance()
 {
     // The transition that completed brought the current picture in, or
     // found it unreadable.
-    if (m_control.imageLoadFailed()) {
+    if (m_stage.failed()) {
         m_unreadable.insert(m_currentIndex);
     } else {
         m_lastShownIndex = m_currentIndex;
@@ -151,15 +157,15 @@ bool Playback::advance()
     // end and wrap rules, whether its failure was known at once or only
     // when it was to come in; a whole round of failures ends the show
     // rather than trying forever.
-    m_failuresInRow = m_control.imageLoadFailed() ? m_failuresInRow + 1 : 0;
+    m_failuresInRow = m_stage.failed() ? m_failuresInRow + 1 : 0;
     m_shownAny = m_shownAny || m_failuresInRow == 0;
     while (m_failuresInRow < m_pictureCount) {
         const int index = following(!m_shownAny);
-        if (index < 1)
+        if (index < 0)
             return false;
         m_currentIndex = index;
         if (bringIn()) {
-            startAndHint(+1);
+            hintFollowing(+1);
             return true;
         }
         m_unreadable.insert(m_currentIndex);
@@ -173,10 +179,10 @@ int Playback::showPlace() const
     if (m_shuffled) {
         int place = 0;
         for (int row : m_order.roundSoFar())
-            place += m_unreadable.count(row + 1) ? 0 : 1;
+            place += m_unreadable.count(row) ? 0 : 1;
         return place;
     }
-    return m_currentIndex
+    return m_currentIndex + 1
         - int(std::distance(m_unreadable.begin(), m_unreadable.upper_bound(m_currentIndex)));
 }
 
@@ -184,13 +190,20 @@ void Playback::start()
 {
     m_playing = true;
     m_failuresInRow = 0;
-    startAndHint(+1);
+    showCurrent();
+    hintFollowing(+1);
 }
 
 void Playback::stop()
 {
-    m_control.StopTransition();
+    m_stage.stop();
     m_playing = false;
+}
+
+void Playback::replay()
+{
+    if (m_pictureCount > 0)
+        showCurrent();
 }
 
 void Playback::previous()
@@ -210,7 +223,7 @@ void Playback::stepBack()
     if (m_pictureCount < 1)
         return;
     // At the start of a shuffled show's history there is nothing to go back to.
-    if (const int index = preceding(); index >= 1)
+    if (const int index = preceding(); index >= 0)
         stepTo(index, -1);
 }
 
@@ -219,7 +232,7 @@ void Playback::stepOn()
     if (m_pictureCount < 1)
         return;
     // Stepping by hand wraps whatever Repeat says.
-    if (const int index = following(true); index >= 1)
+    if (const int index = following(true); index >= 0)
         stepTo(index, +1);
 }
 
@@ -229,10 +242,9 @@ void Playback::stepTo(int index, int direction)
     m_failuresInRow = 0;
     // A picture that fails to load leaves the one on screen; the step still
     // runs its transition, as every step of a command is taken on its own.
-    m_control.LoadImageFile(QString());
-    m_control.LoadImageFile(m_tagAt(m_currentIndex));
     advanceEffect();
-    startAndHint(direction);
+    showCurrent();
+    hintFollowing(direction);
 }
 
 void Playback::setShuffle(bool on)
@@ -242,7 +254,7 @@ void Playback::setShuffle(bool on)
     m_shuffled = on;
     if (on && m_pictureCount > 0) {
         // A new round from the picture on screen; it counts as shown.
-        m_order.reset(m_pictureCount, m_currentIndex - 1);
+        m_order.reset(m_pictureCount, m_currentIndex);
         m_order.next(true);
     }
 }
@@ -257,5 +269,5 @@ void Playback::listGrew(int count)
 
 void Playback::end()
 {
-    m_control.StopTransition();
+    m_stage.stop();
 }

@@ -1,37 +1,17 @@
 #pragma once
 
+#include "show/showstage.h"
 #include "show/shuffleorder.h"
 #include "transition/effects.h"
-
-#include <QString>
 
 #include <functional>
 #include <set>
 
 struct SlideShowSettings;
 
-// What the show asks of the transition control. The show window hands the
-// real control in; tests hand in a recorder.
-class PlaybackControl
-{
-public:
-    virtual ~PlaybackControl() = default;
-    // False when the picture is known at once not to load; the empty path
-    // clears. Most failures are known later: the transition to such a
-    // picture completes at once, and imageLoadFailed() tells it apart.
-    virtual bool LoadImageFile(const QString& path) = 0;
-    virtual bool imageLoadFailed() const = 0;
-    virtual void PrefetchImageFile(const QString& path) = 0;
-    // The picture after that one, for a control that decodes further ahead.
-    virtual void PrefetchLaterImageFile(const QString&) { }
-    virtual void setEffectNumber(int number) = 0;
-    virtual void StartTransition() = 0;
-    virtual void StopTransition() = 0;
-};
-
 // The playback state of one show: which picture is on screen, which effect
 // brought it in, and whether the show advances by itself. It reads the
-// picture list through `tagAt` (positions from 1) and the settings through
+// list's length as it is told, positions from 0, and the settings through
 // a reference, so changes made in the dialogs during the show count from the
 // next transition on. Shuffled, it plays every picture once per round in a
 // random order, and going back retraces the order actually shown.
@@ -40,17 +20,15 @@ class Playback
 public:
     static constexpr int EffectCount = Effects::Count;
 
-    using TagAt = std::function<QString(int index)>;
     using Draw = std::function<double()>; // uniform in [0, 1)
 
-    Playback(PlaybackControl& control, const SlideShowSettings& settings, TagAt tagAt,
-        Draw draw = clockSeededDraw());
+    Playback(ShowStage& stage, const SlideShowSettings& settings, Draw draw = clockSeededDraw());
 
     // A generator seeded from the clock, for real shows.
     static Draw clockSeededDraw();
 
     // The start steps: position, drawn effect, first picture. With no
-    // selected item (0, or out of range) the show starts at the first
+    // selected item (-1, or out of range) the show starts at the first
     // picture. False when there is nothing to show.
     bool begin(int pictureCount, int selectedIndex);
 
@@ -74,7 +52,10 @@ public:
     // a playing show plays on from there.
     void stepBack();
     void stepOn();
-    // The control's part of ending the show; the window closes itself.
+    // Runs the current picture's course again, as the show does when a
+    // dialog it opened closes while it plays.
+    void replay();
+    // The stage's part of ending the show; the window closes itself.
     void end();
 
     // Effect n is disabled when ",n," occurs in DisableEffects.
@@ -93,7 +74,7 @@ public:
 
     int pictureCount() const { return m_pictureCount; }
     int currentIndex() const { return m_currentIndex; }
-    // The last picture that came in on screen, 0 before any did.
+    // The last picture that came in on screen, -1 before any did.
     int lastShownIndex() const { return m_lastShownIndex; }
     // How far the show has got and how far it goes, counting only the
     // pictures shown and still to be shown, not those found unreadable:
@@ -107,25 +88,28 @@ public:
 private:
     // The current effect moves to the next enabled one, at least one step.
     void stepEffect();
-    // Clears the control, loads the picture at currentIndex(), then brings it
-    // in with the next effect. False when the picture could not be loaded.
+    // Brings the picture at currentIndex() in with the next effect. False
+    // when it is known already to be unreadable.
     bool bringIn();
     // Brings the position one picture on or back, wrapping at both ends.
     int wrapped(int index) const;
-    // The position that follows the current one, 0 when the show is over
+    // The position that follows the current one, -1 when the show is over
     // there; `wrap` goes on past the end whatever Repeat says. It moves the
     // shuffled order along.
     int following(bool wrap);
-    // The position before the current one, 0 when there is none to go to.
+    // The position before the current one, -1 when there is none to go to.
     int preceding();
-    void startAndHint(int direction);
-    // Loads the picture at `index` in place of the one on screen and brings
-    // it in with the next effect, whatever the picture's fate.
+    // Shows the current picture with the current effect; one known to be
+    // unreadable is passed over at once, like one found unreadable later.
+    void showCurrent();
+    // Tells the stage which pictures come next, going `direction`.
+    void hintFollowing(int direction);
+    // Brings the picture at `index` in place of the one on screen with the
+    // next effect, whatever the picture's fate.
     void stepTo(int index, int direction);
 
-    PlaybackControl& m_control;
+    ShowStage& m_stage;
     const SlideShowSettings& m_settings;
-    TagAt m_tagAt;
     Draw m_draw;
 
     int m_pictureCount = 0;
@@ -133,9 +117,9 @@ private:
     int m_currentEffect = 1;
     int m_failuresInRow = 0; // pictures skipped since one was shown
     bool m_shownAny = false; // a picture has come in since the start
-    int m_lastShownIndex = 0;
+    int m_lastShownIndex = -1;
     std::set<int> m_unreadable; // positions found unreadable during this show
     bool m_playing = false;
     bool m_shuffled = false;
-    ShuffleOrder m_order; // rows from 0, while shuffled
+    ShuffleOrder m_order; // while shuffled
 };

@@ -15,10 +15,10 @@ class ShowHost
 {
 public:
     virtual ~ShowHost() = default;
-    // The picture list, positions from 1.
+    // The picture list, positions from 0.
     virtual int pictureCount() const = 0;
-    virtual int selectedIndex() const = 0; // 0 when nothing is selected
-    virtual QString pictureTag(int index) const = 0;
+    virtual int selectedIndex() const = 0; // -1 when nothing is selected
+    virtual QString picturePath(int index) const = 0; // empty out of range
     // The window the show covers the screen of, and shows again at the end.
     virtual QWidget* window() const = 0;
     // Selects the picture at `index` and previews it.

@@ -1,13 +1,15 @@
 #include "show/showwindow.h"
 
+#include "base/colorref.h"
 #include "settings/settings.h"
 #include "show/screensaverinhibitor.h"
 #include "show/showactions.h"
 #include "show/showcaption.h"
 #include "show/showhost.h"
 #include "show/showkeys.h"
+#include "show/showpictures.h"
 #include "show/showtoolbar.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 #include "widgets/skin.h"
 
 #include <QAccessible>
@@ -22,26 +24,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-
-// The playback state's view of the control on screen.
-class ShowControlDriver : public PlaybackControl
-{
-public:
-    explicit ShowControlDriver(TransitionControl* control)
-        : m_control(control)
-    {
-    }
-    bool LoadImageFile(const QString& path) override { return m_control->LoadImageFile(path); }
-    bool imageLoadFailed() const override { return m_control->imageLoadFailed(); }
-    void PrefetchImageFile(const QString& path) override { m_control->PrefetchImageFile(path); }
-    void PrefetchLaterImageFile(const QString& path) override { m_control->PrefetchLaterImageFile(path); }
-    void setEffectNumber(int number) override { m_control->setEffectNumber(number); }
-    void StartTransition() override { m_control->StartTransition(); }
-    void StopTransition() override { m_control->StopTransition(); }
-
-private:
-    TransitionControl* m_control;
-};
 
 namespace
 {
@@ -66,16 +48,18 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     setPalette(pal);
     setFocusPolicy(Qt::StrongFocus);
 
-    m_transitionControl = new TransitionControl(this);
-    m_transitionControl->setObjectName(QStringLiteral("transitionControl"));
-    m_transitionControl->setAccessibleName(tr("Slide"));
-    m_transitionControl->setMouseTracking(true);
-    m_transitionControl->installEventFilter(this);
+    m_view = new TransitionView(this);
+    m_view->setObjectName(QStringLiteral("transitionView"));
+    m_view->setAccessibleName(tr("Slide"));
+    m_view->setMouseTracking(true);
+    m_view->installEventFilter(this);
     setMouseTracking(true);
-    connect(
-        m_transitionControl, &TransitionControl::TransitionCompleted, this, &ShowWindow::transitionCompleted);
-    connect(m_transitionControl, &TransitionControl::LeftClick, this, &ShowWindow::toggleToolbar);
-    connect(m_transitionControl, &TransitionControl::RightClick, this, &ShowWindow::showPopupMenu);
+    connect(m_view, &TransitionView::clicked, this, &ShowWindow::toggleToolbar);
+    connect(m_view, &TransitionView::rightClicked, this, &ShowWindow::showPopupMenu);
+    ShowHost* list = m_host.get();
+    m_pictures = new ShowPictures(
+        *m_view, [list](int index) { return list->picturePath(index); }, this);
+    connect(m_pictures, &ShowPictures::done, this, &ShowWindow::transitionCompleted);
 
     m_actions = new ShowActions(this);
     for (const ShowActions::Command& command : ShowActions::commands())
@@ -83,10 +67,7 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     addActions(m_actions->all());
     m_popupMenu = m_actions->createPopupMenu(this);
 
-    m_driver = std::make_unique<ShowControlDriver>(m_transitionControl);
-    ShowHost* list = m_host.get();
-    m_playback = std::make_unique<Playback>(
-        *m_driver, m_settings, [list](int index) { return list->pictureTag(index); }, std::move(draw));
+    m_playback = std::make_unique<Playback>(*m_pictures, m_settings, std::move(draw));
 
     m_caption = new ShowCaption(this);
 
@@ -112,7 +93,7 @@ bool ShowWindow::startShow()
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(area);
-    m_transitionControl->setGeometry(0, 0, area.width(), area.height());
+    m_view->setGeometry(0, 0, area.width(), area.height());
     if (screen) {
         create();
         if (QWindow* handle = windowHandle())
@@ -127,7 +108,7 @@ bool ShowWindow::startShow()
         close();
         return false;
     }
-    m_transitionControl->prepareBuffers();
+    m_view->prepareBuffers();
     m_host->onListGrown([this] { listGrown(); });
     m_host->onPreferencesChanged([this] { applyPreferences(); });
     updateCaption();
@@ -144,23 +125,23 @@ bool ShowWindow::startShow()
 void ShowWindow::applyShowSettings()
 {
     const SlideShowSettings& s = m_settings;
-    m_transitionControl->setTransitionDelay(s.ShowDelay);
-    m_transitionControl->setTransitionStep(s.ShowStep);
-    m_transitionControl->setStretchImage(s.Stretch);
-    m_transitionControl->setKeepAspect(s.Proportional);
-    m_transitionControl->setCenterImage(s.ShowCenter);
-    m_transitionControl->setBackColorValue(s.BackgroundColor);
-    // A background picture that fails to load leaves the plain colour.
-    if (s.Background == 2)
-        m_transitionControl->LoadBackgroundFile(s.BackgroundImage);
-    if (s.BackgroundStyle >= 0 && s.BackgroundStyle <= 3)
-        m_transitionControl->setBackImageStyle(s.BackgroundStyle);
+    m_view->setDelay(s.Delay);
+    m_view->setStep(s.Step);
+    m_view->setPlacement({ s.Stretch, s.Proportional, s.ShowCenter });
+    m_view->setBackgroundColor(QColor::fromRgb(ColorRef::toRgb(s.BackgroundColor)));
+    // A style out of range keeps the one in force. A background picture
+    // that fails to load leaves the plain colour, and so does a plain
+    // colour chosen during the show.
+    const bool styleKnown = s.BackgroundStyle >= 0 && s.BackgroundStyle <= 3;
+    m_pictures->setBackground(s.Background == 2 ? s.BackgroundImage : QString(),
+        styleKnown ? s.BackgroundStyle : m_view->backgroundStyle());
 }
 
 void ShowWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_transitionControl->setGeometry(rect());
+    m_view->setGeometry(rect());
+    m_pictures->viewResized();
 }
 
 void ShowWindow::transitionCompleted()
@@ -209,13 +190,13 @@ void ShowWindow::updateCaption()
     QString fileName;
     QString position;
     if (m_playback->pictureCount() > 0) {
-        fileName = ShowCaption::fileNameText(m_host->pictureTag(m_playback->currentIndex()));
+        fileName = ShowCaption::fileNameText(m_host->picturePath(m_playback->currentIndex()));
         position = ShowCaption::positionText(
             m_playback->showPlace(), m_playback->showCount(), m_host->stillFinding());
         const QString spoken = fileName + QStringLiteral(", ") + position;
-        if (m_transitionControl->accessibleDescription() != spoken) {
-            m_transitionControl->setAccessibleDescription(spoken);
-            QAccessibleEvent told(m_transitionControl, QAccessible::DescriptionChanged);
+        if (m_view->accessibleDescription() != spoken) {
+            m_view->setAccessibleDescription(spoken);
+            QAccessibleEvent told(m_view, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&told);
         }
     }
@@ -333,23 +314,23 @@ void ShowWindow::toolbarClosed()
 
 void ShowWindow::openEffects()
 {
-    m_transitionControl->StopTransition();
-    // The effect already handed to the control stays; a changed list counts
-    // from the next advanceEffect.
+    m_pictures->stop();
+    // The effect already chosen stays; a changed list counts from the next
+    // picture on.
     m_host->openEffectsDialog(this);
     if (m_playback->isPlaying())
-        m_transitionControl->StartTransition();
+        m_playback->replay();
 }
 
 void ShowWindow::openOptions()
 {
-    m_transitionControl->StopTransition();
+    m_pictures->stop();
     // Whichever button closed it, the settings are handed over again; the
     // preferences follow by themselves (ShowHost::onPreferencesChanged).
     m_host->openOptionsDialog(this);
     applyShowSettings();
     if (m_playback->isPlaying())
-        m_transitionControl->StartTransition();
+        m_playback->replay();
 }
 
 bool ShowWindow::handleKey(QKeyEvent* event)
@@ -365,8 +346,8 @@ void ShowWindow::keyPressEvent(QKeyEvent* event)
 
 bool ShowWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window sees the keys and the wheel before its control does.
-    if (watched == m_transitionControl) {
+    // The window sees the keys and the wheel before its view does.
+    if (watched == m_view) {
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::Wheel) {
@@ -385,7 +366,7 @@ void ShowWindow::pointerMoved(const QPoint& globalPos)
     if (globalPos == m_lastPointer)
         return;
     m_lastPointer = globalPos;
-    m_transitionControl->unsetCursor();
+    m_view->unsetCursor();
     unsetCursor();
     m_pointerTimer->start();
 }
@@ -394,7 +375,7 @@ void ShowWindow::hidePointer()
 {
     m_lastPointer = QCursor::pos();
     setCursor(Qt::BlankCursor);
-    m_transitionControl->setCursor(Qt::BlankCursor);
+    m_view->setCursor(Qt::BlankCursor);
 }
 
 void ShowWindow::closeEvent(QCloseEvent* event)
@@ -408,7 +389,7 @@ void ShowWindow::endShow()
     if (m_ended)
         return;
     m_ended = true;
-    m_transitionControl->StopTransition();
+    m_pictures->stop();
     m_pointerTimer->stop();
     m_inhibitor.reset();
     // The toolbar goes with the show; the next show starts without it.
@@ -423,7 +404,7 @@ void ShowWindow::endShow()
     // A show that ran to its end may have passed over unreadable pictures
     // after the last one it showed; that one is what the user saw last.
     const int last = m_playback->lastShownIndex();
-    if (m_endedByItself && last > 0)
+    if (m_endedByItself && last >= 0)
         m_host->selectPicture(last);
     else if (m_playback->pictureCount() > 0)
         m_host->selectPicture(m_playback->currentIndex());

@@ -14,12 +14,14 @@ class ScreenSaverInhibitor;
 class ShowCaption;
 class ShowActions;
 class ShowHost;
-class TransitionControl;
+class ShowPictures;
+class TransitionView;
 class QMenu;
 class QTimer;
 
-// The full-screen show: one transition control covering the screen of the
-// window that started it, driven by the playback state. Built afresh for
+// The full-screen show: one transition view covering the screen of the
+// window that started it, its pictures brought by ShowPictures as the
+// playback state asks for them. Built afresh for
 // every show and destroyed when it closes.
 class ShowWindow : public QWidget
 {
@@ -33,11 +35,12 @@ public:
     // when there was nothing to show; the window has closed again then.
     bool startShow();
 
-    // Hands the settings record to the control.
+    // Hands the settings record to the view and the pictures.
     void applyShowSettings();
 
     const Playback& playback() const { return *m_playback; }
-    TransitionControl* transitionControl() const { return m_transitionControl; }
+    TransitionView* transitionView() const { return m_view; }
+    const ShowPictures& pictures() const { return *m_pictures; }
     ShowActions& actions() const { return *m_actions; }
     QMenu* popupMenu() const { return m_popupMenu; }
     ShowToolbar* toolbar() const { return m_toolbar; }
@@ -88,10 +91,10 @@ private:
 
     SlideShowSettings& m_settings;
     std::unique_ptr<ShowHost> m_host;
-    TransitionControl* m_transitionControl = nullptr;
+    TransitionView* m_view = nullptr;
     ShowActions* m_actions = nullptr;
     QMenu* m_popupMenu = nullptr;
-    std::unique_ptr<class ShowControlDriver> m_driver;
+    ShowPictures* m_pictures = nullptr;
     std::unique_ptr<Playback> m_playback;
     std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
     QPointer<ShowToolbar> m_toolbar;

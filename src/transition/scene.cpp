@@ -1,5 +1,6 @@
 #include "transition/scene.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -144,6 +145,30 @@ void copyInto(QImage& target, const QImage& source)
     // bits() detaches only when the buffer is shared, which callers avoid.
     std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
     target.setDevicePixelRatio(source.devicePixelRatio());
+}
+
+QImage backingStoreView(QPainter& painter, qreal ratio, QSize size)
+{
+    QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return QImage();
+    auto* store = static_cast<QImage*>(device);
+    if (store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied)
+        return QImage();
+    // At a display scale the painter maps the widget's points to the
+    // store's pixels by that scale; the frame is in those pixels already.
+    const QTransform transform = painter.deviceTransform();
+    const bool scaledByRatio = transform.type() == QTransform::TxScale
+        && qFuzzyCompare(transform.m11(), ratio) && qFuzzyCompare(transform.m22(), ratio);
+    if (transform.type() > QTransform::TxTranslate && !scaledByRatio)
+        return QImage();
+    const QPoint at(qRound(transform.dx()), qRound(transform.dy()));
+    const bool whole = at.x() == transform.dx() && at.y() == transform.dy();
+    if (!whole || !store->rect().contains(QRect(at, size)))
+        return QImage();
+    // Opaque frames are the same bytes in either format.
+    uchar* bits = store->bits() + qsizetype(at.y()) * store->bytesPerLine() + qsizetype(at.x()) * 4;
+    return QImage(bits, size.width(), size.height(), store->bytesPerLine(), FrameFormat);
 }
 
 } // namespace Scene

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "picture/placement.h"
+#include "base/placement.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
+
+class QPainter;
 
 // A scene is the full frame the control shows once a transition is over:
 // the backdrop (colour and background picture), then the picture placed on
@@ -30,6 +32,13 @@ void composeScene(
 // when it has the size and format already (no implicit sharing, so a later
 // write does not detach and fault fresh pages in).
 void copyInto(QImage& target, const QImage& source);
+
+// The part of the window's backing store that `painter` paints a widget
+// into, as an image of `size` over the same memory, so that a frame is
+// drawn there without a copy; null when the paint goes elsewhere (a grab, a
+// scaled screen) or cannot take the frame. `ratio` is the widget's device
+// pixel ratio: the frame is in device pixels already.
+QImage backingStoreView(QPainter& painter, qreal ratio, QSize size);
 
 // The format every frame uses.
 constexpr QImage::Format FrameFormat = QImage::Format_RGB32;

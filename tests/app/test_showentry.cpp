@@ -151,7 +151,7 @@ TEST(ShowEntry, EveryWayInKeepsToOneRule)
                 [&] {
                     ShowWindow* show = runningShow();
                     return show
-                        && !w.main->pictureTag(show->playback().currentIndex())
+                        && !w.main->pictureTag(show->playback().currentIndex() + 1)
                                 .endsWith(QLatin1String("broken.jpg"));
                 },
                 5000));
@@ -204,7 +204,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     w.main->pictureViewKeyTyped(13);
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->playback().currentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 0);
 
     // The show's own pop-up menu, not one of the main window's.
     QMenu* menu = show->popupMenu();
@@ -218,14 +218,14 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
         return new QAction(menu);
     };
     item("Next picture")->trigger(); // ignored while playing
-    EXPECT_EQ(show->playback().currentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 0);
     item("Stop")->trigger();
     EXPECT_FALSE(show->playback().isPlaying());
     item("Previous picture")->trigger();
-    EXPECT_EQ(show->playback().currentIndex(), 3);
-    item("Next picture")->trigger();
-    item("Next picture")->trigger();
     EXPECT_EQ(show->playback().currentIndex(), 2);
+    item("Next picture")->trigger();
+    item("Next picture")->trigger();
+    EXPECT_EQ(show->playback().currentIndex(), 1);
     item("Show/Hide toolbar")->trigger();
     EXPECT_TRUE(show->toolbarShown());
     item("Start")->trigger();
@@ -243,7 +243,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     // old one handed back has been read for the preview.
     w.main->pictureViewKeyTyped(13);
     ASSERT_TRUE(QTest::qWaitFor([] { return runningShow() != nullptr; }, 5000));
-    EXPECT_EQ(runningShow()->playback().currentIndex(), 2);
+    EXPECT_EQ(runningShow()->playback().currentIndex(), 1);
     EXPECT_FALSE(runningShow()->toolbarShown());
 }
 
@@ -272,13 +272,13 @@ TEST(ShowEntry, WithSubfoldersTheShowPlaysOnIntoTheFoldersBelow)
     w.main->pictureViewKeyTyped(13);
     QPointer<ShowWindow> show = runningShow();
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->playback().currentIndex(), 1);
+    EXPECT_EQ(show->playback().currentIndex(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().pictureCount() == 2 + below; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !show->caption()->position().endsWith(u'+'); }, 5000));
 
     // Left from the first picture wraps to the last one found.
     QTest::keyClick(show.data(), Qt::Key_Left);
-    EXPECT_EQ(show->playback().currentIndex(), 2 + below);
+    EXPECT_EQ(show->playback().currentIndex(), 1 + below);
     EXPECT_EQ(show->caption()->position(), QStringLiteral("%1 of %1").arg(2 + below));
 
     // A picture of a subfolder is not in the main list: its selection stays.
@@ -331,7 +331,7 @@ TEST(ShowEntry, WithSubfoldersAFolderOfFoldersShowsThePicturesBelow)
             ASSERT_TRUE(QTest::qWaitFor([&] { return runningShow() != nullptr; }, 5000));
             // The caption names the picture on screen: the one found below.
             EXPECT_EQ(runningShow()->caption()->fileName(), QStringLiteral("m.jpg"));
-            EXPECT_EQ(runningShow()->playback().currentIndex(), 1);
+            EXPECT_EQ(runningShow()->playback().currentIndex(), 0);
             EXPECT_TRUE(prompts.messages.empty());
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.messages.empty(); }, 5000));

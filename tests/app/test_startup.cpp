@@ -75,7 +75,7 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantora"));
     EXPECT_FALSE(window.windowIcon().isNull());
-    EXPECT_EQ(state.settings.ShowDelay, 42); // read by the load step
+    EXPECT_EQ(state.settings.Delay, 42); // read by the load step
 
     for (const char* name :
         { "buttonStrip", "folderPane", "listSplitter", "previewSplitter", "previewPane", "pictureView" })

@@ -52,20 +52,20 @@ TEST(SubfolderShowList, ListedPicturesFirstThenEachFolderBelowInNameOrder)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !list.stillFinding(); }, 5000));
         EXPECT_GE(grown.count(), 1);
 
-        QStringList tags;
-        for (int i = 1; i <= list.count(); ++i)
-            tags << list.tag(i).mid(top.size());
-        EXPECT_EQ(list.count(), 2 + c.found) << tags.join(u' ').toStdString();
-        EXPECT_EQ(tags.mid(0, 2), QStringList({ "b.jpg", "a.jpg" }));
-        EXPECT_EQ(QSet<QString>(tags.begin(), tags.end()).size(), tags.size()); // each once
+        QStringList paths;
+        for (int i = 0; i < list.count(); ++i)
+            paths << list.path(i).mid(top.size());
+        EXPECT_EQ(list.count(), 2 + c.found) << paths.join(u' ').toStdString();
+        EXPECT_EQ(paths.mid(0, 2), QStringList({ "b.jpg", "a.jpg" }));
+        EXPECT_EQ(QSet<QString>(paths.begin(), paths.end()).size(), paths.size()); // each once
         // Within a folder, names as a file manager orders them.
-        const qsizetype first = tags.indexOf(QStringLiteral("sub/IMG_2.jpg"));
+        const qsizetype first = paths.indexOf(QStringLiteral("sub/IMG_2.jpg"));
         ASSERT_GE(first, 0);
-        EXPECT_EQ(tags.mid(first, 3), QStringList({ "sub/IMG_2.jpg", "sub/img_3.JPG", "sub/IMG_10.jpg" }));
-        EXPECT_TRUE(tags.contains(QStringLiteral("sub/deeper/d.jpg")));
-        EXPECT_TRUE(tags.contains(QStringLiteral("other/e.jpg")));
-        EXPECT_EQ(tags.contains(QStringLiteral("other/x.png")), c.types == ScanDisk::PictureTypes::AllTypes);
-        EXPECT_EQ(list.tag(0), QString());
-        EXPECT_EQ(list.tag(list.count() + 1), QString());
+        EXPECT_EQ(paths.mid(first, 3), QStringList({ "sub/IMG_2.jpg", "sub/img_3.JPG", "sub/IMG_10.jpg" }));
+        EXPECT_TRUE(paths.contains(QStringLiteral("sub/deeper/d.jpg")));
+        EXPECT_TRUE(paths.contains(QStringLiteral("other/e.jpg")));
+        EXPECT_EQ(paths.contains(QStringLiteral("other/x.png")), c.types == ScanDisk::PictureTypes::AllTypes);
+        EXPECT_EQ(list.path(-1), QString());
+        EXPECT_EQ(list.path(list.count()), QString());
     }
 }

@@ -1,10 +1,11 @@
 #include "dialogs/effectsdialog.h"
 #include "layoutcheck.h"
+#include "picture/picturesupply.h"
 #include "settings/settings.h"
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 #include "transition/effects.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ struct EffectsRig {
         return *dialog;
     }
     QListWidget* list() { return dialog->findChild<QListWidget*>(QStringLiteral("effectList")); }
-    TransitionControl* preview() { return dialog->findChild<TransitionControl*>(QStringLiteral("preview")); }
+    TransitionView* preview() { return dialog->findChild<TransitionView*>(QStringLiteral("preview")); }
     void click(const char* name) { dialog->findChild<QPushButton*>(QString::fromLatin1(name))->click(); }
     std::vector<int> unchecked()
     {
@@ -168,9 +169,16 @@ TEST(EffectsDialog, TestTransitionAlternatesThePictures)
     const auto& demos = rig.dialog->demoPictures();
     EXPECT_EQ(demos[0], rig.app.file(QStringLiteral("preview/demo1.jpg")));
     EXPECT_EQ(demos[1], rig.app.file(QStringLiteral("preview/demo2.jpg")));
-    // Loading previews once: the second picture, with no current item.
+    // Loading previews once: the second picture, with no current item, once
+    // the supply has read both.
     EXPECT_EQ(rig.dialog->demoIndex(), 1);
-    EXPECT_EQ(rig.preview()->EffectNumber(), rig.list()->currentRow() + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.dialog->supply().busy(); }, 5000));
+    EXPECT_EQ(rig.dialog->supply().decodesStarted(), 2);
+    EXPECT_EQ(rig.preview()->effect(), rig.list()->currentRow() + 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rig.preview()->phase() == TransitionView::Phase::Standing; }, 5000));
+    const QRgb middle = rig.preview()->frame().pixel(100, 75);
+    EXPECT_LT(std::abs(qBlue(middle) - 200) + std::abs(qRed(middle) - 40), 40);
 
     const struct {
         int row;
@@ -182,12 +190,12 @@ TEST(EffectsDialog, TestTransitionAlternatesThePictures)
         // Enter anywhere presses the default button.
         QTest::keyClick(rig.list(), Qt::Key_Return);
         EXPECT_EQ(rig.dialog->demoIndex(), p.demoIndex);
-        EXPECT_EQ(rig.preview()->EffectNumber(), p.row + 1);
+        EXPECT_EQ(rig.preview()->effect(), p.row + 1);
     }
     rig.list()->item(10)->setCheckState(Qt::Unchecked);
     rig.list()->setCurrentRow(10);
     rig.click("testButton");
-    EXPECT_EQ(rig.preview()->EffectNumber(), 11); // unchecked effects preview too
+    EXPECT_EQ(rig.preview()->effect(), 11); // unchecked effects preview too
     EXPECT_EQ(rig.dialog->demoIndex(), 0);
 }
 

@@ -102,12 +102,12 @@ TEST(OptionsDialog, NumberBoxesAndBars)
     };
     const std::vector<Case> cases = {
         { "defaults", {}, none, "25", 25, "4", 4, 25, 4 },
-        { "delay above range opens as 1000", [](auto& s) { s.ShowDelay = 5000; }, none, "1000", 1000, "4", 4,
+        { "delay above range opens as 1000", [](auto& s) { s.Delay = 5000; }, none, "1000", 1000, "4", 4,
             1000, 4 },
-        { "step 0 opens as 1", [](auto& s) { s.ShowStep = 0; }, none, "25", 25, "1", 1, 25, 1 },
-        { "step above range opens as 100", [](auto& s) { s.ShowStep = 250; }, none, "25", 25, "100", 100, 25,
+        { "step 0 opens as 1", [](auto& s) { s.Step = 0; }, none, "25", 25, "1", 1, 25, 1 },
+        { "step above range opens as 100", [](auto& s) { s.Step = 250; }, none, "25", 25, "100", 100, 25,
             100 },
-        { "negative delay kept, bar stays at 0", [](auto& s) { s.ShowDelay = -7; }, none, "-7", 0, "4", 4, -7,
+        { "negative delay kept, bar stays at 0", [](auto& s) { s.Delay = -7; }, none, "-7", 0, "4", 4, -7,
             4 },
         { "typed 1234 ends as 1000", {}, [&](OptionsRig& r) { retype(r.delay(), "1234"); }, "1000", 1000, "4",
             4, 1000, 4 },
@@ -122,7 +122,7 @@ TEST(OptionsDialog, NumberBoxesAndBars)
                 QTest::keyClick(r.delay(), Qt::Key_Backspace);
             },
             "25", 25, "4", 4, 25, 4 },
-        { "emptied by Delete keeps the earlier value", [](auto& s) { s.ShowDelay = 70; },
+        { "emptied by Delete keeps the earlier value", [](auto& s) { s.Delay = 70; },
             [](OptionsRig& r) {
                 r.delay()->setFocus();
                 r.delay()->home(false);
@@ -172,8 +172,8 @@ TEST(OptionsDialog, NumberBoxesAndBars)
         EXPECT_EQ(rig.step()->text(), c.stepText);
         EXPECT_EQ(rig.stepBar()->value(), c.stepBar);
         rig.click("okButton");
-        EXPECT_EQ(rig.settings.ShowDelay, c.storedDelay);
-        EXPECT_EQ(rig.settings.ShowStep, c.storedStep);
+        EXPECT_EQ(rig.settings.Delay, c.storedDelay);
+        EXPECT_EQ(rig.settings.Step, c.storedStep);
     }
 }
 
@@ -386,8 +386,8 @@ TEST(OptionsDialog, OkStoresTheWholeRecord)
     expected.BackgroundStyle = 2;
     expected.BackgroundColor = 0x563412;
     expected.BackgroundImage = QStringLiteral("/pictures/sky.jpg");
-    expected.ShowDelay = 40;
-    expected.ShowStep = 9;
+    expected.Delay = 40;
+    expected.Step = 9;
     expected.Stretch = true;
     expected.Proportional = true;
     expected.ShowCenter = false;
@@ -433,7 +433,7 @@ TEST(OptionsDialog, EnterPressesOkFromAnyControlAndEscCancels)
         EXPECT_EQ(rig.dialog->result(), c.stored ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_FALSE(rig.dialog->isVisible());
         EXPECT_EQ(rig.saved(), c.stored);
-        EXPECT_EQ(rig.settings.ShowDelay, c.stored ? 40 : SlideShowSettings().ShowDelay);
+        EXPECT_EQ(rig.settings.Delay, c.stored ? 40 : SlideShowSettings().Delay);
     }
 }
 
@@ -455,8 +455,8 @@ TEST(OptionsDialog, ResetThenCancelChangesNothing)
         s.BackgroundStyle = 0;
         s.BackgroundColor = 0xabcdef;
         s.BackgroundImage = QStringLiteral("/x.jpg");
-        s.ShowDelay = 300;
-        s.ShowStep = 50;
+        s.Delay = 300;
+        s.Step = 50;
         s.Stretch = true;
         s.Repeat = false;
         s.DisableEffects = QStringLiteral(",9,");
@@ -494,8 +494,8 @@ TEST(OptionsDialog, ResetThenOkStoresTheRecordsDefaults)
         s.BackgroundStyle = 2;
         s.BackgroundColor = 0x123456;
         s.BackgroundImage = QStringLiteral("/y.jpg");
-        s.ShowDelay = 900;
-        s.ShowStep = 77;
+        s.Delay = 900;
+        s.Step = 77;
         s.Stretch = true;
         s.Proportional = true;
         s.ShowCenter = false;
@@ -528,7 +528,7 @@ TEST(OptionsDialog, FailedSaveIsToldAndTheValuesStay)
     ASSERT_FALSE(failed.ok);
     EXPECT_EQ(m.text, SaveNotice::failedText(failed.path, failed.error));
     EXPECT_TRUE(m.text.contains(failed.error));
-    EXPECT_EQ(rig.settings.ShowDelay, 77);
+    EXPECT_EQ(rig.settings.Delay, 77);
     EXPECT_EQ(rig.dialog->result(), QDialog::Accepted);
 }
 
@@ -553,14 +553,14 @@ TEST(OptionsDialog, ShowOptionsDialogIsModalAndBuiltAfresh)
             dialog->findChild<QPushButton*>(ok ? QStringLiteral("okButton") : QStringLiteral("cancelButton"))
                 ->click();
         });
-        const qint32 before = settings.ShowDelay;
+        const qint32 before = settings.Delay;
         EXPECT_EQ(
             ShowOptionsDialog(settings, preferences, SettingsFile::beside(app.path()), app.path(), &owner),
             ok);
         EXPECT_TRUE(modal);
         // Each opening starts from the record, not from the last dialog's controls.
         EXPECT_EQ(seenDelay, QString::number(before));
-        EXPECT_EQ(settings.ShowDelay, ok ? 99 : before);
+        EXPECT_EQ(settings.Delay, ok ? 99 : before);
     }
     EXPECT_TRUE(QFileInfo::exists(app.file(QStringLiteral("config.cfg"))));
 }

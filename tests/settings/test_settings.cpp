@@ -54,22 +54,22 @@ TEST(Settings, FileLinesOverDefaults)
     const QString long401 = u',' + QString(399, u'7') + u',';
     const std::vector<ParseCase> cases = {
         { "empty file", "", [](auto&) {} },
-        { "key without regard to case", "SHOWDELAY=30\r\n", [](auto& s) { s.ShowDelay = 30; } },
+        { "key without regard to case", "SHOWDELAY=30\r\n", [](auto& s) { s.Delay = 30; } },
         { "blank beside key is another key", "ShowDelay =30\r\n", [](auto&) {} },
-        { "blanks around a number", "ShowDelay=  30 \r\n", [](auto& s) { s.ShowDelay = 30; } },
+        { "blanks around a number", "ShowDelay=  30 \r\n", [](auto& s) { s.Delay = 30; } },
         { "not a number", "ShowDelay=abc\r\n", [](auto&) {} },
         { "empty number", "ShowDelay=\r\n", [](auto&) {} },
         { "too large for 32 bits", "ShowDelay=2147483648\r\n", [](auto&) {} },
-        { "largest 32-bit value", "ShowDelay=2147483647\r\n", [](auto& s) { s.ShowDelay = 2147483647; } },
-        { "negative kept", "ShowDelay=-7\r\n", [](auto& s) { s.ShowDelay = -7; } },
-        { "half rounds to even (down)", "ShowStep=2.5\r\n", [](auto& s) { s.ShowStep = 2; } },
-        { "half rounds to even (up)", "ShowStep=3.5\r\n", [](auto& s) { s.ShowStep = 4; } },
-        { "fraction rounds to nearest", "ShowStep=6.7\r\n", [](auto& s) { s.ShowStep = 7; } },
-        { "thousands separator of the user", "ShowDelay=1,000\r\n", [](auto& s) { s.ShowDelay = 1000; } },
+        { "largest 32-bit value", "ShowDelay=2147483647\r\n", [](auto& s) { s.Delay = 2147483647; } },
+        { "negative kept", "ShowDelay=-7\r\n", [](auto& s) { s.Delay = -7; } },
+        { "half rounds to even (down)", "ShowStep=2.5\r\n", [](auto& s) { s.Step = 2; } },
+        { "half rounds to even (up)", "ShowStep=3.5\r\n", [](auto& s) { s.Step = 4; } },
+        { "fraction rounds to nearest", "ShowStep=6.7\r\n", [](auto& s) { s.Step = 7; } },
+        { "thousands separator of the user", "ShowDelay=1,000\r\n", [](auto& s) { s.Delay = 1000; } },
         { "German decimal comma", "ShowStep=2,5\r\nShowDelay=1.000\r\n",
             [](auto& s) {
-                s.ShowStep = 2;
-                s.ShowDelay = 1000;
+                s.Step = 2;
+                s.Delay = 1000;
             },
             kGerman },
         { "flag words any case", "Stretch=TRUE\r\nShowCenter=false\r\n",
@@ -87,9 +87,9 @@ TEST(Settings, FileLinesOverDefaults)
         { "text may be emptied", "BackgroundImage=/x.jpg\r\nBackgroundImage=\r\n", [](auto&) {} },
         { "text keeps further equals signs and blanks", "BackgroundImage= /a=b.jpg \r\n",
             [](auto& s) { s.BackgroundImage = QStringLiteral(" /a=b.jpg "); } },
-        { "later line wins", "ShowDelay=5\r\nShowDelay=6\r\n", [](auto& s) { s.ShowDelay = 6; } },
+        { "later line wins", "ShowDelay=5\r\nShowDelay=6\r\n", [](auto& s) { s.Delay = 6; } },
         { "later line that does not convert keeps the earlier", "ShowDelay=5\r\nShowDelay=x\r\n",
-            [](auto& s) { s.ShowDelay = 5; } },
+            [](auto& s) { s.Delay = 5; } },
         { "lines without a key", "=5\r\nno equals sign\r\nUnknown=3\r\n", [](auto&) {} },
         { "last line needs no end", "Background=2", [](auto& s) { s.Background = 2; } },
         { "a lone CR ends a line", "Background=2\rBackgroundStyle=0\r",
@@ -100,29 +100,28 @@ TEST(Settings, FileLinesOverDefaults)
         // A file edited with a Unix editor keeps its values.
         { "a lone LF ends a line", "ShowDelay=30\nShowStep=9\n",
             [](auto& s) {
-                s.ShowDelay = 30;
-                s.ShowStep = 9;
+                s.Delay = 30;
+                s.Step = 9;
             } },
         { "text ends at a lone LF", "DisableEffects=,3,\nShowStep=9\n",
             [](auto& s) {
                 s.DisableEffects = QStringLiteral(",3,");
-                s.ShowStep = 9;
+                s.Step = 9;
             } },
         { "mixed line ends",
             "Background=2\r\nShowDelay=30\nBackgroundImage=/a b.jpg\rRepeat=False\n\r\nShowStep=9",
             [](auto& s) {
                 s.Background = 2;
-                s.ShowDelay = 30;
+                s.Delay = 30;
                 s.BackgroundImage = QStringLiteral("/a b.jpg");
                 s.Repeat = false;
-                s.ShowStep = 9;
+                s.Step = 9;
             } },
         { "400 characters kept", ("DisableEffects=" + long400 + "\r\n").toUtf8(),
             [&](auto& s) { s.DisableEffects = long400; } },
         { "401 characters enable everything", ("DisableEffects=" + long401 + "\r\n").toUtf8(),
             [](auto& s) { s.DisableEffects = QStringLiteral(","); } },
-        { "binary noise", QByteArray::fromRawData(kNoise, sizeof kNoise - 1),
-            [](auto& s) { s.ShowStep = 8; } },
+        { "binary noise", QByteArray::fromRawData(kNoise, sizeof kNoise - 1), [](auto& s) { s.Step = 8; } },
     };
 
     for (const ParseCase& c : cases) {
@@ -162,15 +161,15 @@ TEST(Settings, HostileFilesStayCheapAndKeepWhatWasRead)
     timer.start();
     const SlideShowSettings s = SettingsFile::load(app.path(), kEffectCount, kUs);
     EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_EQ(s.ShowStep, 9);
-    EXPECT_EQ(s.ShowDelay, 25);
+    EXPECT_EQ(s.Step, 9);
+    EXPECT_EQ(s.Delay, 25);
 
     // 10,000 lines: the last valid value wins.
     QByteArray many;
     for (int i = 0; i < 10000; ++i)
         many += "ShowDelay=" + QByteArray::number(i) + "\r\n";
     ASSERT_TRUE(app.write(QStringLiteral("config.cfg"), many));
-    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs).ShowDelay, 9999);
+    EXPECT_EQ(SettingsFile::load(app.path(), kEffectCount, kUs).Delay, 9999);
 }
 
 TEST(Settings, AFileWithUnixLineEndsIsReadAndWrittenBackWithCrLf)
@@ -181,7 +180,7 @@ TEST(Settings, AFileWithUnixLineEndsIsReadAndWrittenBackWithCrLf)
         "ShowDelay=40\nShowStep=7\nStretch=True\nProportional=True\nShowCenter=False\nRepeat=False\n"
         "DisableEffects=,5,\n"));
     const SlideShowSettings s = SettingsFile::load(app.path(), kEffectCount, kUs);
-    EXPECT_EQ(s.ShowDelay, 40);
+    EXPECT_EQ(s.Delay, 40);
     EXPECT_EQ(s.BackgroundImage, QStringLiteral("/p/back.jpg"));
     EXPECT_EQ(s.DisableEffects, QStringLiteral(",5,"));
     ASSERT_TRUE(SettingsFile::save(app.path(), s).ok);
@@ -206,8 +205,8 @@ TEST(Settings, SaveWritesElevenLinesAndReadsBack)
     s.BackgroundStyle = 7;
     s.BackgroundColor = 16777215;
     s.BackgroundImage = QStringLiteral("/home/zoë/Bilder/Größe=1 日本.jpg");
-    s.ShowDelay = -40;
-    s.ShowStep = 100;
+    s.Delay = -40;
+    s.Step = 100;
     s.Stretch = true;
     s.Proportional = true;
     s.ShowCenter = false;
@@ -223,28 +222,28 @@ TEST(Settings, FailedSaveIsReportedAndKeepsTheOldFile)
 {
     AppFolderFixture app;
     SlideShowSettings old;
-    old.ShowDelay = 77;
+    old.Delay = 77;
     ASSERT_TRUE(SettingsFile::save(app.path(), old).ok);
 
     // A folder that cannot be written to.
     const QString folder = app.path();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     SlideShowSettings changed;
-    changed.ShowDelay = 5;
+    changed.Delay = 5;
     const SettingsFile::SaveResult result = SettingsFile::save(folder, changed);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (result.ok)
         GTEST_SKIP() << "running with rights that write anywhere";
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(result.path, app.file(QStringLiteral("config.cfg")));
-    EXPECT_EQ(SettingsFile::load(folder, kEffectCount, kUs).ShowDelay, 77);
+    EXPECT_EQ(SettingsFile::load(folder, kEffectCount, kUs).Delay, 77);
 }
 
 TEST(Settings, WriteThatFailsHalfWayKeepsTheOldFile)
 {
     AppFolderFixture app;
     SlideShowSettings old;
-    old.ShowDelay = 77;
+    old.Delay = 77;
     ASSERT_TRUE(SettingsFile::save(app.path(), old).ok);
 
     // A file size limit binds even root: the write stops part-way, as on a full disk.
@@ -299,10 +298,10 @@ TEST(SettingsLocation, TheProgramsFileIsTheDefaultUntilTheUserSavesTheirOwn)
         = SettingsFile::locate(program.path(), false, home.file(QStringLiteral(".config/Vantora")));
 
     SlideShowSettings s = SettingsFile::load(location, kEffectCount, kUs);
-    EXPECT_EQ(s.ShowDelay, 42);
+    EXPECT_EQ(s.Delay, 42);
     EXPECT_FALSE(s.Repeat);
 
-    s.ShowStep = 9;
+    s.Step = 9;
     const SettingsFile::SaveResult saved = SettingsFile::save(location, s);
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     EXPECT_EQ(saved.path, home.file(QStringLiteral(".config/Vantora/config.cfg")));
@@ -312,7 +311,7 @@ TEST(SettingsLocation, TheProgramsFileIsTheDefaultUntilTheUserSavesTheirOwn)
     // From now on the user's file alone counts, even where it leaves a default.
     ASSERT_TRUE(home.write(QStringLiteral(".config/Vantora/config.cfg"), "ShowStep=3\r\n"));
     SlideShowSettings own;
-    own.ShowStep = 3;
+    own.Step = 3;
     EXPECT_EQ(SettingsFile::load(location, kEffectCount, kUs), own);
 }
 

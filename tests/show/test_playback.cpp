@@ -12,40 +12,48 @@
 namespace
 {
 
-// Records what the show asks of the control; paths in `broken` fail to
-// load, at once or, with `failLater`, when their transition was to run.
-struct FakeControl : PlaybackControl {
+// Records what the show asks of the stage; positions in `broken` cannot be
+// read, known at once or, with `failLater`, when they were to come in.
+struct FakeStage : ShowStage {
     QStringList calls;
-    QSet<QString> broken;
+    QSet<int> broken;
     bool failLater = false;
-    bool failed = false;
-    int effect = 0;
+    bool failedLast = false;
+    int effect = 0; // of the latest picture that came in
+    QList<int> hints; // the latest positions told to come next
 
-    bool LoadImageFile(const QString& path) override
+    bool show(int position, int number) override
     {
-        calls << QStringLiteral("load %1").arg(path);
-        failed = !path.isEmpty() && broken.contains(path);
-        return !failed || failLater;
+        failedLast = broken.contains(position);
+        const bool taken = !failedLast || failLater;
+        calls << QStringLiteral("%1 %2 effect %3").arg(taken ? "show" : "refused").arg(position).arg(number);
+        if (taken)
+            effect = number;
+        return taken;
     }
-    bool imageLoadFailed() const override { return failed; }
-    void PrefetchImageFile(const QString& path) override { calls << QStringLiteral("hint %1").arg(path); }
-    QStringList laterHints; // kept apart: most tests follow the calls above
-    void PrefetchLaterImageFile(const QString& path) override { laterHints << path; }
-    void setEffectNumber(int number) override
+    bool failed() const override { return failedLast; }
+    void passOver() override { calls << QStringLiteral("pass over"); }
+    void comeNext(const QList<int>& positions) override
     {
-        effect = number;
-        calls << QStringLiteral("effect %1").arg(number);
+        hints = positions;
+        QStringList told;
+        for (int position : positions)
+            told << QString::number(position);
+        calls << QStringLiteral("next %1").arg(told.join(u' ')).trimmed();
     }
-    void StartTransition() override { calls << QStringLiteral("start"); }
-    void StopTransition() override { calls << QStringLiteral("stop"); }
+    void stop() override { calls << QStringLiteral("stop"); }
 
-    int starts() const { return int(calls.count(QStringLiteral("start"))); }
+    // Courses the stage ran or passed over: each is reported done once.
+    int courses() const
+    {
+        return int(std::count_if(calls.begin(), calls.end(),
+            [](const QString& call) { return call.startsWith(u"show ") || call == u"pass over"; }));
+    }
+    QString shown(int position) const
+    {
+        return QStringLiteral("show %1 effect %2").arg(position).arg(effect);
+    }
 };
-
-QString tag(int index)
-{
-    return QStringLiteral("/p/%1.jpg").arg(index);
-}
 
 // A draw that makes the drawn number exactly d (1..127).
 Playback::Draw drawing(int d)
@@ -54,37 +62,37 @@ Playback::Draw drawing(int d)
 }
 
 struct Show {
-    FakeControl control;
+    FakeStage stage;
     SlideShowSettings settings;
     Playback playback;
 
     explicit Show(int drawn = 1, bool repeat = true, QString disabled = QStringLiteral(","))
-        : playback(control, settings, tag, drawing(drawn))
+        : playback(stage, settings, drawing(drawn))
     {
         settings.Repeat = repeat;
         settings.DisableEffects = std::move(disabled);
     }
 
-    // The pictures at `positions` fail to load: at once or, with `later`,
-    // when their transition was to run.
+    // The pictures at `positions` cannot be read: known at once or, with
+    // `later`, when they were to come in.
     void breakPictures(const std::vector<int>& positions, bool later)
     {
-        control.failLater = later;
+        stage.failLater = later;
         for (int position : positions)
-            control.broken.insert(tag(position));
+            stage.broken.insert(position);
     }
 
-    // Positions shown by the next n completed transitions; 0 marks the end.
+    // Positions shown by the next n completed transitions; -1 marks the end.
     // A picture failing late completes at once and is not shown.
     std::vector<int> run(int n)
     {
         std::vector<int> seen;
         for (int steps = 0; int(seen.size()) < n && steps < 100; ++steps) {
             if (!playback.advance()) {
-                seen.push_back(0);
+                seen.push_back(-1);
                 break;
             }
-            if (!control.failed)
+            if (!stage.failedLast)
                 seen.push_back(playback.currentIndex());
         }
         return seen;
@@ -105,13 +113,13 @@ QString allButOne(int kept)
 TEST(Playback, StartsAtSelectedPictureWithFirstEnabledEffectAfterTheDraw)
 {
     Show show(10);
-    ASSERT_TRUE(show.playback.begin(5, 3));
+    ASSERT_TRUE(show.playback.begin(5, 2));
     EXPECT_EQ(show.playback.pictureCount(), 5);
-    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentIndex(), 2);
     EXPECT_EQ(show.playback.currentEffect(), 11);
     EXPECT_TRUE(show.playback.isPlaying());
-    // No clearing call at the start; the next picture is hinted after the start.
-    EXPECT_EQ(show.control.calls, QStringList({ "load /p/3.jpg", "effect 11", "start", "hint /p/4.jpg" }));
+    // The pictures that come next are told after the one asked for.
+    EXPECT_EQ(show.stage.calls, QStringList({ "show 2 effect 11", "next 3 4" }));
 }
 
 TEST(Playback, StartPositionTable)
@@ -119,7 +127,7 @@ TEST(Playback, StartPositionTable)
     struct Case {
         int count, selected, expected;
     };
-    const Case cases[] = { { 5, 0, 1 }, { 5, 1, 1 }, { 5, 5, 5 }, { 5, 6, 1 }, { 5, -2, 1 }, { 1, 0, 1 } };
+    const Case cases[] = { { 5, -1, 0 }, { 5, 0, 0 }, { 5, 4, 4 }, { 5, 5, 0 }, { 5, -3, 0 }, { 1, -1, 0 } };
     for (const Case& c : cases) {
         Show show;
         ASSERT_TRUE(show.playback.begin(c.count, c.selected));
@@ -132,7 +140,7 @@ TEST(Playback, EmptyListShowsNothing)
     Show show;
     EXPECT_FALSE(show.playback.begin(0, 0));
     EXPECT_FALSE(show.playback.isPlaying());
-    EXPECT_TRUE(show.control.calls.isEmpty());
+    EXPECT_TRUE(show.stage.calls.isEmpty());
 }
 
 TEST(Playback, EffectSequenceFromAFixedDraw)
@@ -156,12 +164,12 @@ TEST(Playback, EffectSequenceFromAFixedDraw)
     };
     for (const Case& c : cases) {
         Show show(c.drawn, true, c.disabled);
-        ASSERT_TRUE(show.playback.begin(3, 1));
-        std::vector<int> seen { show.control.effect };
+        ASSERT_TRUE(show.playback.begin(3, 0));
+        std::vector<int> seen { show.stage.effect };
         for (size_t i = 1; i < c.effects.size(); ++i) {
             ASSERT_TRUE(show.playback.advance());
-            seen.push_back(show.control.effect);
-            EXPECT_EQ(show.playback.currentEffect(), show.control.effect);
+            seen.push_back(show.stage.effect);
+            EXPECT_EQ(show.playback.currentEffect(), show.stage.effect);
         }
         EXPECT_EQ(seen, c.effects) << "draw " << c.drawn << " list " << c.disabled.toStdString();
     }
@@ -176,11 +184,11 @@ TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
     // r = 0 draws 1, the largest r below 1 draws 127; the first effect is the one after.
     const Case cases[] = { { 0.0, 2 }, { 0.999999, 1 }, { 0.5, 65 }, { 1.0, 2 }, { -0.1, 2 } };
     for (const Case& c : cases) {
-        FakeControl control;
+        FakeStage stage;
         SlideShowSettings settings;
         settings.DisableEffects = QStringLiteral(",");
-        Playback playback(control, settings, tag, [r = c.r] { return r; });
-        ASSERT_TRUE(playback.begin(2, 1));
+        Playback playback(stage, settings, [r = c.r] { return r; });
+        ASSERT_TRUE(playback.begin(2, 0));
         EXPECT_EQ(playback.currentEffect(), c.first) << c.r;
     }
 }
@@ -188,7 +196,7 @@ TEST(Playback, DrawnNumberCoversTheWholeCatalogue)
 TEST(Playback, EveryEffectDisabledStillAdvances)
 {
     Show show(50, true, allButOne(0));
-    ASSERT_TRUE(show.playback.begin(2, 1));
+    ASSERT_TRUE(show.playback.begin(2, 0));
     EXPECT_EQ(show.playback.currentEffect(), 51);
     ASSERT_TRUE(show.playback.advance());
     EXPECT_EQ(show.playback.currentEffect(), 52);
@@ -199,14 +207,14 @@ TEST(Playback, EndOfListAndWrap)
     struct Case {
         int count, start;
         bool repeat;
-        std::vector<int> shown; // 0: the show closes
+        std::vector<int> shown; // -1: the show closes
     };
     const Case cases[] = {
-        { 4, 2, false, { 3, 4, 0 } },
-        { 4, 2, true, { 3, 4, 1, 2, 3 } },
-        { 4, 4, false, { 0 } },
-        { 1, 1, true, { 1, 1, 1 } },
-        { 1, 1, false, { 0 } },
+        { 4, 1, false, { 2, 3, -1 } },
+        { 4, 1, true, { 2, 3, 0, 1, 2 } },
+        { 4, 3, false, { -1 } },
+        { 1, 0, true, { 0, 0, 0 } },
+        { 1, 0, false, { -1 } },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
@@ -215,14 +223,14 @@ TEST(Playback, EndOfListAndWrap)
     }
 }
 
-TEST(Playback, NextPictureClearsLoadsAdvancesStartsAndHints)
+TEST(Playback, NextPictureComesInWithTheNextEffectAndTellsWhatFollows)
 {
     Show show(1, false);
-    ASSERT_TRUE(show.playback.begin(3, 2));
-    show.control.calls.clear();
+    ASSERT_TRUE(show.playback.begin(3, 1));
+    show.stage.calls.clear();
     ASSERT_TRUE(show.playback.advance());
-    // The last picture: nothing comes after it without Repeat, so no hint.
-    EXPECT_EQ(show.control.calls, QStringList({ "load ", "load /p/3.jpg", "effect 3", "start" }));
+    // The last picture: nothing comes after it without Repeat.
+    EXPECT_EQ(show.stage.calls, QStringList({ "show 2 effect 3", "next" }));
 }
 
 TEST(Playback, ThePictureAfterNextIsHintedToo)
@@ -230,24 +238,19 @@ TEST(Playback, ThePictureAfterNextIsHintedToo)
     struct Case {
         int count;
         bool repeat;
-        QStringList later; // at pictures 1, 4 and 5
+        std::vector<int> later; // at positions 0, 3 and 4; -1: none
     };
     const Case cases[] = {
-        { 5, false, { tag(3), {}, {} } },
-        { 5, true, { tag(3), tag(1), tag(2) } },
+        { 5, false, { 2, -1, -1 } },
+        { 5, true, { 2, 0, 1 } },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
-        QStringList later;
-        auto hinted = [&] {
-            later << show.control.laterHints.value(0);
-            show.control.laterHints.clear();
-        };
-        ASSERT_TRUE(show.playback.begin(c.count, 1));
+        std::vector<int> later;
+        auto hinted = [&] { later.push_back(show.stage.hints.size() > 1 ? show.stage.hints.at(1) : -1); };
+        ASSERT_TRUE(show.playback.begin(c.count, 0));
         hinted();
-        show.run(2);
-        show.control.laterHints.clear();
-        show.run(1);
+        show.run(3);
         hinted();
         show.run(1);
         hinted();
@@ -255,18 +258,17 @@ TEST(Playback, ThePictureAfterNextIsHintedToo)
     }
     // Two pictures: the one after next is the one on screen.
     Show two(1, true);
-    ASSERT_TRUE(two.playback.begin(2, 1));
-    EXPECT_TRUE(two.control.laterHints.isEmpty());
+    ASSERT_TRUE(two.playback.begin(2, 0));
+    EXPECT_EQ(two.stage.hints, QList<int>({ 1 }));
 }
 
 TEST(Playback, OnePictureWithRepeatComesBackWithTheNextEffect)
 {
     Show show(10, true);
-    ASSERT_TRUE(show.playback.begin(1, 1));
-    show.control.calls.clear();
+    ASSERT_TRUE(show.playback.begin(1, 0));
+    show.stage.calls.clear();
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(
-        show.control.calls, QStringList({ "load ", "load /p/1.jpg", "effect 12", "start", "hint /p/1.jpg" }));
+    EXPECT_EQ(show.stage.calls, QStringList({ "show 0 effect 12", "next 0" }));
 }
 
 TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
@@ -278,59 +280,74 @@ TEST(Playback, PreviousAndNextWrapOnlyWhileStopped)
         int expected;
     };
     const Case cases[] = {
-        { 1, true, false, 4 },
-        { 1, false, false, 4 },
-        { 4, true, true, 1 },
-        { 4, false, true, 1 },
-        { 2, false, true, 3 },
-        { 3, false, false, 2 },
+        { 0, true, false, 3 },
+        { 0, false, false, 3 },
+        { 3, true, true, 0 },
+        { 3, false, true, 0 },
+        { 1, false, true, 2 },
+        { 2, false, false, 1 },
     };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
         ASSERT_TRUE(show.playback.begin(4, c.start));
 
         // Ignored while playing.
-        const QStringList before = show.control.calls;
+        const QStringList before = show.stage.calls;
         c.forward ? show.playback.next() : show.playback.previous();
         EXPECT_EQ(show.playback.currentIndex(), c.start);
-        EXPECT_EQ(show.control.calls, before);
+        EXPECT_EQ(show.stage.calls, before);
 
         show.playback.stop();
         EXPECT_FALSE(show.playback.isPlaying());
-        const int startsBefore = show.control.starts();
+        const int coursesBefore = show.stage.courses();
         c.forward ? show.playback.next() : show.playback.previous();
         EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.start << c.repeat << c.forward;
-        EXPECT_EQ(show.control.starts(), startsBefore + 1);
-        EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(c.expected))));
+        EXPECT_EQ(show.stage.courses(), coursesBefore + 1);
+        EXPECT_TRUE(show.stage.calls.contains(show.stage.shown(c.expected)));
         EXPECT_FALSE(show.playback.isPlaying());
 
         // The step's own completion keeps the picture on screen.
-        const QStringList settled = show.control.calls;
+        const QStringList settled = show.stage.calls;
         EXPECT_TRUE(show.playback.advance());
         EXPECT_EQ(show.playback.currentIndex(), c.expected);
-        EXPECT_EQ(show.control.calls, settled);
+        EXPECT_EQ(show.stage.calls, settled);
     }
 }
 
 TEST(Playback, StopAndStart)
 {
     Show show;
-    ASSERT_TRUE(show.playback.begin(3, 1));
-    show.control.calls.clear();
+    ASSERT_TRUE(show.playback.begin(3, 0));
+    show.stage.calls.clear();
     show.playback.stop();
-    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
+    EXPECT_EQ(show.stage.calls, QStringList({ "stop" }));
     show.playback.start();
     EXPECT_TRUE(show.playback.isPlaying());
-    EXPECT_EQ(show.control.calls, QStringList({ "stop", "start", "hint /p/2.jpg" }));
-    // Start while playing starts the control again all the same.
+    // The picture on screen runs its course again, with its effect.
+    EXPECT_EQ(show.stage.calls, QStringList({ "stop", "show 0 effect 2", "next 1 2" }));
+    // Start while playing starts the course again all the same.
     show.playback.start();
-    EXPECT_EQ(show.control.starts(), 2);
+    EXPECT_EQ(show.stage.courses(), 2);
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(show.playback.currentIndex(), 2);
+    EXPECT_EQ(show.playback.currentIndex(), 1);
 
-    show.control.calls.clear();
+    show.stage.calls.clear();
     show.playback.end();
-    EXPECT_EQ(show.control.calls, QStringList({ "stop" }));
+    EXPECT_EQ(show.stage.calls, QStringList({ "stop" }));
+}
+
+TEST(Playback, ReplayRunsTheCurrentCourseAgainAndPassesOverAnUnreadablePicture)
+{
+    Show show;
+    ASSERT_TRUE(show.playback.begin(3, 0));
+    show.stage.calls.clear();
+    show.playback.replay();
+    EXPECT_EQ(show.stage.calls, QStringList({ "show 0 effect 2" }));
+    // Found unreadable since: the stage reports it done at once.
+    show.stage.broken.insert(0);
+    show.stage.calls.clear();
+    show.playback.replay();
+    EXPECT_EQ(show.stage.calls, QStringList({ "refused 0 effect 2", "pass over" }));
 }
 
 TEST(Playback, FailingPicturesAreSkipped)
@@ -342,11 +359,11 @@ TEST(Playback, FailingPicturesAreSkipped)
         std::vector<int> shown;
     };
     const Case cases[] = {
-        { 4, 1, true, { 2 }, { 3, 4, 1, 3 } },
-        { 5, 1, true, { 2, 3 }, { 4, 5, 1, 4 } },
-        { 4, 1, false, { 4 }, { 2, 3, 0 } },
-        { 3, 1, false, { 2, 3 }, { 0 } },
-        { 4, 3, true, { 4, 1 }, { 2, 3, 2 } },
+        { 4, 0, true, { 1 }, { 2, 3, 0, 2 } },
+        { 5, 0, true, { 1, 2 }, { 3, 4, 0, 3 } },
+        { 4, 0, false, { 3 }, { 1, 2, -1 } },
+        { 3, 0, false, { 1, 2 }, { -1 } },
+        { 4, 2, true, { 3, 0 }, { 1, 2, 1 } },
     };
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
@@ -361,12 +378,13 @@ TEST(Playback, FailingPicturesAreSkipped)
 TEST(Playback, SkippedPictureTakesNoEffect)
 {
     Show show(1, true);
-    show.control.broken.insert(tag(2));
-    ASSERT_TRUE(show.playback.begin(3, 1));
+    show.stage.broken.insert(1);
+    ASSERT_TRUE(show.playback.begin(3, 0));
     EXPECT_EQ(show.playback.currentEffect(), 2);
     ASSERT_TRUE(show.playback.advance());
-    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentIndex(), 2);
     EXPECT_EQ(show.playback.currentEffect(), 3);
+    EXPECT_EQ(show.stage.effect, 3);
 }
 
 TEST(Playback, EveryPictureFailingEndsTheShow)
@@ -374,7 +392,7 @@ TEST(Playback, EveryPictureFailingEndsTheShow)
     struct Case {
         bool repeat, later;
         int advances; // completions until the show is over
-        int starts; // transitions asked of the control by then
+        int courses; // courses run or passed over by then
     };
     // Failures known at once are skipped within one step; those known late
     // cost a completion each, but a round of them ends the show all the same.
@@ -382,16 +400,16 @@ TEST(Playback, EveryPictureFailingEndsTheShow)
         = { { true, false, 1, 1 }, { false, false, 1, 1 }, { true, true, 3, 3 }, { false, true, 3, 3 } };
     for (const Case& c : cases) {
         Show show(1, c.repeat);
-        show.control.failLater = c.later;
-        for (int i = 1; i <= 3; ++i)
-            show.control.broken.insert(tag(i));
+        show.stage.failLater = c.later;
+        for (int i = 0; i < 3; ++i)
+            show.stage.broken.insert(i);
         // The first picture fails too; its completion moves the show on.
-        ASSERT_TRUE(show.playback.begin(3, 2));
+        ASSERT_TRUE(show.playback.begin(3, 1));
         int advances = 1;
         while (show.playback.advance() && advances < 10)
             ++advances;
         EXPECT_EQ(advances, c.advances) << c.repeat << c.later;
-        EXPECT_EQ(show.control.starts(), c.starts) << c.repeat << c.later;
+        EXPECT_EQ(show.stage.courses(), c.courses) << c.repeat << c.later;
         EXPECT_TRUE(show.playback.foundNothingReadable()) << c.repeat << c.later;
     }
 }
@@ -402,15 +420,15 @@ TEST(Playback, AShowStartedOnAnUnreadablePictureStartsAtTheNextReadableOne)
         int count, start;
         bool repeat;
         std::vector<int> broken;
-        std::vector<int> shown; // 0: the show is over
+        std::vector<int> shown; // -1: the show is over
     };
     // Until a picture has been shown the end of the list wraps, whatever
     // Repeat says; from then on the usual end rules hold.
     const Case cases[] = {
-        { 4, 4, false, { 4 }, { 1, 2, 3, 0 } },
-        { 3, 2, false, { 2, 3 }, { 1, 0 } },
-        { 4, 3, false, { 3 }, { 4, 0 } },
-        { 3, 3, true, { 3 }, { 1, 2, 1 } },
+        { 4, 3, false, { 3 }, { 0, 1, 2, -1 } },
+        { 3, 1, false, { 1, 2 }, { 0, -1 } },
+        { 4, 2, false, { 2 }, { 3, -1 } },
+        { 3, 2, true, { 2 }, { 0, 1, 0 } },
     };
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
@@ -426,11 +444,11 @@ TEST(Playback, AShowStartedOnAnUnreadablePictureStartsAtTheNextReadableOne)
 TEST(Playback, ShownPictureStartsTheCountOfFailuresAfresh)
 {
     Show show(1, true);
-    show.control.failLater = true;
-    show.control.broken = { tag(2), tag(3) };
-    ASSERT_TRUE(show.playback.begin(4, 1));
+    show.stage.failLater = true;
+    show.stage.broken = { 1, 2 };
+    ASSERT_TRUE(show.playback.begin(4, 0));
     // Two failures, a picture shown, two failures: never a whole round.
-    EXPECT_EQ(show.run(3), std::vector<int>({ 4, 1, 4 }));
+    EXPECT_EQ(show.run(3), std::vector<int>({ 3, 0, 3 }));
 }
 
 namespace
@@ -440,7 +458,7 @@ bool isPermutation(std::vector<int> v, int count)
 {
     std::sort(v.begin(), v.end());
     std::vector<int> all(static_cast<std::size_t>(count));
-    std::iota(all.begin(), all.end(), 1);
+    std::iota(all.begin(), all.end(), 0);
     return v == all;
 }
 
@@ -452,7 +470,7 @@ TEST(Playback, ShuffledRoundsArePermutationsFromTheSelectedPicture)
         int count, selected;
         bool repeat;
     };
-    const Case cases[] = { { 1, 1, false }, { 5, 3, false }, { 8, 8, true }, { 40, 1, true } };
+    const Case cases[] = { { 1, 0, false }, { 5, 2, false }, { 8, 7, true }, { 40, 0, true } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         Show show(1, c.repeat);
@@ -464,7 +482,7 @@ TEST(Playback, ShuffledRoundsArePermutationsFromTheSelectedPicture)
         EXPECT_EQ(first.front(), c.selected);
         EXPECT_TRUE(isPermutation(first, c.count));
         if (!c.repeat) {
-            EXPECT_EQ(show.run(1), std::vector<int>({ 0 }));
+            EXPECT_EQ(show.run(1), std::vector<int>({ -1 }));
             continue;
         }
         const std::vector<int> second = show.run(c.count);
@@ -477,22 +495,22 @@ TEST(Playback, ShuffledPreviousRetracesWhatWasShown)
 {
     Show show(1, true);
     show.playback.setShuffle(true);
-    ASSERT_TRUE(show.playback.begin(6, 2));
-    std::vector<int> shown { 2 };
+    ASSERT_TRUE(show.playback.begin(6, 1));
+    std::vector<int> shown { 1 };
     for (int index : show.run(8)) // into the second round
         shown.push_back(index);
     show.playback.stop();
     for (int i = int(shown.size()) - 2; i >= 0; --i) {
-        show.control.calls.clear();
+        show.stage.calls.clear();
         show.playback.previous();
         EXPECT_EQ(show.playback.currentIndex(), shown[std::size_t(i)]) << i;
-        EXPECT_TRUE(show.control.calls.contains(QStringLiteral("load %1").arg(tag(shown[std::size_t(i)]))));
+        EXPECT_TRUE(show.stage.calls.contains(show.stage.shown(shown[std::size_t(i)])));
     }
     // The start of the history: nothing to go back to, nothing happens.
-    show.control.calls.clear();
+    show.stage.calls.clear();
     show.playback.previous();
-    EXPECT_EQ(show.playback.currentIndex(), 2);
-    EXPECT_TRUE(show.control.calls.isEmpty());
+    EXPECT_EQ(show.playback.currentIndex(), 1);
+    EXPECT_TRUE(show.stage.calls.isEmpty());
     // On again retraces the same order.
     for (std::size_t i = 1; i < shown.size(); ++i) {
         show.playback.next();
@@ -508,27 +526,27 @@ TEST(Playback, StepsBackAndOnAlsoWhilePlaying)
         int expected;
     };
     const Case cases[] = {
-        { 2, true, true, 3 },
-        { 2, true, false, 1 },
-        { 1, true, false, 4 },
-        { 4, true, true, 1 }, // wraps without Repeat too
-        { 3, false, true, 4 },
-        { 3, false, false, 2 },
+        { 1, true, true, 2 },
+        { 1, true, false, 0 },
+        { 0, true, false, 3 },
+        { 3, true, true, 0 }, // wraps without Repeat too
+        { 2, false, true, 3 },
+        { 2, false, false, 1 },
     };
     for (const Case& c : cases) {
         Show show(1, false);
         ASSERT_TRUE(show.playback.begin(4, c.start));
         if (!c.playing)
             show.playback.stop();
-        show.control.calls.clear();
+        const int effectBefore = show.stage.effect;
+        show.stage.calls.clear();
         c.forward ? show.playback.stepOn() : show.playback.stepBack();
         EXPECT_EQ(show.playback.currentIndex(), c.expected) << c.start << c.playing << c.forward;
         EXPECT_EQ(show.playback.isPlaying(), c.playing);
-        EXPECT_EQ(show.control.calls.mid(0, 4),
-            QStringList({ "load ", "load " + tag(c.expected),
-                QStringLiteral("effect %1").arg(show.control.effect), "start" }));
+        EXPECT_EQ(show.stage.effect, effectBefore + 1);
+        EXPECT_EQ(show.stage.calls.value(0), show.stage.shown(c.expected));
         // Playing, the show goes on from the picture stepped to.
-        if (c.playing && c.expected < 4) {
+        if (c.playing && c.expected < 3) {
             EXPECT_EQ(show.run(1), std::vector<int>({ c.expected + 1 }));
         }
     }
@@ -540,8 +558,8 @@ TEST(Playback, AGrowingListPlaysOnIntoTheNewPictures)
         SCOPED_TRACE(shuffled);
         Show show(1, false);
         show.playback.setShuffle(shuffled);
-        ASSERT_TRUE(show.playback.begin(3, 1));
-        std::vector<int> shown { 1 };
+        ASSERT_TRUE(show.playback.begin(3, 0));
+        std::vector<int> shown { 0 };
         for (int index : show.run(2))
             shown.push_back(index);
         EXPECT_FALSE(show.playback.advance()); // the end of what is known
@@ -550,18 +568,18 @@ TEST(Playback, AGrowingListPlaysOnIntoTheNewPictures)
         for (int index : show.run(3))
             shown.push_back(index);
         EXPECT_TRUE(isPermutation(shown, 6));
-        EXPECT_EQ(show.run(1), std::vector<int>({ 0 }));
+        EXPECT_EQ(show.run(1), std::vector<int>({ -1 }));
     }
 }
 
 TEST(Playback, ShuffleTurnedOnMidShowStartsARoundFromThePictureOnScreen)
 {
     Show show(1, false);
-    ASSERT_TRUE(show.playback.begin(5, 1));
+    ASSERT_TRUE(show.playback.begin(5, 0));
     show.run(2);
-    EXPECT_EQ(show.playback.currentIndex(), 3);
+    EXPECT_EQ(show.playback.currentIndex(), 2);
     show.playback.setShuffle(true);
-    std::vector<int> round { 3 };
+    std::vector<int> round { 2 };
     for (int index : show.run(4))
         round.push_back(index);
     EXPECT_TRUE(isPermutation(round, 5));
@@ -569,7 +587,7 @@ TEST(Playback, ShuffleTurnedOnMidShowStartsARoundFromThePictureOnScreen)
     const int at = show.playback.currentIndex();
     show.playback.stop();
     show.playback.next();
-    EXPECT_EQ(show.playback.currentIndex(), at % 5 + 1);
+    EXPECT_EQ(show.playback.currentIndex(), (at + 1) % 5);
 }
 
 TEST(Playback, AShowAtItsEndKnowsTheLastPictureItShowed)
@@ -582,16 +600,16 @@ TEST(Playback, AShowAtItsEndKnowsTheLastPictureItShowed)
     // Without Repeat, unreadable pictures after the last readable one are
     // passed over on the way to the end: they never came in.
     const Case cases[] = {
-        { 4, 1, { 4 }, 3 },
-        { 5, 1, { 2, 4, 5 }, 3 },
-        { 3, 2, {}, 3 },
+        { 4, 0, { 3 }, 2 },
+        { 5, 0, { 1, 3, 4 }, 2 },
+        { 3, 1, {}, 2 },
     };
     for (bool later : { false, true }) {
         for (const Case& c : cases) {
             Show show(1, false);
             show.breakPictures(c.broken, later);
             ASSERT_TRUE(show.playback.begin(c.count, c.start));
-            EXPECT_EQ(show.run(c.count + 1).back(), 0);
+            EXPECT_EQ(show.run(c.count + 1).back(), -1);
             EXPECT_EQ(show.playback.lastShownIndex(), c.lastShown) << c.count << " " << later;
         }
     }
@@ -603,13 +621,13 @@ TEST(Playback, ThePlaceCountsOnlyThePicturesShownAndToBeShown)
     for (bool shuffled : { false, true }) {
         for (bool later : { false, true }) {
             Show show(1, false);
-            show.control.failLater = later;
-            show.control.broken = { tag(2), tag(4) };
+            show.stage.failLater = later;
+            show.stage.broken = { 1, 3 };
             show.playback.setShuffle(shuffled);
-            ASSERT_TRUE(show.playback.begin(5, 1));
+            ASSERT_TRUE(show.playback.begin(5, 0));
             std::vector<int> places { show.playback.showPlace() };
             while (show.playback.advance() && places.size() < 10) {
-                if (!show.control.failed)
+                if (!show.stage.failedLast)
                     places.push_back(show.playback.showPlace());
             }
             EXPECT_EQ(places, std::vector<int>({ 1, 2, 3 })) << shuffled << later;

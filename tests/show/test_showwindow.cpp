@@ -2,9 +2,10 @@
 #include "show/showactions.h"
 #include "show/showcaption.h"
 #include "show/showhost.h"
+#include "show/showpictures.h"
 #include "show/showtoolbar.h"
 #include "show/showwindow.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,8 @@ protected:
 
 struct HostLog {
     Recorder window;
-    QStringList tags;
-    int selected = 1;
+    QStringList paths;
+    int selected = 0;
     std::vector<int> selections;
     Preferences preferences;
     bool finding = false;
@@ -61,9 +62,9 @@ public:
         : m_log(log)
     {
     }
-    int pictureCount() const override { return int(m_log.tags.size()); }
+    int pictureCount() const override { return int(m_log.paths.size()); }
     int selectedIndex() const override { return m_log.selected; }
-    QString pictureTag(int index) const override { return m_log.tags.value(index - 1); }
+    QString picturePath(int index) const override { return m_log.paths.value(index); }
     QWidget* window() const override { return &m_log.window; }
     void selectPicture(int index) override { m_log.selections.push_back(index); }
     // A modal dialog stands in for the real ones, which live above the show.
@@ -99,9 +100,9 @@ protected:
             image.fill(QColor::fromHsv(i * 70, 200, 200));
             const QString path = m_dir.filePath(QStringLiteral("%1.jpg").arg(i));
             ASSERT_TRUE(image.save(path, "JPEG"));
-            (i <= 3 ? log.tags : m_more) << path;
+            (i <= 3 ? log.paths : m_more) << path;
         }
-        settings.ShowDelay = 1000; // nothing moves on by itself
+        settings.Delay = 1000; // nothing moves on by itself
     }
 
     // A file named like a picture, beside the pictures, that no reader
@@ -175,7 +176,7 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
         SCOPED_TRACE(int(c.route));
         QPointer<ShowWindow> show = start();
         EXPECT_FALSE(show->toolbarShown());
-        emit show->transitionControl()->LeftClick();
+        emit show->transitionView()->clicked();
         settle();
         ASSERT_TRUE(show->toolbarShown());
         QPointer<ShowToolbar> toolbar = show->toolbar();
@@ -184,7 +185,7 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
 
         switch (c.route) {
         case Route::Toggle:
-            emit show->transitionControl()->LeftClick();
+            emit show->transitionView()->clicked();
             break;
         case Route::EscOnToolbar:
             key(toolbar, Qt::Key_Escape);
@@ -223,31 +224,31 @@ TEST_F(ShowWindowTest, ToolbarShownAcrossEveryRouteOfClosing)
 
 TEST_F(ShowWindowTest, KeysDriveThePlaybackAndEscReturnsWithThePictureOnScreen)
 {
-    log.selected = 2;
+    log.selected = 1;
     QPointer<ShowWindow> show = start();
     EXPECT_EQ(show->windowTitle(), QStringLiteral("Vantora"));
     EXPECT_TRUE(show->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(show->transitionControl()->size(), show->size());
-    ASSERT_EQ(show->playback().currentIndex(), 2);
+    EXPECT_EQ(show->transitionView()->size(), show->size());
+    ASSERT_EQ(show->playback().currentIndex(), 1);
 
-    key(show->transitionControl(), Qt::Key_PageDown); // ignored while playing
-    EXPECT_EQ(show->playback().currentIndex(), 2);
-    key(show->transitionControl(), Qt::Key_T, Qt::ControlModifier);
-    EXPECT_FALSE(show->playback().isPlaying());
-    key(show->transitionControl(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // not Start
-    EXPECT_FALSE(show->playback().isPlaying());
-    key(show->transitionControl(), Qt::Key_PageDown);
-    key(show->transitionControl(), Qt::Key_PageDown);
+    key(show->transitionView(), Qt::Key_PageDown); // ignored while playing
     EXPECT_EQ(show->playback().currentIndex(), 1);
+    key(show->transitionView(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(show->playback().isPlaying());
+    key(show->transitionView(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // not Start
+    EXPECT_FALSE(show->playback().isPlaying());
+    key(show->transitionView(), Qt::Key_PageDown);
+    key(show->transitionView(), Qt::Key_PageDown);
+    EXPECT_EQ(show->playback().currentIndex(), 0);
     key(show, Qt::Key_PageUp, Qt::ShiftModifier);
-    EXPECT_EQ(show->playback().currentIndex(), 3);
+    EXPECT_EQ(show->playback().currentIndex(), 2);
     key(show, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(show->playback().isPlaying());
 
-    key(show->transitionControl(), Qt::Key_Escape);
+    key(show->transitionView(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(show);
-    EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
+    EXPECT_EQ(log.selections, std::vector<int>({ 2 }));
     EXPECT_TRUE(log.window.isVisible());
 }
 
@@ -257,11 +258,11 @@ TEST_F(ShowWindowTest, ExitPostsTwoEscapesToTheWindowThatRemains)
     key(show, Qt::Key_X, Qt::ControlModifier);
     settle();
     EXPECT_FALSE(show);
-    EXPECT_EQ(log.selections, std::vector<int>({ 1 }));
+    EXPECT_EQ(log.selections, std::vector<int>({ 0 }));
     EXPECT_EQ(log.window.escapes, 2);
 }
 
-TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
+TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheView)
 {
     struct Case {
         int style;
@@ -271,8 +272,8 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
     QPointer<ShowWindow> show = start();
     for (const Case& c : cases) {
         SlideShowSettings& s = settings;
-        s.ShowDelay = 7;
-        s.ShowStep = 9;
+        s.Delay = 7;
+        s.Step = 9;
         s.Stretch = true;
         s.Proportional = false;
         s.ShowCenter = false;
@@ -281,14 +282,36 @@ TEST_F(ShowWindowTest, ApplyShowSettingsHandsTheRecordToTheControl)
         s.BackgroundImage = QStringLiteral("/nonexistent/back.jpg"); // fails quietly
         s.BackgroundStyle = c.style;
         show->applyShowSettings();
-        EXPECT_EQ(show->transitionControl()->TransitionDelay(), 7);
-        EXPECT_EQ(show->transitionControl()->TransitionStep(), 9);
-        EXPECT_TRUE(show->transitionControl()->StretchImage());
-        EXPECT_FALSE(show->transitionControl()->KeepAspect());
-        EXPECT_FALSE(show->transitionControl()->CenterImage());
-        EXPECT_EQ(show->transitionControl()->BackColor(), QColor(0, 0, 255));
-        EXPECT_EQ(show->transitionControl()->BackImageStyle(), c.expectedStyle) << c.style;
+        const TransitionView* view = show->transitionView();
+        EXPECT_EQ(view->delay(), 7);
+        EXPECT_EQ(view->step(), 9);
+        EXPECT_TRUE(view->placement().stretch);
+        EXPECT_FALSE(view->placement().keepAspect);
+        EXPECT_FALSE(view->placement().center);
+        EXPECT_EQ(view->backgroundColor(), QColor(0, 0, 255));
+        EXPECT_EQ(view->backgroundStyle(), c.expectedStyle) << c.style;
     }
+}
+
+TEST_F(ShowWindowTest, ABackgroundPictureComesInAndGoesWhenAPlainColourIsChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage tile(8, 8, QImage::Format_RGB32);
+    tile.fill(qRgb(230, 20, 20));
+    const QString path = dir.filePath(QStringLiteral("tile.png"));
+    ASSERT_TRUE(tile.save(path));
+    settings.Background = 2;
+    settings.BackgroundImage = path;
+    settings.BackgroundStyle = 3; // tiled
+    settings.BackgroundColor = 0x00FF0000; // blue, as 0x00BBGGRR
+    QPointer<ShowWindow> show = start();
+    const auto corner = [&] { return show->transitionView()->frame().pixel(0, 0); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return corner() == qRgb(230, 20, 20); }, 5000));
+    settings.Background = 1;
+    show->applyShowSettings();
+    // A course under way keeps its scenes; the plain colour follows it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return corner() == qRgb(0, 0, 255); }, 5000));
 }
 
 TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
@@ -296,33 +319,33 @@ TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
     // Pictures stand for 100 s here: only skipping moves the show.
     const QString broken = writeUnreadable();
     ASSERT_FALSE(broken.isEmpty());
-    const QStringList good = log.tags;
+    const QStringList good = log.paths;
 
-    log.tags = { broken, good[1], broken };
+    log.paths = { broken, good[1], broken };
     QPointer<ShowWindow> show = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().currentIndex() == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->playback().currentIndex() == 1; }, 3000));
     EXPECT_TRUE(show->playback().isPlaying());
     QTest::qWait(100);
-    EXPECT_EQ(show->playback().currentIndex(), 2); // a readable picture stands
-    key(show->transitionControl(), Qt::Key_Escape);
+    EXPECT_EQ(show->playback().currentIndex(), 1); // a readable picture stands
+    key(show->transitionView(), Qt::Key_Escape);
     settle();
-    EXPECT_EQ(log.selections, std::vector<int>({ 2 }));
+    EXPECT_EQ(log.selections, std::vector<int>({ 1 }));
     EXPECT_EQ(log.toldNothingReadable, 0);
 
     // Started on the last picture, unreadable, without Repeat: the show
     // goes round to the first readable one rather than end unseen.
     settings.Repeat = false;
-    log.tags = { good[0], broken };
-    log.selected = 2;
+    log.paths = { good[0], broken };
+    log.selected = 1;
     QPointer<ShowWindow> wrapped = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wrapped && wrapped->playback().currentIndex() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wrapped && wrapped->playback().currentIndex() == 0; }, 3000));
     QTest::qWait(100);
     EXPECT_TRUE(wrapped);
-    key(wrapped->transitionControl(), Qt::Key_Escape);
+    key(wrapped->transitionView(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(log.toldNothingReadable, 0);
 
-    log.tags = { broken, broken, broken };
+    log.paths = { broken, broken, broken };
     QPointer<ShowWindow> hopeless = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hopeless; }, 3000));
     EXPECT_TRUE(log.window.isVisible());
@@ -331,7 +354,7 @@ TEST_F(ShowWindowTest, UnreadablePicturesAreSkippedAtOnceAndAllOfThemEndTheShow)
 
 TEST_F(ShowWindowTest, EmptyListClosesAtOnce)
 {
-    log.tags.clear();
+    log.paths.clear();
     auto* show = new ShowWindow(settings, std::make_unique<FakeHost>(log));
     QPointer<ShowWindow> guard = show;
     EXPECT_FALSE(show->startShow());
@@ -341,7 +364,7 @@ TEST_F(ShowWindowTest, EmptyListClosesAtOnce)
     EXPECT_TRUE(log.window.isVisible());
 }
 
-TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
+TEST_F(ShowWindowTest, DialogsStopTheShowAndRestartItOnlyWhenPlaying)
 {
     enum class Dialog { Options, Effects };
     struct Case {
@@ -352,14 +375,14 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
         { Dialog::Effects, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.dialog) * 2 + int(c.playing));
-        settings.ShowDelay = 1000;
-        settings.ShowStep = 4;
+        settings.Delay = 1000;
+        settings.Step = 4;
         QPointer<ShowWindow> show = start();
         if (!c.playing)
             show->stop();
-        // From now on a running control finishes at once and moves the show on.
-        settings.ShowDelay = 0;
-        settings.ShowStep = 100;
+        // From now on a picture's course is over at once and moves the show on.
+        settings.Delay = 0;
+        settings.Step = 100;
         if (c.dialog == Dialog::Effects)
             show->applyShowSettings();
 
@@ -374,8 +397,8 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
         c.dialog == Dialog::Options ? show->openOptions() : show->openEffects();
         EXPECT_TRUE(opened);
         EXPECT_EQ(show->playback().isPlaying(), c.playing);
-        // Cancel in Options still hands the settings to the control.
-        EXPECT_EQ(show->transitionControl()->TransitionStep(), 100);
+        // Cancel in Options still hands the settings to the view.
+        EXPECT_EQ(show->transitionView()->step(), 100);
 
         const bool moved = QTest::qWaitFor([&] { return show->playback().currentIndex() != before; }, 1000);
         EXPECT_EQ(moved, c.playing);
@@ -387,18 +410,18 @@ TEST_F(ShowWindowTest, DialogsStopTheControlAndRestartItOnlyWhenPlaying)
 TEST_F(ShowWindowTest, PointerHidesWhenRestingAndComesBackWhenMoved)
 {
     QPointer<ShowWindow> show = start();
-    auto hidden = [&] { return show->transitionControl()->cursor().shape() == Qt::BlankCursor; };
+    auto hidden = [&] { return show->transitionView()->cursor().shape() == Qt::BlankCursor; };
     EXPECT_FALSE(hidden());
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
 
-    const QPoint moved = show->transitionControl()->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
+    const QPoint moved = show->transitionView()->mapToGlobal(QPoint(40, 30)) + QPoint(7, 5);
     QMouseEvent move(
         QEvent::MouseMove, QPointF(47, 35), QPointF(moved), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(show->transitionControl(), &move);
+    QApplication::sendEvent(show->transitionView(), &move);
     EXPECT_FALSE(hidden());
     // A move reported at the same place, as a cursor change may cause, keeps it shown
     // and does not count as a new movement either.
-    QApplication::sendEvent(show->transitionControl(), &move);
+    QApplication::sendEvent(show->transitionView(), &move);
     EXPECT_FALSE(hidden());
     EXPECT_TRUE(QTest::qWaitFor(hidden, 5000));
 }
@@ -412,7 +435,7 @@ TEST_F(ShowWindowTest, RightClickPopsUpTheShowsOwnMenu)
         if (popped)
             popped->close();
     });
-    emit show->transitionControl()->RightClick();
+    emit show->transitionView()->rightClicked();
     ASSERT_NE(show->popupMenu(), nullptr);
     EXPECT_EQ(popped, show->popupMenu());
     EXPECT_EQ(show->popupMenu()->actions().size(), 10); // eight commands, two separators
@@ -424,23 +447,23 @@ TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
     struct Case {
         Input input;
         bool playing; // before
-        int index; // after, from picture 2 of 3
+        int index; // after, from position 1 of 0..2
         bool playingAfter;
     };
     const Case cases[] = {
-        { Input::Space, true, 2, false },
-        { Input::Space, false, 2, true },
-        { Input::Left, true, 1, true },
-        { Input::Right, true, 3, true },
-        { Input::Left, false, 1, false },
-        { Input::Right, false, 3, false },
-        { Input::WheelAway, true, 1, true },
-        { Input::WheelNear, false, 3, false },
-        { Input::PageDown, true, 2, true }, // Page Down keeps waiting for Stop
-        { Input::SpaceOnToolbar, true, 2, false },
-        { Input::RightOnToolbar, true, 3, true },
+        { Input::Space, true, 1, false },
+        { Input::Space, false, 1, true },
+        { Input::Left, true, 0, true },
+        { Input::Right, true, 2, true },
+        { Input::Left, false, 0, false },
+        { Input::Right, false, 2, false },
+        { Input::WheelAway, true, 0, true },
+        { Input::WheelNear, false, 2, false },
+        { Input::PageDown, true, 1, true }, // Page Down keeps waiting for Stop
+        { Input::SpaceOnToolbar, true, 1, false },
+        { Input::RightOnToolbar, true, 2, true },
     };
-    log.selected = 2;
+    log.selected = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.input) * 2 + int(c.playing));
         QPointer<ShowWindow> show = start();
@@ -448,9 +471,9 @@ TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
             key(show, Qt::Key_T, Qt::ControlModifier);
         auto wheel = [&](int delta) {
             const QPointF at(20, 20);
-            QWheelEvent event(at, show->transitionControl()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+            QWheelEvent event(at, show->transitionView()->mapToGlobal(at), QPoint(), QPoint(0, delta),
                 Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(show->transitionControl(), &event);
+            QApplication::sendEvent(show->transitionView(), &event);
         };
         auto onToolbar = [&](Qt::Key k) {
             show->toggleToolbar();
@@ -459,10 +482,10 @@ TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
         };
         switch (c.input) {
         case Input::Space:
-            key(show->transitionControl(), Qt::Key_Space);
+            key(show->transitionView(), Qt::Key_Space);
             break;
         case Input::Left:
-            key(show->transitionControl(), Qt::Key_Left);
+            key(show->transitionView(), Qt::Key_Left);
             break;
         case Input::Right:
             key(show, Qt::Key_Right);
@@ -532,7 +555,7 @@ TEST(ShowCaption, PositionAndFileNameTexts)
 
 TEST_F(ShowWindowTest, CaptionShowsNameAndPositionWhenWanted)
 {
-    log.selected = 2;
+    log.selected = 1;
     QPointer<ShowWindow> show = start();
     EXPECT_FALSE(show->caption()->isVisible()); // off unless the user wants it
     show->close();
@@ -568,8 +591,8 @@ TEST_F(ShowWindowTest, CaptionShowsNameAndPositionWhenWanted)
 TEST_F(ShowWindowTest, AListStillBeingFoundPlaysOnAsItGrows)
 {
     settings.Repeat = false;
-    settings.ShowDelay = 0;
-    settings.ShowStep = 100;
+    settings.Delay = 0;
+    settings.Step = 100;
     log.finding = true;
     log.preferences.caption = true;
     QPointer<ShowWindow> show = start();
@@ -577,34 +600,34 @@ TEST_F(ShowWindowTest, AListStillBeingFoundPlaysOnAsItGrows)
     EXPECT_TRUE(show->caption()->position().endsWith(QStringLiteral(" of 3+")));
 
     // At the end of what was found the last picture waits for more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 2; }, 3000));
     QTest::qWait(150);
     ASSERT_TRUE(show);
-    EXPECT_EQ(show->playback().currentIndex(), 3);
+    EXPECT_EQ(show->playback().currentIndex(), 2);
 
-    log.tags << m_more;
+    log.paths << m_more;
     log.grown();
     EXPECT_EQ(show->playback().pictureCount(), 5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 5; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show && show->playback().currentIndex() == 4; }, 3000));
     EXPECT_EQ(show->caption()->position(), QStringLiteral("5 of 5+"));
 
     // Once all are found, the end of the list ends the show.
     log.finding = false;
     log.grown();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
-    EXPECT_EQ(log.selections, std::vector<int>({ 5 }));
+    EXPECT_EQ(log.selections, std::vector<int>({ 4 }));
 }
 
 TEST_F(ShowWindowTest, AShowAtItsEndSelectsTheLastPictureShownAndItsCaptionCountsOnlyThose)
 {
     const QString broken = writeUnreadable();
     ASSERT_FALSE(broken.isEmpty());
-    const QStringList good = log.tags;
+    const QStringList good = log.paths;
 
     settings.Repeat = false;
     log.preferences.caption = true;
-    log.tags = { good[0], broken, good[1], broken };
-    log.selected = 1;
+    log.paths = { good[0], broken, good[1], broken };
+    log.selected = 0;
     QPointer<ShowWindow> show = start();
     EXPECT_EQ(show->caption()->position(), QStringLiteral("1 of 4"));
     // Stepped onto by hand, the unreadable picture no longer counts.
@@ -619,18 +642,18 @@ TEST_F(ShowWindowTest, AShowAtItsEndSelectsTheLastPictureShownAndItsCaptionCount
 
     // Playing to its end, the show passes over the last, unreadable picture.
     log.selections.clear();
-    settings.ShowDelay = 0;
-    settings.ShowStep = 100;
+    settings.Delay = 0;
+    settings.Step = 100;
     show = start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !show; }, 3000));
-    EXPECT_EQ(log.selections, std::vector<int>({ 3 }));
+    EXPECT_EQ(log.selections, std::vector<int>({ 2 }));
 }
 
 TEST_F(ShowWindowTest, AScreenReaderHearsThePictureAndItsPlaceAsTheyChange)
 {
-    log.selected = 2; // the caption is off: the show speaks all the same
+    log.selected = 1; // the caption is off: the show speaks all the same
     QPointer<ShowWindow> show = start();
-    QWidget* slide = show->transitionControl();
+    QWidget* slide = show->transitionView();
     const auto described
         = [&] { return QAccessible::queryAccessibleInterface(slide)->text(QAccessible::Description); };
     EXPECT_EQ(QAccessible::queryAccessibleInterface(slide)->text(QAccessible::Name), QStringLiteral("Slide"));

@@ -1,9 +1,6 @@
-#include "support/jpegfixtures.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -22,7 +19,7 @@
 namespace
 {
 
-const QSize ControlSize(80, 60); // in the control's own points
+const QSize ViewSize(80, 60); // in the view's own points
 const QRgb Back = qRgb(0, 90, 0);
 const char* FramesDirVariable = "VANTORA_SCALED_FRAMES";
 
@@ -40,7 +37,7 @@ QImage quarters(QSize size, QRgb a, QRgb b, QRgb c, QRgb d)
     return image;
 }
 
-// Larger than the control at any scale, each of its own shape, so each is
+// Larger than the view at any scale, each of its own shape, so each is
 // shrunk to fit and placed differently from the one before.
 QList<QImage> showPictures()
 {
@@ -52,30 +49,24 @@ QList<QImage> showPictures()
 }
 
 // Plays a show of the three pictures, each brought in by a course of
-// `effect`, and returns each picture's frame once it stands, as the control
+// `effect` at the size it takes in the view's device pixels, as the show
+// decodes it, and returns each picture's frame once it stands, as the view
 // paints it (a grab), in device pixels.
-QList<QImage> playShow(TransitionControl& control, const QString& folder, int effect)
+QList<QImage> playShow(TransitionView& view, int effect)
 {
-    control.resize(ControlSize);
-    control.setBackColor(QColor(Back));
-    control.setTransitionDelay(0);
-    control.setEffectNumber(effect);
-    control.setTransitionStep(25); // four ticks: a few frames drawn on screen
-    control.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&control));
+    view.resize(ViewSize);
+    view.setBackgroundColor(QColor(Back));
+    view.setDelay(0);
+    view.setStep(25); // four ticks: a few frames drawn on screen
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     QList<QImage> frames;
-    int n = 0;
     for (const QImage& picture : showPictures()) {
-        const QString path = folder + QStringLiteral("/%1.jpg").arg(++n);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(testsupport::jpegBytes(picture, 95));
-        file.close();
-        QSignalSpy completed(&control, &TransitionControl::TransitionCompleted);
-        EXPECT_TRUE(control.LoadImageFile(path));
-        control.StartTransition();
-        EXPECT_TRUE(completed.wait(5000));
-        frames << control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect placed = Scene::pictureRect(picture.size(), view.sceneSize(), view.placement());
+        QSignalSpy over(&view, &TransitionView::standingOver);
+        view.bringIn(picture.scaled(placed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), effect);
+        EXPECT_TRUE(over.wait(5000));
+        frames << view.grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
     return frames;
 }
@@ -107,19 +98,17 @@ bool near(QRgb a, QRgb b)
 // frames are written there for the process that started it.
 TEST(ScreenScale, FramesAreInDevicePixelsAndCourseFramesDrawnInPlace)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TransitionControl control;
-    const QList<QImage> frames = playShow(control, dir.path(), 1);
-    const qreal ratio = control.devicePixelRatioF();
-    const QSize device(qRound(ControlSize.width() * ratio), qRound(ControlSize.height() * ratio));
+    TransitionView view;
+    const QList<QImage> frames = playShow(view, 1);
+    const qreal ratio = view.devicePixelRatioF();
+    const QSize device(qRound(ViewSize.width() * ratio), qRound(ViewSize.height() * ratio));
     ASSERT_EQ(frames.size(), 3);
     for (const QImage& frame : frames)
         EXPECT_EQ(frame.size(), device);
-    EXPECT_EQ(control.frame().size(), device);
+    EXPECT_EQ(view.frame().size(), device);
     // The course is drawn into the window's own pixels at any scale.
-    EXPECT_GT(control.framesDrawnInPlace(), 0);
-    EXPECT_EQ(control.framesCopied(), 0);
+    EXPECT_GT(view.framesDrawnInPlace(), 0);
+    EXPECT_EQ(view.framesCopied(), 0);
     const QString out = qEnvironmentVariable(FramesDirVariable);
     for (int i = 0; i < frames.size() && !out.isEmpty(); ++i)
         ASSERT_TRUE(frames[i].save(out + QStringLiteral("/frame%1.png").arg(i)));
@@ -131,11 +120,9 @@ class ScaledShow : public ::testing::TestWithParam<const char*>
 
 TEST_P(ScaledShow, LooksLikeTheShowAtOneHundredPercent)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TransitionControl control;
-    ASSERT_EQ(control.devicePixelRatioF(), 1.0);
-    const QList<QImage> reference = playShow(control, dir.path(), 1);
+    TransitionView view;
+    ASSERT_EQ(view.devicePixelRatioF(), 1.0);
+    const QList<QImage> reference = playShow(view, 1);
 
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -155,11 +142,11 @@ TEST_P(ScaledShow, LooksLikeTheShowAtOneHundredPercent)
     for (int i = 0; i < reference.size(); ++i) {
         const QImage scaled(out.path() + QStringLiteral("/frame%1.png").arg(i));
         ASSERT_FALSE(scaled.isNull()) << i;
-        ASSERT_EQ(scaled.size(), (QSizeF(ControlSize) * scale).toSize()) << i;
+        ASSERT_EQ(scaled.size(), (QSizeF(ViewSize) * scale).toSize()) << i;
         int compared = 0;
         int wrong = 0;
-        for (int y = 1; y < ControlSize.height() - 1; ++y)
-            for (int x = 1; x < ControlSize.width() - 1; ++x) {
+        for (int y = 1; y < ViewSize.height() - 1; ++y)
+            for (int x = 1; x < ViewSize.width() - 1; ++x) {
                 if (!uniformAround(reference[i], { x, y }))
                     continue;
                 ++compared;
@@ -167,7 +154,7 @@ TEST_P(ScaledShow, LooksLikeTheShowAtOneHundredPercent)
                 if (!near(scaled.pixel(there), reference[i].pixel(x, y)))
                     ++wrong;
             }
-        EXPECT_GT(compared, ControlSize.width() * ControlSize.height() / 2) << i;
+        EXPECT_GT(compared, ViewSize.width() * ViewSize.height() / 2) << i;
         EXPECT_EQ(wrong, 0) << "picture " << i + 1 << " at " << GetParam();
     }
 }

@@ -1,12 +1,14 @@
-// Plays pictures through the transition control in a window, the way the
-// show drives it: clear, load, next effect, start; the following picture is
-// prefetched while the current one stands. For looking at the control.
+// Plays pictures through the transition view in a window, the way the show
+// drives it: each picture brought in with the next effect while the
+// following one is decoded. For looking at the view.
 //
 //   vantora-play [--effect N] [--step S] [--delay D] [--size WxH] [--stretch]
 //                [--background FILE --style 0..3] [--color 0xBBGGRR] PICTURE...
 
+#include "base/colorref.h"
+#include "show/showpictures.h"
 #include "transition/effects.h"
-#include "transition/transitioncontrol.h"
+#include "transition/transitionview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,40 +34,44 @@ int main(int argc, char** argv)
     if (pictures.isEmpty())
         parser.showHelp(1);
 
-    TransitionControl control;
-    control.setObjectName("XShow");
+    TransitionView view;
+    view.setObjectName("XShow");
     const QStringList size = parser.value(sizeOption).split('x');
-    control.resize(size.value(0).toInt(), size.value(1).toInt());
-    control.setTransitionStep(parser.value(stepOption).toInt());
-    control.setTransitionDelay(parser.value(delayOption).toInt());
-    control.setStretchImage(parser.isSet(stretchOption));
-    control.setBackColorValue(qint32(parser.value(colorOption).toUInt(nullptr, 0)));
-    control.setBackImageStyle(parser.value(styleOption).toInt());
-    if (parser.isSet(backgroundOption) && !control.LoadBackgroundFile(parser.value(backgroundOption)))
-        qWarning("The background picture cannot be loaded");
+    view.resize(size.value(0).toInt(), size.value(1).toInt());
+    view.setStep(parser.value(stepOption).toInt());
+    view.setDelay(parser.value(delayOption).toInt());
+    view.setPlacement({ parser.isSet(stretchOption), true, true });
+    view.setBackgroundColor(
+        QColor::fromRgb(ColorRef::toRgb(qint32(parser.value(colorOption).toUInt(nullptr, 0)))));
+    ShowPictures shown(view, [&pictures](int index) { return pictures.value(index); });
+    // A background picture that cannot be read leaves the colour.
+    shown.setBackground(parser.value(backgroundOption), parser.value(styleOption).toInt());
 
     int index = 0;
+    int asked = 0;
     int effect = parser.value(effectOption).toInt();
     auto playNext = [&] {
         for (int tries = 0; tries < pictures.size(); ++tries) {
-            const QString path = pictures.at(index);
-            index = (index + 1) % pictures.size();
-            control.LoadImageFile(QString());
-            if (!control.LoadImageFile(path)) {
-                qWarning("Skipped %s", qPrintable(path));
+            const int position = index;
+            index = (index + 1) % int(pictures.size());
+            if (!shown.show(position, effect)) {
+                qWarning("Skipped %s", qPrintable(pictures.at(position)));
                 continue;
             }
-            control.setEffectNumber(effect);
-            control.setWindowTitle(QString("%1: %2").arg(effect).arg(Effects::name(effect)));
+            asked = position;
+            view.setWindowTitle(QString("%1: %2").arg(effect).arg(Effects::name(effect)));
             effect = effect % Effects::Count + 1;
-            control.StartTransition();
-            control.PrefetchImageFile(pictures.at(index));
+            shown.comeNext({ index });
             return;
         }
     };
-    QObject::connect(&control, &TransitionControl::TransitionCompleted, &control, playNext);
-    QObject::connect(&control, &TransitionControl::RightClick, &app, &QApplication::quit);
-    control.show();
+    QObject::connect(&shown, &ShowPictures::done, &view, [&] {
+        if (shown.failed())
+            qWarning("Skipped %s: %s", qPrintable(pictures.at(asked)), qPrintable(shown.error()));
+        playNext();
+    });
+    QObject::connect(&view, &TransitionView::rightClicked, &app, &QApplication::quit);
+    view.show();
     playNext();
     return app.exec();
 }

@@ -1,4 +1,4 @@
-#include "picture/placement.h"
+#include "base/placement.h"
 
 namespace Scene
 {
