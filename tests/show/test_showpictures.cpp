@@ -2,14 +2,18 @@
 #include "picture/decodebudget.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
+#include "settings/settings.h"
+#include "show/playback.h"
 #include "show/showpictures.h"
 #include "support/jpegfixtures.h"
 #include "transition/transitionview.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +410,39 @@ TEST_F(ShowPicturesTest, TheBackgroundPictureIsDecodedForTheViewAndAnUnreadableO
     pictures.viewResized();
     EXPECT_EQ(at(150, 50), Back); // the colour until it comes in
     ASSERT_TRUE(QTest::qWaitFor([&] { return near(at(150, 50), Red); }, 5000));
+}
+
+} // namespace
+
+namespace
+{
+
+// The real playback over the show's pictures, as a show at Delay 0 with
+// cuts runs: every report moves it on, and it never waits for good.
+TEST_F(ShowPicturesTest, AShowWithNoStandingTimePlaysOnWithoutStalling)
+{
+    QImage image(1600, 1200, QImage::Format_RGB32);
+    for (int i = 0; i < 8; ++i) {
+        image.fill(QColor::fromHsv(i * 40, 200, 200));
+        add(QStringLiteral("p%1.jpg").arg(i), testsupport::jpegBytes(image));
+    }
+    SlideShowSettings settings;
+    settings.Delay = 0;
+    settings.Step = 100;
+    settings.Repeat = true;
+    settings.DisableEffects = QStringLiteral(",");
+    Playback playback(pictures, settings, [] { return 0.25; });
+    int changes = 0;
+    QEventLoop loop;
+    QObject::connect(&pictures, &ShowPictures::done, &loop, [&] {
+        if (++changes == 200 || !playback.advance())
+            loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    view.show();
+    ASSERT_TRUE(playback.begin(int(paths.size()), 0));
+    loop.exec();
+    EXPECT_EQ(changes, 200) << "phase " << int(pictures.phase()) << " view " << int(view.phase());
 }
 
 } // namespace
