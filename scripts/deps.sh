@@ -5,9 +5,11 @@ set -euo pipefail
 
 PACKAGES=(
     # building: the compiler, CMake, Qt (Core, Gui, Widgets, Concurrent, DBus,
-    # Test) and ICU, which the name collation links
+    # Sql, Test) and ICU, which the name collation links
     build-essential cmake
     qt6-base-dev
+    # the metadata cache: Qt SQL's SQLite driver
+    libqt6sql6-sqlite
     libicu-dev
     # the picture types beyond JPEG: HEIC, HEIF and AVIF through libheif (its
     # decoders and the encoders the test pictures are made with come along),

@@ -142,6 +142,16 @@ Found find(QIODevice& device)
     return found;
 }
 
+Header header(QIODevice& device)
+{
+    Header found;
+    found.frame = walk(device, [&found](const QByteArray& tiff) {
+        found.tiff = tiff;
+        return true;
+    });
+    return found;
+}
+
 int orientation(QIODevice& device)
 {
     // What find() gives: fromTiff takes the orientation by the same rule.

@@ -28,6 +28,15 @@ Found find(QIODevice& device);
 // block and copies no thumbnail.
 int orientation(QIODevice& device);
 
+// The first EXIF block's TIFF data (after "Exif\0\0"; empty when there is
+// none) and the frame's size as stored, from the same walk as find(),
+// copying no thumbnail out: what the list's dates are read from.
+struct Header {
+    QByteArray tiff;
+    QSize frame;
+};
+Header header(QIODevice& device);
+
 // The same as find(), from an EXIF block's TIFF data (after "Exif\0\0").
 Found fromTiff(const QByteArray& tiff);
 

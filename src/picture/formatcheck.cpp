@@ -7,6 +7,7 @@
 
 #include <QIODevice>
 
+#include <climits>
 #include <cstring>
 
 namespace FormatCheck
@@ -37,25 +38,34 @@ int little16(const char* bytes)
 // EXIF is small; a chunk claiming more is not read.
 constexpr quint32 MaxExifBytes = 1 << 20;
 
-// An EXIF block, after "Exif\0\0" in some writers' hands.
-int exifOrientation(QByteArray exif)
-{
-    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
-        exif.remove(0, 6);
-    return Orientation::fromTiff(exif);
-}
-
-// How a walk over a file's chunks ended, and the orientation its first
-// EXIF chunk gives (1 when there is none).
+// How a walk over a file's chunks ended, the first EXIF chunk's TIFF data
+// and the orientation it gives (1 when there is none), and the picture's
+// size from its header chunk.
 struct Chunks {
     Walk walk = Walk::Whole;
     int orientation = 1;
+    QByteArray tiff;
+    QSize size;
 };
+
+// What the walks do: judge the whole file, or read its header only (the
+// size and the EXIF block) and stop there.
+enum class Reach { WholeFile, HeaderOnly };
+
+// Keeps an EXIF chunk's data as TIFF data (some writers start it with
+// "Exif\0\0") and its orientation.
+void takeExif(Chunks& found, QByteArray exif)
+{
+    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+        exif.remove(0, 6);
+    found.orientation = Orientation::fromTiff(exif);
+    found.tiff = std::move(exif);
+}
 
 // Chunk by chunk (length, type, data, checksum) to the end chunk. The
 // first eXIf chunk before the pixels gives the orientation (EXIF comes
-// before them when it is read at all).
-Chunks pngWalk(ByteReader& in)
+// before them when it is read at all); the header chunk gives the size.
+Chunks pngWalk(ByteReader& in, Reach reach = Reach::WholeFile)
 {
     Chunks found;
     if (!in.skip(8)) {
@@ -64,6 +74,8 @@ Chunks pngWalk(ByteReader& in)
     }
     bool seeking = true; // for the eXIf chunk
     for (int chunks = 0;; ++chunks) {
+        if (!seeking && reach == Reach::HeaderOnly)
+            return found;
         char head[8];
         if (!in.read(head, 8)) {
             found.walk = Walk::Cut;
@@ -79,10 +91,19 @@ Chunks pngWalk(ByteReader& in)
             return found;
         }
         qint64 rest = qint64(length) + 4;
-        if (seeking && std::memcmp(head + 4, "eXIf", 4) == 0) {
+        if (chunks == 0 && std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
+            char size[8];
+            if (!in.read(size, 8)) {
+                found.walk = Walk::Cut;
+                return found;
+            }
+            found.size = QSize(int(std::min<quint32>(big32(size), INT_MAX)),
+                int(std::min<quint32>(big32(size + 4), INT_MAX)));
+            rest -= 8;
+        } else if (seeking && std::memcmp(head + 4, "eXIf", 4) == 0) {
             seeking = false;
             if (length <= MaxExifBytes) {
-                found.orientation = exifOrientation(in.read(length));
+                takeExif(found, in.read(length));
                 rest = 4;
             }
         } else if (std::memcmp(head + 4, "IDAT", 4) == 0) {
@@ -135,9 +156,26 @@ bool gifComplete(ByteReader& in)
     }
 }
 
+// The canvas of an extended WebP (VP8X), or the frame of a simple lossy
+// (VP8) or lossless (VP8L) one, from the first ten bytes of its chunk.
+QSize webpSize(const char* type, const uchar* p)
+{
+    const auto little24 = [](const uchar* b) { return int(b[0] | b[1] << 8 | b[2] << 16); };
+    if (std::memcmp(type, "VP8X", 4) == 0)
+        return QSize(little24(p + 4) + 1, little24(p + 7) + 1);
+    if (std::memcmp(type, "VP8 ", 4) == 0 && p[3] == 0x9d && p[4] == 0x01 && p[5] == 0x2a)
+        return QSize((p[6] | p[7] << 8) & 0x3fff, (p[8] | p[9] << 8) & 0x3fff);
+    if (std::memcmp(type, "VP8L", 4) == 0 && p[0] == 0x2f) {
+        const quint32 bits = quint32(p[1]) | quint32(p[2]) << 8 | quint32(p[3]) << 16 | quint32(p[4]) << 24;
+        return QSize(int(bits & 0x3fff) + 1, int((bits >> 14) & 0x3fff) + 1);
+    }
+    return {};
+}
+
 // The whole RIFF must be in the file; its chunks are counted. The first
-// EXIF chunk gives the orientation, wherever it is.
-Chunks webpWalk(ByteReader& in)
+// EXIF chunk gives the orientation, wherever it is; the first picture or
+// canvas chunk the size.
+Chunks webpWalk(ByteReader& in, Reach reach = Reach::WholeFile)
 {
     Chunks found;
     char riff[12];
@@ -146,8 +184,8 @@ Chunks webpWalk(ByteReader& in)
         return found;
     }
     const qint64 end = 8 + qint64(little32(riff + 4));
-    bool judging = in.size() >= end; // the chunks inside the RIFF are counted
-    if (!judging)
+    bool judging = in.size() >= end && reach == Reach::WholeFile; // the chunks inside the RIFF are counted
+    if (in.size() < end)
         found.walk = Walk::Cut;
     bool seeking = true; // for the EXIF chunk
     for (int chunks = 0;; ++chunks) {
@@ -167,9 +205,16 @@ Chunks webpWalk(ByteReader& in)
         if (seeking && std::memcmp(head, "EXIF", 4) == 0) {
             seeking = false;
             if (length <= MaxExifBytes) {
-                found.orientation = exifOrientation(in.read(length));
+                takeExif(found, in.read(length));
                 rest = length & 1;
             }
+        } else if (!found.size.isValid() && length >= 10
+            && (std::memcmp(head, "VP8", 3) == 0 && (head[3] == 'X' || head[3] == ' ' || head[3] == 'L'))) {
+            uchar first[10];
+            if (!in.read(reinterpret_cast<char*>(first), 10))
+                break;
+            found.size = webpSize(head, first);
+            rest -= 10;
         }
         if (!in.skip(rest))
             break;
@@ -290,6 +335,21 @@ Judgement judge(QIODevice& device, PictureFormat format)
     default:
         break;
     }
+    device.seek(0);
+    return found;
+}
+
+Header header(QIODevice& device, PictureFormat format)
+{
+    Header found;
+    if (format != PictureFormat::Png && format != PictureFormat::Webp)
+        return found;
+    device.seek(0);
+    ByteReader in(device);
+    Chunks chunks
+        = format == PictureFormat::Png ? pngWalk(in, Reach::HeaderOnly) : webpWalk(in, Reach::HeaderOnly);
+    found.tiff = std::move(chunks.tiff);
+    found.size = chunks.size;
     device.seek(0);
     return found;
 }

@@ -3,6 +3,7 @@
 #include "picture/picturetypes.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -46,5 +47,17 @@ struct Judgement {
 // over its chunks and blocks, read in large strides, so a file of millions
 // of tiny ones is judged in milliseconds. The device is left at its start.
 Judgement judge(QIODevice& device, PictureFormat format);
+
+// What the list reads of a PNG or a WebP without judging it: its first
+// EXIF block's TIFF data (after "Exif\0\0"; empty when there is none), by
+// the walks judge() takes, and its size from its header chunk. The walk
+// stops once the EXIF block can no longer come (a PNG's pixels); a WebP's
+// comes after its picture, which is passed by a seek. Empty for the other
+// formats. The device is left at its start.
+struct Header {
+    QByteArray tiff;
+    QSize size;
+};
+Header header(QIODevice& device, PictureFormat format);
 
 } // namespace FormatCheck

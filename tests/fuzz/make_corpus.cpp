@@ -248,10 +248,29 @@ int main(int argc, char** argv)
     exifSeeds.emplace_back("no-exif.jpg", plain);
     Seeds formats = pictures;
     formats.insert(formats.end(), tiffData.begin(), tiffData.end());
+    // Dates taken: whole, with sub-seconds and offsets, and malformed.
+    const QByteArray dated = exifDateTiff({ { 0x9003, "2021:06:30 18:45:12" }, { 0x9291, "25" },
+                                              { 0x9011, "+01:00" }, { 0x9004, "2021:06:30 18:45:13" } },
+        6);
+    const QByteArray malformed
+        = exifDateTiff({ { 0x9003, "0000:00:00 00:00:00" }, { 0x9004, "2021:02:30 25:00:00" } });
+    Seeds facts = formats;
+    facts.insert(facts.end(),
+        { { "dated.tiff-data", dated }, { "malformed-date.tiff-data", malformed },
+            { "dated.jpg", encodedWithExif(small, "JPEG", dated) },
+            { "dated.png", encodedWithExif(small, "PNG", dated) },
+            { "dated.webp", encodedWithExif(small, "WEBP", dated) },
+            { "malformed-date.jpg", encodedWithExif(small, "JPEG", malformed) } });
+    if (hevc.valid()) {
+        const HeifItem picture { 1, "hvc1", false, { hevc.config, ispeBox(64, 48) }, hevc.data };
+        const HeifItem exifItem { 2, "Exif", true, {}, QByteArray("\0\0\0\x06Exif\0\0", 10) + dated };
+        facts.emplace_back("dated.heic", heifFile({ picture, exifItem }, 1, { { "cdsc", 2, { 1 } } }));
+    }
 
     const bool ok = write(root + "/paralleljpeg", parallel) && write(root + "/jpegcheck", allJpegs)
         && write(root + "/formatcheck", formats) && write(root + "/exif", exifSeeds)
-        && write(root + "/picturefile", pictures) && write(root + "/colourprofile", colour);
+        && write(root + "/picturefile", pictures) && write(root + "/colourprofile", colour)
+        && write(root + "/picturefacts", facts);
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;

@@ -158,6 +158,40 @@ QByteArray exifTiff(const std::vector<ExifEntry>& entries, const QByteArray& thu
     return tiff + thumbnail;
 }
 
+QByteArray exifDateTiff(const std::vector<ExifText>& texts, int orientation)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    const auto entry = [&](quint16 tag, quint16 type, quint32 count, quint32 value) {
+        appendLittle16(tiff, tag);
+        appendLittle16(tiff, type);
+        appendLittle32(tiff, count);
+        appendLittle32(tiff, value);
+    };
+    const quint32 exifDirectory = 8 + 2 + 2 * 12 + 4;
+    appendLittle16(tiff, 2);
+    entry(0x0112, 3, 1, quint32(orientation));
+    entry(0x8769, 4, 1, exifDirectory);
+    appendLittle32(tiff, 0);
+    quint32 data = exifDirectory + 2 + quint32(texts.size()) * 12 + 4;
+    QByteArray values;
+    appendLittle16(tiff, int(texts.size()));
+    for (const ExifText& text : texts) {
+        const QByteArray value = text.text + '\0';
+        if (value.size() <= 4) {
+            QByteArray inline4 = value.leftJustified(4, '\0');
+            appendLittle16(tiff, text.tag);
+            appendLittle16(tiff, 2);
+            appendLittle32(tiff, quint32(value.size()));
+            tiff += inline4;
+        } else {
+            entry(text.tag, 2, quint32(value.size()), data + quint32(values.size()));
+            values += value;
+        }
+    }
+    appendLittle32(tiff, 0);
+    return tiff + values;
+}
+
 QByteArray encodedWithExif(const QImage& image, const char* format, const QByteArray& tiff)
 {
     QByteArray bytes;

@@ -31,6 +31,17 @@ struct ExifEntry {
 // `thumbnail` (JPEG bytes), a second directory holding it as the camera's.
 QByteArray exifTiff(const std::vector<ExifEntry>& entries, const QByteArray& thumbnail = {});
 
+// One text value (ASCII) of an EXIF directory, without its closing NUL.
+struct ExifText {
+    quint16 tag;
+    QByteArray text;
+};
+// EXIF data (a little-endian TIFF structure, without the "Exif" header)
+// whose first directory holds the orientation and the link to an EXIF
+// directory holding `texts` (DateTimeOriginal 0x9003, DateTimeDigitized
+// 0x9004, SubSecTimeOriginal 0x9291, OffsetTimeOriginal 0x9011, ...).
+QByteArray exifDateTiff(const std::vector<ExifText>& texts, int orientation = 1);
+
 // The picture as "JPEG", "PNG" or "WEBP" with `tiff` as its EXIF block (a
 // JPEG's APP1, a PNG's eXIf chunk, a WebP's EXIF chunk).
 QByteArray encodedWithExif(const QImage& image, const char* format, const QByteArray& tiff);
