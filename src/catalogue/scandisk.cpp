@@ -58,6 +58,7 @@ void fillEntry(
     item.path += prefix;
     item.path += decoded;
     item.size = static_cast<std::uint64_t>(st.st_size);
+    item.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     struct tm local;
     const time_t when = st.st_mtim.tv_sec;
     if (::localtime_r(&when, &local)) {

@@ -31,6 +31,7 @@ struct ScanEntry {
     QString name; // the name as a person reads it (PathCodec::displayText)
     std::uint64_t size = 0;
     TextFormats::LocalTime modified; // last write, local time
+    qint64 modifiedNs = 0; // the same, in nanoseconds since 1970: with the size, what the cache checks
 };
 
 // How a folder differs from its last listing: pictures that appeared, that
