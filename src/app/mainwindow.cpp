@@ -7,6 +7,7 @@
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
+#include "catalogue/takendatereader.h"
 #include "settings/preferences.h"
 #include "transition/effects.h"
 #include "widgets/picturebutton.h"
@@ -146,6 +147,13 @@ void MainWindow::createStatusBar()
         statusBar()->addWidget(panel, i == 2 ? 3 : 1);
         statusPanels[i] = panel;
     }
+    // While the dates taken are read, how far; hidden otherwise.
+    datesPanel = new QLabel(this);
+    datesPanel->setObjectName(QStringLiteral("DatesPanel"));
+    datesPanel->setAccessibleDescription(QStringLiteral("Dates taken"));
+    datesPanel->setTextFormat(Qt::PlainText);
+    datesPanel->hide();
+    statusBar()->addWidget(datesPanel, 1);
     statusBar()->setObjectName(QStringLiteral("statusBar"));
     statusBar()->setSizeGripEnabled(true);
 }
@@ -193,6 +201,7 @@ void MainWindow::tellNoPictures()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     m_scan->cancel(); // a folder still being read is not wanted any more
+    m_dates->cancel();
     m_listingBatches.clear();
     m_listingFeed->stop();
     m_watch->stop();

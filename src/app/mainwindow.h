@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/listsort.h"
+#include "catalogue/picturelistmodel.h"
 #include "catalogue/scandisk.h"
 #include "picture/picturesupply.h"
 
@@ -24,6 +25,7 @@ class PictureButton;
 class PictureListModel;
 class PreviewPane;
 class SubfolderShowList;
+class TakenDateReader;
 class TileStrip;
 class QAction;
 class QDragEnterEvent;
@@ -179,6 +181,19 @@ private:
     void addListingBatch();
     void listingScanned();
     void listingFinished();
+    // Dates taken: read for the unread items (`wholeFolder`: the listing is
+    // new, every item unread), the rows on screen first; each batch put in
+    // the list, which is sorted again when it is sorted by them.
+    void readTakenDates(bool wholeFolder);
+    void takenDatesRead(const std::vector<PictureListModel::TakenDate>& dates);
+    void takenDatesFinished();
+    void preferVisibleRows();
+    bool sortedByMoment() const;
+    // Sorts again with the selection, and the row the user looks at, where
+    // they were on screen.
+    void resortKeepingView();
+    // Status panel 1: the totals; beside them, while dates are read, how far.
+    void showTotals();
     void onCurrentRowChanged(const QModelIndex& current);
     void readPreview(const QString& path, QSize size);
     bool previewReading() const;
@@ -201,6 +216,7 @@ private:
     PaneSplitter* listSplitter = nullptr; // folders and preview | pictures
     PaneSplitter* previewSplitter = nullptr; // folders / preview
     std::array<QLabel*, 3> statusPanels {};
+    QLabel* datesPanel = nullptr;
 
     QAction* startShowAction = nullptr;
     QAction* exitAction = nullptr;
@@ -241,6 +257,10 @@ private:
     QString m_previewPath; // the picture the pane and the status bar speak of
     bool m_showWhenRead = false; // a show was asked for while the selection was being read
     FolderScan* m_scan = nullptr; // reads the listed folder off the UI thread
+    TakenDateReader* m_dates = nullptr; // reads the dates taken off the UI thread
+    QTimer* m_datesResort = nullptr; // a few batches of dates, one sort
+    QTimer* m_preferVisible = nullptr; // the rows on screen, once scrolling pauses
+    QString m_totalsText;
     std::deque<std::vector<ScanDisk::ScanEntry>> m_listingBatches; // found, not yet in the list
     QTimer* m_listingFeed = nullptr; // adds them, one a turn
     bool m_listingScanned = false; // the folder has been read to its end

@@ -8,6 +8,7 @@
 #include "catalogue/folderscan.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
+#include "catalogue/takendatereader.h"
 #include "catalogue/textformats.h"
 #include "picture/picturesupply.h"
 #include "picture/preview.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -42,7 +44,7 @@ namespace
 
 // Each column's designed width in twips, in the order of ListColumns::Table;
 // a column without one is as wide as its header and its sample text.
-constexpr int DesignedColumnTwips[] = { 4200, 1000, 1500 };
+constexpr int DesignedColumnTwips[] = { 4200, 1000, 1500, 1500 };
 
 // Grid lines between rows and columns, as the report view draws them.
 class GridDelegate : public QStyledItemDelegate
@@ -75,6 +77,19 @@ void MainWindow::createList()
     m_listingFeed = new QTimer(this);
     m_listingFeed->setInterval(0);
     connect(m_listingFeed, &QTimer::timeout, this, &MainWindow::addListingBatch);
+    m_dates = new TakenDateReader(this);
+    connect(m_dates, &TakenDateReader::datesRead, this, &MainWindow::takenDatesRead);
+    connect(m_dates, &TakenDateReader::finished, this, &MainWindow::takenDatesFinished);
+    // Batches come several times a second; the list is sorted again at most
+    // four times a second, so the rows do not jump under the user each time.
+    m_datesResort = new QTimer(this);
+    m_datesResort->setSingleShot(true);
+    m_datesResort->setInterval(250);
+    connect(m_datesResort, &QTimer::timeout, this, &MainWindow::resortKeepingView);
+    m_preferVisible = new QTimer(this);
+    m_preferVisible->setSingleShot(true);
+    m_preferVisible->setInterval(50);
+    connect(m_preferVisible, &QTimer::timeout, this, &MainWindow::preferVisibleRows);
     m_preview = new PictureSupply(this);
     connect(m_preview, &PictureSupply::finished, this, &MainWindow::onPreviewLoaded);
     connect(m_preview, &PictureSupply::thumbnailReady, this, &MainWindow::onPreviewThumbnail);
@@ -88,6 +103,8 @@ void MainWindow::createList()
     pictureView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     pictureView->setIconSize(QSize(16, 16));
     setupColumns();
+    connect(pictureView->verticalScrollBar(), &QScrollBar::valueChanged, m_preferVisible,
+        qOverload<>(&QTimer::start));
 
     // Full-row selection, then grid lines.
     pictureView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -230,6 +247,8 @@ void MainWindow::listFolder()
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
+    m_dates->cancel();
+    m_datesResort->stop();
     m_list->clear();
     m_listingBatches.clear();
     m_listingFeed->stop();
@@ -279,10 +298,8 @@ void MainWindow::listingFinished()
 
     pictureView->setEnabled(true);
     unsetCursor();
-    setStatus(0,
-        TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale())
-            + (m_typesNote.isEmpty() ? QString()
-                                     : QStringLiteral("  ") + std::exchange(m_typesNote, QString())));
+    m_totalsText = TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale())
+        + (m_typesNote.isEmpty() ? QString() : QStringLiteral("  ") + std::exchange(m_typesNote, QString()));
     clearPreview();
     m_watch->watch(m_state.currentFolder, pictureTypes(), m_list->items());
     const int named = listedRowOf(m_pictureToSelect);
@@ -291,7 +308,96 @@ void MainWindow::listingFinished()
         selectPicture(std::max(0, named) + 1);
     if (std::exchange(m_focusListWhenListed, false))
         pictureView->setFocus(Qt::OtherFocusReason);
+    readTakenDates(true);
     emit listed();
+}
+
+void MainWindow::readTakenDates(bool wholeFolder)
+{
+    m_dates->read(TakenDateReader::unreadOf(*m_list), wholeFolder);
+    preferVisibleRows();
+    showTotals();
+}
+
+void MainWindow::takenDatesRead(const std::vector<PictureListModel::TakenDate>& dates)
+{
+    if (m_scanning)
+        return;
+    m_list->setTakenDates(dates);
+    if (sortedByMoment() && !m_datesResort->isActive())
+        m_datesResort->start();
+    showTotals();
+}
+
+void MainWindow::takenDatesFinished()
+{
+    if (sortedByMoment() && !m_scanning) {
+        m_datesResort->stop();
+        resortKeepingView();
+    }
+    showTotals();
+}
+
+bool MainWindow::sortedByMoment() const
+{
+    const ListColumns::Column* column = ListColumns::at(m_sort.sortKey);
+    return m_sort.sorted && column && column->sortKind == ListColumns::SortKind::Moment;
+}
+
+void MainWindow::preferVisibleRows()
+{
+    if (!m_dates->isReading() || m_list->count() == 0)
+        return;
+    const QRect inside = pictureView->viewport()->rect();
+    const QModelIndex top = pictureView->indexAt(inside.topLeft());
+    const QModelIndex bottom = pictureView->indexAt(QPoint(0, inside.bottom()));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : std::min(m_list->count() - 1, first + 100);
+    QStringList paths;
+    for (int row = first; row <= last; ++row)
+        if (!m_list->item(row).taken.known())
+            paths << m_list->item(row).path;
+    m_dates->prefer(paths);
+}
+
+void MainWindow::resortKeepingView()
+{
+    if (m_scanning || !sortedByMoment())
+        return;
+    // The row the user looks at: the selected one when it is on screen,
+    // else the top one. It keeps its place in the viewport.
+    const QRect inside = pictureView->viewport()->rect();
+    QModelIndex anchor = pictureView->currentIndex();
+    if (!anchor.isValid() || !inside.intersects(pictureView->visualRect(anchor)))
+        anchor = pictureView->indexAt(inside.topLeft());
+    const QPersistentModelIndex kept(anchor);
+    const int before = pictureView->visualRect(anchor).top();
+    pictureView->setUpdatesEnabled(false);
+    m_sort.resort(*m_list);
+    if (kept.isValid()) {
+        const int moved = pictureView->visualRect(kept).top() - before;
+        QScrollBar* bar = pictureView->verticalScrollBar();
+        if (pictureView->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+            bar->setValue(bar->value() + moved);
+        } else {
+            const int rowHeight = std::max(1, pictureView->visualRect(kept).height());
+            bar->setValue(bar->value() + moved / rowHeight);
+        }
+    }
+    pictureView->setUpdatesEnabled(true);
+    preferVisibleRows();
+}
+
+void MainWindow::showTotals()
+{
+    setStatus(0, m_totalsText);
+    if (m_dates->isReading()) {
+        datesPanel->setText(
+            QStringLiteral("Reading dates taken: %1 of %2")
+                .arg(TextFormats::formatSize(std::uint64_t(m_dates->done()), m_list->locale()),
+                    TextFormats::formatSize(std::uint64_t(m_dates->total()), m_list->locale())));
+    }
+    datesPanel->setVisible(m_dates->isReading());
 }
 
 void MainWindow::setAllPictureTypes(bool all)

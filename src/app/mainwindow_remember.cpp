@@ -144,7 +144,11 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
     m_sort.resort(*m_list);
     pictureView->setUpdatesEnabled(true);
     m_followingChanges = false;
-    setStatus(0, TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale()));
+    m_totalsText = TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale());
+    // New and rewritten pictures have their dates read.
+    if (m_list->unreadTakenDates() > 0)
+        readTakenDates(false);
+    showTotals();
 
     if (m_list->count() == 0) {
         clearPreview();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/textformats.h"
+#include "picture/picturefacts.h"
 
 #include <QString>
 #include <Qt>
@@ -13,9 +14,12 @@ struct PictureItem {
     QString name; // column "Name"
     QString sizeText; // column "Size(Bytes)", "#,##0"
     QString modifiedText; // column "Modified", "YYYY/MM/DD hh:mm:ss"
+    QString takenText; // column "Taken", as "Modified"; empty until read
     QString path; // full path (PathCodec text: opens the exact file)
     std::uint64_t bytes = 0; // the number sizeText shows
     TextFormats::LocalTime modified; // the time modifiedText shows
+    qint64 modifiedNs = 0; // the same to the nanosecond, since 1970 (what the metadata cache checks)
+    PictureFacts::TakenDate taken; // the moment takenText shows; source None until read
 };
 
 // The picture list's columns, one row each: what the model shows, how the
@@ -30,6 +34,7 @@ enum class SortKind {
     Name, // as a file manager orders names, the locale's collation (NameCollator)
     Number, // as numbers (ListSort::numberSortKey)
     Date, // as dates and times (ListSort::dateSortKey)
+    Moment, // as moments to the millisecond (the item's TakenDate); those not yet read last
 };
 
 struct Column {
@@ -43,6 +48,7 @@ struct Column {
     // keys from it rather than reading the text again.
     std::uint64_t PictureItem::*number = nullptr;
     TextFormats::LocalTime PictureItem::*time = nullptr;
+    PictureFacts::TakenDate PictureItem::*moment = nullptr;
 };
 
 inline constexpr Column Table[] = {
@@ -52,7 +58,12 @@ inline constexpr Column Table[] = {
         "999,999,999", &PictureItem::sizeText, &PictureItem::bytes },
     { QT_TRANSLATE_NOOP("ListColumns", "Modified"), Qt::AlignLeft | Qt::AlignVCenter, SortKind::Date,
         "2088/88/88 88:88:88", &PictureItem::modifiedText, nullptr, &PictureItem::modified },
+    { QT_TRANSLATE_NOOP("ListColumns", "Taken"), Qt::AlignLeft | Qt::AlignVCenter, SortKind::Moment,
+        "2088/88/88 88:88:88", &PictureItem::takenText, nullptr, nullptr, &PictureItem::taken },
 };
+
+// The column of the date taken, whose file dates standing in are marked.
+inline constexpr int TakenColumn = 3;
 
 inline constexpr int Count = int(std::size(Table));
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,55 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
     return order;
 }
 
+// Moments as numbers, those not yet read last both ways; equal ones (and
+// the unread) in name order. Only runs of ties meet the collator, so a list
+// of distinct moments sorts as plain numbers.
+void sortByMoment(PictureListModel& list, PictureFacts::TakenDate PictureItem::*moment, bool ascending)
+{
+    const std::vector<PictureItem>& items = list.items();
+    struct Keyed {
+        qint64 key;
+        bool unread;
+        int row;
+    };
+    std::vector<Keyed> rows(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PictureFacts::TakenDate& taken = items[i].*moment;
+        rows[i] = { taken.msecs, !taken.known(), int(i) };
+    }
+    const auto before = [ascending](const Keyed& a, const Keyed& b) {
+        if (a.unread != b.unread)
+            return b.unread;
+        if (a.unread)
+            return false;
+        return ascending ? a.key < b.key : b.key < a.key;
+    };
+    std::stable_sort(rows.begin(), rows.end(), before);
+    std::optional<NameCollator> collator;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first + 1;
+        while (end < rows.size() && !before(rows[first], rows[end]))
+            ++end;
+        if (end - first > 1) {
+            if (!collator)
+                collator.emplace(list.locale());
+            QStringList names;
+            names.reserve(qsizetype(end - first));
+            for (std::size_t i = first; i < end; ++i)
+                names << items[std::size_t(rows[i].row)].name;
+            const std::vector<int> byName = collator->order(names);
+            std::vector<Keyed> run(rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(end));
+            for (std::size_t i = 0; i < run.size(); ++i)
+                rows[first + i] = run[std::size_t(byName[i])];
+        }
+        first = end;
+    }
+    std::vector<int> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order[i] = rows[i].row;
+    list.applyOrder(order);
+}
+
 } // namespace
 
 QString numberSortKey(QStringView text, const QLocale& locale)
@@ -244,6 +294,8 @@ void sortByColumn(PictureListModel& list, int column, bool ascending)
     const ListColumns::Column* sorted = ListColumns::at(column - 1);
     if (list.count() < 2 || !sorted)
         return;
+    if (sorted->sortKind == ListColumns::SortKind::Moment && sorted->moment)
+        return sortByMoment(list, sorted->moment, ascending);
     const bool dates = sorted->sortKind == ListColumns::SortKind::Date;
     // Items with the same size or date go in name order, both ways: the
     // keys are sorted from the name order, which the stable sort keeps.

@@ -1,7 +1,9 @@
 #include "catalogue/picturelistmodel.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPalette>
 
 #include <algorithm>
 
@@ -41,11 +43,27 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
         return {};
     const PictureItem& it = m_items[std::size_t(index.row())];
     const ListColumns::Column* column = ListColumns::at(index.column());
+    // A file date standing in for the date taken is drawn dimmer and says so.
+    const bool fileDate
+        = column && column->moment && (it.*column->moment).source == PictureFacts::DateSource::FileDate;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         if (column)
             return it.*column->text;
+        break;
+    case Qt::ToolTipRole:
+        if (fileDate)
+            return QStringLiteral("%1\n%2").arg(it.*column->text, TextFormats::fileDateNote());
+        if (column)
+            return it.*column->text;
+        break;
+    case Qt::AccessibleDescriptionRole:
+        if (fileDate)
+            return TextFormats::fileDateNote();
+        break;
+    case Qt::ForegroundRole:
+        if (fileDate)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
         break;
     case Qt::DecorationRole:
         // The first column carries the row's picture.
@@ -90,7 +108,7 @@ void PictureListModel::addPictureItem(
     const int row = count();
     beginInsertRows({}, row, row);
     m_items.push_back({ name, TextFormats::formatSize(size, m_symbols),
-        TextFormats::formatModified(modified, m_symbols), path, size, modified });
+        TextFormats::formatModified(modified, m_symbols), QString(), path, size, modified, 0, {} });
     m_totalBytes += double(size);
     endInsertRows();
 }
@@ -103,10 +121,44 @@ void PictureListModel::appendEntries(std::span<const ScanDisk::ScanEntry> batch)
     beginInsertRows({}, first, first + int(batch.size()) - 1);
     for (const ScanDisk::ScanEntry& e : batch) {
         m_items.push_back({ e.name, TextFormats::formatSize(e.size, m_symbols),
-            TextFormats::formatModified(e.modified, m_symbols), e.path, e.size, e.modified });
+            TextFormats::formatModified(e.modified, m_symbols), QString(), e.path, e.size, e.modified,
+            e.modifiedNs, {} });
         m_totalBytes += double(e.size);
     }
     endInsertRows();
+}
+
+int PictureListModel::setTakenDates(std::span<const TakenDate> dates)
+{
+    if (dates.empty() || m_items.empty())
+        return 0;
+    QHash<QStringView, int> rowOf;
+    rowOf.reserve(count());
+    for (int row = 0; row < count(); ++row)
+        rowOf.insert(m_items[std::size_t(row)].path, row);
+    int first = count(), last = -1, given = 0;
+    for (const TakenDate& date : dates) {
+        const auto found = rowOf.constFind(date.path);
+        if (found == rowOf.constEnd())
+            continue;
+        PictureItem& it = m_items[std::size_t(*found)];
+        it.taken = date.taken;
+        it.takenText = date.taken.known()
+            ? TextFormats::formatModified(TextFormats::localTimeOf(date.taken.msecs), m_symbols)
+            : QString();
+        first = std::min(first, *found);
+        last = std::max(last, *found);
+        ++given;
+    }
+    if (last >= 0)
+        emit dataChanged(index(first, ListColumns::TakenColumn), index(last, ListColumns::TakenColumn));
+    return given;
+}
+
+int PictureListModel::unreadTakenDates() const
+{
+    return int(std::count_if(
+        m_items.begin(), m_items.end(), [](const PictureItem& it) { return !it.taken.known(); }));
 }
 
 void PictureListModel::applyOrder(const std::vector<int>& order)
@@ -175,8 +227,12 @@ void PictureListModel::applyChanges(const ScanDisk::FolderChanges& changes)
         m_totalBytes += double(e.size) - double(it.bytes);
         it.bytes = e.size;
         it.modified = e.modified;
+        it.modifiedNs = e.modifiedNs;
         it.sizeText = TextFormats::formatSize(e.size, m_symbols);
         it.modifiedText = TextFormats::formatModified(e.modified, m_symbols);
+        // A rewritten picture's date is read again.
+        it.taken = {};
+        it.takenText.clear();
         firstChanged = std::min(firstChanged, *found);
         lastChanged = std::max(lastChanged, *found);
     }

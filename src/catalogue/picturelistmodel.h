@@ -50,6 +50,17 @@ public:
     // Appends a scan's batch with one row insertion.
     void appendEntries(std::span<const ScanDisk::ScanEntry> batch);
 
+    // Gives the items of these paths their dates taken (a file date
+    // standing in is marked as one). Paths no longer listed are passed by.
+    // Returns how many items took a date.
+    struct TakenDate {
+        QString path;
+        PictureFacts::TakenDate taken;
+    };
+    int setTakenDates(std::span<const TakenDate> dates);
+    // Items whose date taken is not read yet.
+    int unreadTakenDates() const;
+
     double totalBytes() const { return m_totalBytes; }
     void resetTotalBytes() { m_totalBytes = 0; }
     int count() const { return int(m_items.size()); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <ctime>
 
 namespace TextFormats
 {
@@ -100,6 +101,22 @@ QString formatModified(const LocalTime& t, const LocaleSymbols& symbols)
 QString formatModified(const LocalTime& time, const QLocale& locale)
 {
     return formatModified(time, LocaleSymbols::of(locale));
+}
+
+LocalTime localTimeOf(qint64 msecs)
+{
+    // Whole seconds, rounded down also before 1970.
+    const time_t seconds = time_t(msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000));
+    struct tm local;
+    if (!::localtime_r(&seconds, &local))
+        return {};
+    return { local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+        local.tm_sec };
+}
+
+QString fileDateNote()
+{
+    return QStringLiteral("The picture records no date taken: this is the file's date.");
 }
 
 QString formatDecimal(double value, const QLocale& locale)

@@ -35,6 +35,14 @@ QString formatSize(std::uint64_t bytes, const LocaleSymbols& symbols);
 QString formatModified(const LocalTime& time, const QLocale& locale);
 QString formatModified(const LocalTime& time, const LocaleSymbols& symbols);
 
+// The calendar fields of a moment (milliseconds since 1970 UTC) in this
+// machine's time zone, as the list shows file times.
+LocalTime localTimeOf(qint64 msecs);
+
+// The note that goes with a date taken that is the file's own date: the
+// picture records none.
+QString fileDateNote();
+
 // "#,##0.0#": one or two decimals, the second only when it is not zero.
 QString formatDecimal(double value, const QLocale& locale);
 

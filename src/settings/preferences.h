@@ -19,7 +19,7 @@ struct Preferences {
     QByteArray windowGeometry; // window/geometry (QWidget::saveGeometry); empty: none
     QByteArray windowState; // window/state (QMainWindow::saveState); empty: none
     QByteArray splitters; // window/splitters (QSplitter::saveState); empty: none
-    // list/sortColumn: 0 "Name", 1 "Size(Bytes)", 2 "Modified"; none: the
+    // list/sortColumn: 0 "Name", 1 "Size(Bytes)", 2 "Modified", 3 "Taken"; none: the
     // listing's own order.
     std::optional<int> sortColumn;
     bool sortAscending = true; // list/sortAscending, with a sortColumn only
@@ -31,7 +31,7 @@ struct Preferences {
 
     // How many columns the picture list has (ListColumns::Count): the
     // sort column is one of them.
-    static constexpr int SortColumnCount = 3;
+    static constexpr int SortColumnCount = 4;
 
     bool operator==(const Preferences&) const = default;
 

@@ -686,3 +686,44 @@ TEST_F(MainWindowTest, TheSortArrowHasRoomBesideEveryColumnTitle)
         EXPECT_LE(header->sectionSizeHint(column - 1), header->sectionSize(column - 1));
     }
 }
+
+// Cameras and a phone whose names, file dates and dates taken disagree: the
+// "Taken" column sorts them by when they were taken as the dates come in,
+// the selection staying with its picture; a picture that records no date
+// (or a malformed one) has its file date, marked as such.
+TEST_F(MainWindowTest, TakenSortsByTheDatesAsTheyArriveAndKeepsTheSelection)
+{
+    const QImage image = testsupport::photographic(48, 32);
+    const auto taken = [&](const char* when) {
+        return testsupport::encodedWithExif(image, "JPEG", testsupport::exifDateTiff({ { 0x9003, when } }));
+    };
+    put(QStringLiteral("a_phone.jpg"), taken("2023:05:01 12:00:02"));
+    put(QStringLiteral("b_camera.jpg"), taken("2023:05:01 12:00:00"));
+    put(QStringLiteral("c_camera.jpg"), taken("2023:05:01 12:00:01"));
+    put(QStringLiteral("e_malformed.jpg"), taken("2023:05:01 12:00:61"));
+    put(QStringLiteral("d_plain.jpg"), testsupport::encodedBytes(image, "JPEG"));
+    listFolder(app.path());
+    window->selectPicture(rowOf(QStringLiteral("b_camera.jpg")) + 1);
+    settle();
+    const QLabel* dates = window->statusBar()->findChild<QLabel*>(QStringLiteral("DatesPanel"));
+    ASSERT_TRUE(dates);
+    EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Taken"));
+
+    clickHeader(4);
+    for (int i = 0; i < 2000 && !dates->isHidden(); ++i)
+        QTest::qWait(5);
+    ASSERT_TRUE(dates->isHidden());
+    // The file dates (2003) before the pictures' own; ties by name.
+    EXPECT_EQ(names(),
+        QStringList({ "d_plain.jpg", "e_malformed.jpg", "b_camera.jpg", "c_camera.jpg", "a_phone.jpg" }));
+    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
+    const QAbstractItemModel* model = list->model();
+    const QModelIndex plain = model->index(0, 3);
+    EXPECT_EQ(model->data(plain).toString(), model->data(model->index(0, 2)).toString()); // its file date
+    EXPECT_FALSE(model->data(plain, Qt::AccessibleDescriptionRole).toString().isEmpty());
+    EXPECT_FALSE(model->data(model->index(2, 3), Qt::AccessibleDescriptionRole).isValid());
+    clickHeader(4);
+    EXPECT_EQ(names(),
+        QStringList({ "a_phone.jpg", "c_camera.jpg", "b_camera.jpg", "d_plain.jpg", "e_malformed.jpg" }));
+    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
+}

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -119,7 +121,10 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
     }
-    EXPECT_EQ(window.statusBar()->findChildren<QLabel*>().size(), 3);
+    // Three panels; the fourth says how far the dates taken are read, only while they are.
+    const QList<QLabel*> panels = window.statusBar()->findChildren<QLabel*>();
+    EXPECT_EQ(panels.size(), 4);
+    EXPECT_EQ(std::count_if(panels.begin(), panels.end(), [](const QLabel* l) { return !l->isHidden(); }), 3);
 
     window.close();
     EXPECT_FALSE(QFileInfo::exists(app.file(QStringLiteral("config.cfg.tmp"))));

@@ -219,11 +219,11 @@ TEST(PictureList, ColumnsRolesAndIcon)
     const struct {
         const char* header;
         Qt::Alignment align;
-    } columns[]
-        = { { "Name", Qt::AlignLeft }, { "Size(Bytes)", Qt::AlignRight }, { "Modified", Qt::AlignLeft } };
-    ASSERT_EQ(list.columnCount(), 3);
-    EXPECT_FALSE(list.headerData(3, Qt::Horizontal).isValid());
-    for (int c = 0; c < 3; ++c) {
+    } columns[] = { { "Name", Qt::AlignLeft }, { "Size(Bytes)", Qt::AlignRight },
+        { "Modified", Qt::AlignLeft }, { "Taken", Qt::AlignLeft } };
+    ASSERT_EQ(list.columnCount(), 4);
+    EXPECT_FALSE(list.headerData(4, Qt::Horizontal).isValid());
+    for (int c = 0; c < 4; ++c) {
         EXPECT_EQ(list.headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(columns[c].header));
         const auto align = Qt::Alignment(list.headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt());
         EXPECT_TRUE(align & columns[c].align);

@@ -336,3 +336,51 @@ TEST(ColumnClick, TheViewsCurrentAndSelectedItemStayThroughASort)
         EXPECT_EQ(selected.first().row(), current.row());
     }
 }
+
+// Dates taken: in time both ways, to the millisecond, whatever their
+// source; equal moments by name; those not read yet last both ways; the
+// selection follows its item.
+TEST(ColumnClick, TakenSortsByMomentTiesByNameUnreadLast)
+{
+    using PictureFacts::DateSource;
+    PictureListModel list;
+    list.setLocale(kUs);
+    fill(list,
+        { { "z_phone.jpg", 1, {} }, { "b_unread.jpg", 2, {} }, { "IMG_10.jpg", 3, {} },
+            { "img_9.jpg", 4, {} }, { "a_unread.jpg", 5, {} }, { "dsc_1.jpg", 6, {} } });
+    const qint64 noon = 1700000000000;
+    const std::vector<PictureListModel::TakenDate> dates {
+        { "/pics/z_phone.jpg", { noon - 1, DateSource::Original } },
+        { "/pics/IMG_10.jpg", { noon, DateSource::Original } },
+        { "/pics/img_9.jpg", { noon, DateSource::FileDate } }, // same moment: by name, img_9 first
+        { "/pics/dsc_1.jpg", { noon + 1, DateSource::Digitized } },
+        { "/pics/gone.jpg", { 0, DateSource::Original } }, // not listed: passed by
+    };
+    EXPECT_EQ(list.setTakenDates(dates), 4);
+    EXPECT_EQ(list.unreadTakenDates(), 2);
+    QPersistentModelIndex selected = list.index(5, ListColumns::TakenColumn); // dsc_1.jpg
+    SortState state;
+    ASSERT_TRUE(state.clickColumn(list, ListColumns::TakenColumn + 1));
+    EXPECT_EQ(names(list),
+        QStringList(
+            { "z_phone.jpg", "img_9.jpg", "IMG_10.jpg", "dsc_1.jpg", "a_unread.jpg", "b_unread.jpg" }));
+    EXPECT_EQ(selected.row(), 3);
+    ASSERT_TRUE(state.clickColumn(list, ListColumns::TakenColumn + 1));
+    EXPECT_EQ(names(list),
+        QStringList(
+            { "dsc_1.jpg", "img_9.jpg", "IMG_10.jpg", "z_phone.jpg", "a_unread.jpg", "b_unread.jpg" }));
+    EXPECT_EQ(selected.row(), 0);
+    EXPECT_EQ(state.sortKey, ListColumns::TakenColumn);
+
+    // The file date standing in is shown in the same format, dimmer, and says so.
+    const QModelIndex fileDate = list.index(1, ListColumns::TakenColumn); // img_9.jpg
+    const QString shown = list.data(fileDate).toString();
+    EXPECT_EQ(shown, TextFormats::formatModified(TextFormats::localTimeOf(noon), kUs));
+    EXPECT_EQ(list.data(fileDate, Qt::AccessibleDescriptionRole).toString(), TextFormats::fileDateNote());
+    EXPECT_TRUE(list.data(fileDate, Qt::ForegroundRole).isValid());
+    const QModelIndex fromPicture = list.index(2, ListColumns::TakenColumn); // IMG_10.jpg
+    EXPECT_EQ(list.data(fromPicture).toString(), shown);
+    EXPECT_FALSE(list.data(fromPicture, Qt::AccessibleDescriptionRole).isValid());
+    EXPECT_FALSE(list.data(fromPicture, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(list.headerData(ListColumns::TakenColumn, Qt::Horizontal).toString(), QStringLiteral("Taken"));
+}

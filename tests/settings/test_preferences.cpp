@@ -133,7 +133,7 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
             [](Preferences& p) { p.includeSubfolders = true; } },
         { "numbers for truth values", "[browse]\nallPictureTypes=1\n[show]\nshuffle=2\n",
             [](Preferences& p) { p.allPictureTypes = true; } },
-        { "sort column out of range", "[list]\nsortColumn=3\nsortAscending=false\n", [](Preferences&) {} },
+        { "sort column out of range", "[list]\nsortColumn=4\nsortAscending=false\n", [](Preferences&) {} },
         { "negative sort column", "[list]\nsortColumn=-1\n", [](Preferences&) {} },
         { "sort column not a number", "[list]\nsortColumn=Name\n", [](Preferences&) {} },
         { "sort column with bad direction", "[list]\nsortColumn=1\nsortAscending=down\n",
