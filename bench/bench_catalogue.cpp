@@ -83,7 +83,7 @@ void BM_ReadDirStat(benchmark::State& state)
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_ReadDirStat)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDirStat)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_ScanFolder(benchmark::State& state)
 {
@@ -187,8 +187,9 @@ void BM_StableSortStrings(benchmark::State& state)
 }
 BENCHMARK(BM_StableSortStrings)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A list of camera-like names, sizes and times in random order.
-void fillList(PictureListModel& list, int n)
+// A list of camera-like names, sizes and times in random order; with
+// `taken`, a date taken for each (a tenth of them the file's date).
+void fillList(PictureListModel& list, int n, bool taken = false)
 {
     std::mt19937 random(11);
     list.clear();
@@ -197,15 +198,27 @@ void fillList(PictureListModel& list, int n)
             + QString::number(random() % 100000) + QStringLiteral(".jpg");
         const TextFormats::LocalTime t { int(1995 + random() % 30), int(1 + random() % 12),
             int(1 + random() % 28), int(random() % 24), int(random() % 60), int(random() % 60) };
-        list.addPictureItem(QStringLiteral("/home/ann/Pictures/") + name, name, random() % 20000000, t);
+        // Each in a folder of its own: names repeat, paths do not.
+        list.addPictureItem(
+            QStringLiteral("/home/ann/Pictures/%1/").arg(i) + name, name, random() % 20000000, t);
     }
+    if (!taken)
+        return;
+    std::vector<PictureListModel::TakenDate> dates;
+    for (const PictureItem& item : list.items()) {
+        const qint64 msecs = 1000000000000 + qint64(random() % 700000000) * 1000 + random() % 1000;
+        dates.push_back({ item.path,
+            { msecs,
+                random() % 10 ? PictureFacts::DateSource::Original : PictureFacts::DateSource::FileDate } });
+    }
+    list.setTakenDates(dates);
 }
 
 void clickBench(benchmark::State& state, int column)
 {
     const int n = int(state.range(0));
     PictureListModel list;
-    fillList(list, n);
+    fillList(list, n, column == ListColumns::TakenColumn + 1);
     QItemSelectionModel selection(&list);
     selection.setCurrentIndex(
         list.index(n / 2, 0), QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
@@ -237,7 +250,13 @@ void BM_SortByDate(benchmark::State& state)
 {
     clickBench(state, 3);
 }
+// Against BM_StableSortStrings: at most three times as long.
+void BM_SortByTaken(benchmark::State& state)
+{
+    clickBench(state, ListColumns::TakenColumn + 1);
+}
 BENCHMARK(BM_SortBySize)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByTaken)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByDate)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
 

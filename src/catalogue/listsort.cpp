@@ -224,8 +224,8 @@ std::vector<int> orderByKeys(const Char* buffer, const std::vector<std::size_t>&
     return order;
 }
 
-// Moments as numbers, those not yet read last both ways; equal ones (and
-// the unread) in name order. Only runs of ties meet the collator, so a list
+// Moments as numbers, those not yet read last both ways in the order they
+// had; equal ones in name order. Only runs of ties meet the collator, so a list
 // of distinct moments sorts as plain numbers.
 void sortByMoment(PictureListModel& list, PictureFacts::TakenDate PictureItem::*moment, bool ascending)
 {
@@ -253,7 +253,10 @@ void sortByMoment(PictureListModel& list, PictureFacts::TakenDate PictureItem::*
         std::size_t end = first + 1;
         while (end < rows.size() && !before(rows[first], rows[end]))
             ++end;
-        if (end - first > 1) {
+        // The unread keep the order they have: they are no ties, only not
+        // known yet, and the collator's keys for thousands of names would
+        // hold the window at each sort while the dates come in.
+        if (end - first > 1 && !rows[first].unread) {
             if (!collator)
                 collator.emplace(list.locale());
             QStringList names;

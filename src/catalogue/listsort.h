@@ -22,7 +22,7 @@ QString dateSortKey(QStringView text, const QLocale& locale);
 // Puts the list in sequence by the keys of one column (from 1, a row of
 // ListColumns::Table) of the Number, Date or Moment kind. Stable, ties in
 // name order; texts and Tags stay as they are. Moments not yet read go
-// last both ways.
+// last both ways, in the order they had.
 void sortByColumn(PictureListModel& list, int column, bool ascending);
 
 // Puts the list in sequence by name, as a file manager orders names: letter

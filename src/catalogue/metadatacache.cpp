@@ -132,7 +132,9 @@ bool MetadataCache::prepareSchema()
     if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
         return failed(query);
     query.finish();
-    query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // No waiting for the disk at each commit: a database a crash left
+    // damaged is set aside and built again, like any other.
+    query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     if (version == SchemaVersion)
         return true;
     // A new database; another process may be making it at the same moment.

@@ -2,7 +2,6 @@
 
 #include "base/pathcodec.h"
 #include "catalogue/metadatacache.h"
-#include "picture/decodebudget.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -16,6 +15,8 @@ namespace
 // or when this long has passed: the list takes few, cheap updates.
 constexpr std::size_t FileBatch = 256;
 constexpr qint64 BatchMs = 150;
+// What was read goes into the cache this many at a time (and at the end).
+constexpr std::size_t StoreBatch = 2048;
 // Dates from the cache come in larger batches.
 constexpr std::size_t CacheBatch = 4096;
 
@@ -104,7 +105,6 @@ void TakenDateReader::deliver(quint64 job, const std::vector<PictureListModel::T
 
 void TakenDateReader::run()
 {
-    DecodeBudget::lowerThreadPriority(); // the window and the pictures shown come first
     std::optional<MetadataCache> cache;
     for (;;) {
         std::vector<File> files;
@@ -182,12 +182,15 @@ void TakenDateReader::run()
         QHash<QByteArray, std::vector<MetadataCache::Entry>> toStore;
         QElapsedTimer sinceBatch;
         sinceBatch.start();
+        std::size_t toStoreCount = 0;
         const auto flush = [&](bool last) {
-            if (cache) {
+            // Written in few, large transactions: each costs a commit.
+            if (cache && (last || toStoreCount >= StoreBatch)) {
                 for (auto it = toStore.cbegin(); it != toStore.cend(); ++it)
                     cache->store(it.key(), it.value());
+                toStore.clear();
+                toStoreCount = 0;
             }
-            toStore.clear();
             emit batchReady(job, batch, last);
             batch.clear();
             sinceBatch.restart();
@@ -217,6 +220,7 @@ void TakenDateReader::run()
             known[i] = 1;
             const PictureFacts::Facts facts = PictureFacts::readFile(files[i].path);
             batch.push_back({ files[i].path, takenOrFileDate(facts, files[i].modifiedNs) });
+            ++toStoreCount;
             toStore[folderOf[i]].push_back(
                 { { nameOf[i], qint64(files[i].size), files[i].modifiedNs }, facts });
             if (batch.size() >= FileBatch || sinceBatch.elapsed() >= BatchMs)

@@ -6,15 +6,20 @@
 #include "picture/heifcontainer.h"
 #include "picture/orientation.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QTime>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace PictureFacts
 {
@@ -184,6 +189,81 @@ QByteArray tiffFileData(QIODevice& device)
     return data + device.read(MaxWhole - data.size());
 }
 
+// The facts of a picture of `format` on `device`, read from its start.
+Facts readFormat(QIODevice& device, PictureFormat format)
+{
+    Facts facts;
+    QByteArray tiff;
+    switch (format) {
+    case PictureFormat::Jpeg: {
+        ExifThumbnail::Header header = ExifThumbnail::header(device);
+        tiff = std::move(header.tiff);
+        facts.size = header.frame;
+        facts.orientation = Orientation::fromTiff(tiff);
+        break;
+    }
+    case PictureFormat::Png:
+    case PictureFormat::Webp: {
+        FormatCheck::Header header = FormatCheck::header(device, format);
+        tiff = std::move(header.tiff);
+        facts.size = header.size;
+        facts.orientation = Orientation::fromTiff(tiff);
+        break;
+    }
+    case PictureFormat::Tiff:
+        tiff = tiffFileData(device);
+        facts.size = tiffSize(Tiff(tiff));
+        break;
+    case PictureFormat::Heif:
+        tiff = heifExif(device, facts.size);
+        break;
+    case PictureFormat::Gif:
+    case PictureFormat::Bmp: {
+        // They keep no EXIF; their readers give the size from the header.
+        QImageReader reader(&device);
+        facts.size = reader.size();
+        break;
+    }
+    default:
+        break;
+    }
+    facts.taken = takenFromTiff(tiff);
+    return facts;
+}
+
+constexpr qsizetype HeadBytes = 64 * 1024;
+
+// Milliseconds since 1970 of a calendar date and time taken as UTC: plain
+// arithmetic.
+qint64 naiveMsecs(const QDate& date, const QTime& time)
+{
+    return (date.toJulianDay() - 2440588) * 86400000LL + time.msecsSinceStartOfDay();
+}
+
+// How far this machine's local time is ahead of UTC at the local time
+// `naive`; nullopt in a gap the clocks skipped. Zones change their offset
+// only on quarter hours, so one answer serves a quarter hour: a folder of
+// photographs asks the time zone a few times, not once a picture.
+std::optional<qint64> localOffsetMsecs(const QDate& date, const QTime& time)
+{
+    constexpr qint64 Quarter = 15 * 60 * 1000;
+    const qint64 naive = naiveMsecs(date, time);
+    const qint64 bucket = naive >= 0 ? naive / Quarter : -((-naive + Quarter - 1) / Quarter);
+    thread_local QHash<qint64, std::optional<qint64>> known;
+    const auto found = known.constFind(bucket);
+    if (found != known.constEnd())
+        return *found;
+    if (known.size() > 4096)
+        known.clear();
+    const QDateTime start = QDateTime::fromMSecsSinceEpoch(bucket * Quarter, QTimeZone::utc());
+    const QDateTime local(start.date(), start.time());
+    std::optional<qint64> offset;
+    if (local.isValid() && local.time() == start.time())
+        offset = bucket * Quarter - local.toMSecsSinceEpoch();
+    known.insert(bucket, offset);
+    return offset;
+}
+
 } // namespace
 
 std::optional<qint64> parseExifDateTime(
@@ -205,11 +285,13 @@ std::optional<qint64> parseExifDateTime(
     const QTime time(hour, minute, second, subSecondMs(subSeconds).value_or(0));
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    const std::optional<int> ahead = offsetSeconds(offset);
-    const QDateTime moment = ahead ? QDateTime(date, time, QTimeZone(*ahead)) : QDateTime(date, time);
-    if (!moment.isValid())
+    const qint64 naive = naiveMsecs(date, time);
+    if (const std::optional<int> ahead = offsetSeconds(offset))
+        return naive - qint64(*ahead) * 1000;
+    const std::optional<qint64> local = localOffsetMsecs(date, time);
+    if (!local)
         return std::nullopt; // a local time the clocks skipped
-    return moment.toMSecsSinceEpoch();
+    return naive - *local;
 }
 
 TakenDate takenFromTiff(const QByteArray& data)
@@ -264,53 +346,40 @@ TakenDate takenFromTiff(const QByteArray& data)
 
 Facts read(QIODevice& device)
 {
-    Facts facts;
     device.seek(0);
-    const PictureFormat format = FormatCheck::detect(device.peek(32));
-    QByteArray tiff;
-    switch (format) {
-    case PictureFormat::Jpeg: {
-        ExifThumbnail::Header header = ExifThumbnail::header(device);
-        tiff = std::move(header.tiff);
-        facts.size = header.frame;
-        facts.orientation = Orientation::fromTiff(tiff);
-        break;
-    }
-    case PictureFormat::Png:
-    case PictureFormat::Webp: {
-        FormatCheck::Header header = FormatCheck::header(device, format);
-        tiff = std::move(header.tiff);
-        facts.size = header.size;
-        facts.orientation = Orientation::fromTiff(tiff);
-        break;
-    }
-    case PictureFormat::Tiff:
-        tiff = tiffFileData(device);
-        facts.size = tiffSize(Tiff(tiff));
-        break;
-    case PictureFormat::Heif:
-        tiff = heifExif(device, facts.size);
-        break;
-    case PictureFormat::Gif:
-    case PictureFormat::Bmp: {
-        // They keep no EXIF; their readers give the size from the header.
-        QImageReader reader(&device);
-        facts.size = reader.size();
-        break;
-    }
-    default:
-        break;
-    }
-    facts.taken = takenFromTiff(tiff);
-    return facts;
+    return readFormat(device, FormatCheck::detect(device.peek(32)));
 }
 
 Facts readFile(const QString& path)
 {
-    QFile file;
-    if (!PathCodec::openForReading(file, path))
+    const int fd = ::open(PathCodec::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return {};
-    return read(file);
+    // A camera's JPEG has its EXIF block and frame header in its first
+    // kilobytes: one read of the head, as much as a walk's first stride,
+    // usually answers all, with no call on the file but that read.
+    QByteArray head(HeadBytes, Qt::Uninitialized);
+    const ssize_t got = ::read(fd, head.data(), size_t(head.size()));
+    head.truncate(got > 0 ? qsizetype(got) : 0);
+    const PictureFormat format = FormatCheck::detect(head.left(32));
+    if (format == PictureFormat::Jpeg) {
+        QBuffer buffer(&head);
+        buffer.open(QIODevice::ReadOnly);
+        const Facts facts = readFormat(buffer, format);
+        if (facts.size.isValid() || head.size() < HeadBytes) {
+            ::close(fd);
+            return facts;
+        }
+    }
+    // Unbuffered: the walks read in strides of their own, and a second
+    // buffer would only copy each stride again.
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    file.seek(0);
+    return readFormat(file, format);
 }
 
 } // namespace PictureFacts

@@ -338,8 +338,8 @@ TEST(ColumnClick, TheViewsCurrentAndSelectedItemStayThroughASort)
 }
 
 // Dates taken: in time both ways, to the millisecond, whatever their
-// source; equal moments by name; those not read yet last both ways; the
-// selection follows its item.
+// source; equal moments by name; those not read yet last both ways, in
+// the order they had; the selection follows its item.
 TEST(ColumnClick, TakenSortsByMomentTiesByNameUnreadLast)
 {
     using PictureFacts::DateSource;
@@ -363,12 +363,12 @@ TEST(ColumnClick, TakenSortsByMomentTiesByNameUnreadLast)
     ASSERT_TRUE(state.clickColumn(list, ListColumns::TakenColumn + 1));
     EXPECT_EQ(names(list),
         QStringList(
-            { "z_phone.jpg", "img_9.jpg", "IMG_10.jpg", "dsc_1.jpg", "a_unread.jpg", "b_unread.jpg" }));
+            { "z_phone.jpg", "img_9.jpg", "IMG_10.jpg", "dsc_1.jpg", "b_unread.jpg", "a_unread.jpg" }));
     EXPECT_EQ(selected.row(), 3);
     ASSERT_TRUE(state.clickColumn(list, ListColumns::TakenColumn + 1));
     EXPECT_EQ(names(list),
         QStringList(
-            { "dsc_1.jpg", "img_9.jpg", "IMG_10.jpg", "z_phone.jpg", "a_unread.jpg", "b_unread.jpg" }));
+            { "dsc_1.jpg", "img_9.jpg", "IMG_10.jpg", "z_phone.jpg", "b_unread.jpg", "a_unread.jpg" }));
     EXPECT_EQ(selected.row(), 0);
     EXPECT_EQ(state.sortKey, ListColumns::TakenColumn);
 
