@@ -6,6 +6,9 @@ work=$(mktemp -d)
 # A preferences folder of the test's own: what the user's Vantora.conf
 # remembers (last folder, window place) must not steer the test.
 export XDG_CONFIG_HOME="$work/config"
+# And a cache of its own: the dates taken the user's cache holds are not
+# the test's, nor are the test's pictures the user's.
+export XDG_CACHE_HOME="$work/cache"
 x_pid=""
 app_pid=""
 wm_pid=""
