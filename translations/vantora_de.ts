@@ -691,6 +691,10 @@ Bitte installieren Sie dieses Programm neu</translation>
         <source>Modified</source>
         <translation>Geändert</translation>
     </message>
+    <message>
+        <source>Taken</source>
+        <translation>Aufgenommen</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -817,6 +821,14 @@ Bitte installieren Sie dieses Programm neu</translation>
     <message>
         <source>Cannot show this picture: %1</source>
         <translation>Dieses Bild kann nicht gezeigt werden: %1</translation>
+    </message>
+    <message>
+        <source>Dates taken</source>
+        <translation>Aufnahmedaten</translation>
+    </message>
+    <message>
+        <source>Reading dates taken: %1 of %2</source>
+        <translation>Aufnahmedaten werden gelesen: %1 von %2</translation>
     </message>
 </context>
 <context>
@@ -1123,6 +1135,10 @@ Die neuen Einstellungen gelten, bis Vantora geschlossen wird.</translation>
     <message>
         <source>%1 bytes, %2</source>
         <translation>%1 Bytes, %2</translation>
+    </message>
+    <message>
+        <source>The picture records no date taken: this is the file&apos;s date.</source>
+        <translation>Das Bild enthält kein Aufnahmedatum: dies ist das Datum der Datei.</translation>
     </message>
 </context>
 <context>

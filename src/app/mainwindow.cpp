@@ -150,7 +150,7 @@ void MainWindow::createStatusBar()
     // While the dates taken are read, how far; hidden otherwise.
     datesPanel = new QLabel(this);
     datesPanel->setObjectName(QStringLiteral("DatesPanel"));
-    datesPanel->setAccessibleDescription(QStringLiteral("Dates taken"));
+    datesPanel->setAccessibleDescription(tr("Dates taken"));
     datesPanel->setTextFormat(Qt::PlainText);
     datesPanel->hide();
     statusBar()->addWidget(datesPanel, 1);

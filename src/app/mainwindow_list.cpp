@@ -393,7 +393,7 @@ void MainWindow::showTotals()
     setStatus(0, m_totalsText);
     if (m_dates->isReading()) {
         datesPanel->setText(
-            QStringLiteral("Reading dates taken: %1 of %2")
+            tr("Reading dates taken: %1 of %2")
                 .arg(TextFormats::formatSize(std::uint64_t(m_dates->done()), m_list->locale()),
                     TextFormats::formatSize(std::uint64_t(m_dates->total()), m_list->locale())));
     }

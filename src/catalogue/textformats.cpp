@@ -116,7 +116,8 @@ LocalTime localTimeOf(qint64 msecs)
 
 QString fileDateNote()
 {
-    return QStringLiteral("The picture records no date taken: this is the file's date.");
+    return QCoreApplication::translate(
+        "TextFormats", "The picture records no date taken: this is the file's date.");
 }
 
 QString formatDecimal(double value, const QLocale& locale)
