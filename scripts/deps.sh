@@ -17,8 +17,9 @@ PACKAGES=(
     libheif-dev qt6-image-formats-plugins
     # JPEG decoding of our own (libjpeg-turbo)
     libjpeg62-turbo-dev
-    # colour management: pictures converted to the screen's colours
-    liblcms2-dev
+    # colour management: pictures converted to the screen's colours, and
+    # the screen's profile read from the X server (xcb)
+    liblcms2-dev libxcb1-dev
     # ... both found through pkg-config
     pkgconf
     # the tests, the benchmarks and the format check
