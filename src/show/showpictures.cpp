@@ -224,13 +224,14 @@ void ShowPictures::onDecoded(const PictureRequest& request)
         onShownDecoded(entry(m_shown));
     } else if (request.samePicture(m_background)) {
         const PictureSupply::Entry* e = entry(m_background);
+        m_view.setBackgroundPicture(e && e->state == PictureSupply::State::Ready ? e->image : QImage());
         if (e && e->state == PictureSupply::State::Failed) {
             // The plain colour stays, and asking again would fail again.
+            // Letting the entry go frees it: `e` is not read after this.
             m_backgroundPath.clear();
             m_background = {};
             keepWanted();
         }
-        m_view.setBackgroundPicture(e && e->state == PictureSupply::State::Ready ? e->image : QImage());
     } else if (request.samePicture(m_next) || request.samePicture(m_later)) {
         releaseHold();
     }
