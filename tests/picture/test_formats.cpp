@@ -7,10 +7,10 @@
 
 #include "picturefixtures.h"
 #include "support/formatfixtures.h"
+#include "support/jpegfixtures.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace picturefixtures;
@@ -32,10 +32,7 @@ QString tooLarge(int w, int h)
 // Left half red, right half blue, as the JPEG fixtures: a turn shows.
 QImage halves(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QPainter(&image).fillRect(0, 0, w / 2, h, Qt::red);
-    return image;
+    return testsupport::halves(QSize(w, h), qRgb(255, 0, 0), qRgb(0, 0, 255));
 }
 
 // The BMP with its header claiming w x h.

@@ -21,12 +21,7 @@ const QRgb Blue = qRgb(20, 20, 230);
 // Left half red, right half blue: shows which way a picture was turned.
 QImage halves(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Red);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            image.setPixel(x, y, Blue);
-    return image;
+    return testsupport::halves(size, Red, Blue);
 }
 
 QImage solid(QSize size, QRgb colour)

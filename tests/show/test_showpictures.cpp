@@ -31,12 +31,7 @@ const QRgb Back = qRgb(0, 90, 0);
 // Left half red, right half blue: shows which way a picture was turned.
 QImage halves(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Red);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            image.setPixel(x, y, Blue);
-    return image;
+    return testsupport::halves(size, Red, Blue);
 }
 
 QByteArray jpeg(QRgb colour, QSize size = { 40, 20 })

@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <algorithm>
+
 #include <cstdio> // jpeglib.h needs FILE and size_t first
 #include <cstdlib>
 
@@ -26,6 +28,17 @@ QByteArray withExifBlock(const QByteArray& jpeg, const QByteArray& tiff)
 }
 
 } // namespace
+
+QImage halves(QSize size, QRgb left, QRgb right)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(right);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line, line + size.width() / 2, left);
+    }
+    return image;
+}
 
 QByteArray jpegBytes(const QImage& image, int quality)
 {

@@ -6,6 +6,10 @@
 namespace testsupport
 {
 
+// A picture whose left half is `left` and right half `right`: what it
+// comes out as shows whether, and which way, it was turned.
+QImage halves(QSize size, QRgb left, QRgb right);
+
 // The picture as JPEG file bytes.
 QByteArray jpegBytes(const QImage& image, int quality = 90);
 // The picture as a progressive JPEG.
