@@ -1,6 +1,5 @@
 #include "picture/exifthumbnail.h"
 
-#include "picture/bytereader.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
 #include "picture/orientation.h"
@@ -29,11 +28,6 @@ int entryCount(const Tiff& tiff, qint64 at)
     const int count = int(tiff.u16(at));
     return tiff.fits(at + 2, qint64(count) * 12 + 4) ? count : -1;
 }
-
-// Cameras write a few kilobytes before the frame, a large XMP block or
-// colour profile a few hundred more; a file that takes longer to reach its
-// frame holds no thumbnail worth waiting for.
-constexpr qint64 MaxBytesBeforeFrame = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -78,89 +72,12 @@ Found fromTiff(const QByteArray& data)
     return found;
 }
 
-namespace
-{
-
-// Walks the segments from the start marker to the frame header, handing
-// the first EXIF block's TIFF data to `exif`, which says whether to walk
-// on. The frame's size as stored; invalid when the walk ends before it.
-template <typename OnExif> QSize walk(QIODevice& device, OnExif exif)
-{
-    ByteReader in(device);
-    const qint64 start = in.pos();
-    if (in.get() != 0xff || in.get() != 0xd8)
-        return {};
-    bool exifSeen = false;
-    for (int segments = 0; segments < JpegCheck::MaxSegments; ++segments) {
-        const qint64 left = MaxBytesBeforeFrame - (in.pos() - start);
-        if (left <= 0 || in.get() != 0xff)
-            return {};
-        const int marker = in.skipRun(0xff, left); // fill bytes before the marker
-        if (marker < 0)
-            return {};
-        if (marker == 0xd9 || marker == 0xda)
-            return {}; // no frame before the scan: not a picture we show
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
-            continue; // markers without a length
-        const int high = in.get(), low = in.get();
-        if (low < 0)
-            return {};
-        const int length = high << 8 | low;
-        if (length < 2)
-            return {};
-        if (JpegCheck::isFrameHeader(marker)) {
-            uchar frame[5];
-            if (length >= 7 && in.read(reinterpret_cast<char*>(frame), 5))
-                return QSize(frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]);
-            return {};
-        }
-        if (marker == 0xe1 && !exifSeen) {
-            const QByteArray payload = in.read(length - 2);
-            if (payload.size() != length - 2)
-                return {};
-            if (payload.startsWith(QByteArray("Exif\0\0", 6))) {
-                exifSeen = true;
-                if (!exif(payload.mid(6)))
-                    return {};
-            }
-        } else if (!in.skip(length - 2)) {
-            return {}; // a segment running past the end
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 Found find(QIODevice& device)
 {
-    Found found;
-    found.frame = walk(device, [&found](const QByteArray& tiff) {
-        found = fromTiff(tiff);
-        return true;
-    });
+    const JpegCheck::Head head = JpegCheck::readHead(device);
+    Found found = fromTiff(head.exif);
+    found.frame = head.frame;
     return found;
-}
-
-Header header(QIODevice& device)
-{
-    Header found;
-    found.frame = walk(device, [&found](const QByteArray& tiff) {
-        found.tiff = tiff;
-        return true;
-    });
-    return found;
-}
-
-int orientation(QIODevice& device)
-{
-    // What find() gives: fromTiff takes the orientation by the same rule.
-    int value = 1;
-    walk(device, [&value](const QByteArray& tiff) {
-        value = Orientation::fromTiff(tiff);
-        return false;
-    });
-    return value;
 }
 
 QImage decodeUpright(const Found& found)

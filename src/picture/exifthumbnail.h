@@ -19,23 +19,10 @@ struct Found {
     QSize frame; // the picture's own size as stored; invalid before a frame
 };
 
-// Walks the segments from the start marker to the frame header, reading
-// the device in large strides. Bounded in segments and bytes (16 MiB before
-// the frame, fill bytes included); a damaged EXIF block gives no thumbnail.
+// The thumbnail of the JPEG on `device`, from JpegCheck::readHead's walk
+// (bounded; the device is left at its start); a damaged EXIF block gives
+// none.
 Found find(QIODevice& device);
-
-// The orientation alone, as find() gives it; the walk stops after the EXIF
-// block and copies no thumbnail.
-int orientation(QIODevice& device);
-
-// The first EXIF block's TIFF data (after "Exif\0\0"; empty when there is
-// none) and the frame's size as stored, from the same walk as find(),
-// copying no thumbnail out: what the list's dates are read from.
-struct Header {
-    QByteArray tiff;
-    QSize frame;
-};
-Header header(QIODevice& device);
 
 // The same as find(), from an EXIF block's TIFF data (after "Exif\0\0").
 Found fromTiff(const QByteArray& tiff);

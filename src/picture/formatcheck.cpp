@@ -1,7 +1,6 @@
 #include "picture/formatcheck.h"
 
 #include "picture/bytereader.h"
-#include "picture/exifthumbnail.h"
 #include "picture/heifdecoder.h"
 #include "picture/orientation.h"
 
@@ -311,7 +310,8 @@ Judgement judge(QIODevice& device, PictureFormat format)
     device.seek(0);
     switch (format) {
     case PictureFormat::Jpeg:
-        found.orientation = ExifThumbnail::orientation(device);
+        found.jpeg = JpegCheck::inspect(device);
+        found.orientation = Orientation::fromTiff(found.jpeg->head.exif);
         break;
     case PictureFormat::Png:
     case PictureFormat::Webp: {

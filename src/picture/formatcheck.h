@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/jpegcheck.h"
 #include "picture/picturetypes.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ struct Judgement {
     // another rule or none. Nullopt for the other formats: their readers
     // apply their own.
     std::optional<int> orientation;
+    // A JPEG's walk over every segment and scan (its faults are the JPEG
+    // codec's to judge), handed down so that nothing walks it again.
+    std::optional<JpegCheck::Shape> jpeg;
 };
 
 // The fault and the orientation of the file on `device`, from one walk

@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<PictureCodec> openHeifCodec(QIODevice& device, bool)
+std::unique_ptr<PictureCodec> openHeifCodec(QIODevice& device, const FormatCheck::Judgement&)
 {
     return std::make_unique<HeifCodec>(device);
 }

@@ -25,10 +25,9 @@ struct JpegColour {
     int adobeTransform = -1;
 };
 
-// Walks a JPEG's segments up to its first scan for the APP2 "ICC_PROFILE"
-// segments, joined by their sequence numbers (a profile over 64 KB is cut
-// into several), and Adobe's APP14. The device's position afterwards is
-// its start.
+// A JPEG's profile and Adobe transform, from JpegCheck::readHead's walk
+// (the device is left at its start). A decode takes them from the walk
+// that judges the file instead.
 JpegColour fromJpeg(QIODevice& device);
 
 } // namespace IccProfile

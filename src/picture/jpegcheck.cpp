@@ -1,11 +1,13 @@
 #include "picture/jpegcheck.h"
 
 #include "picture/bytereader.h"
+#include "picture/iccprofile.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace JpegCheck
 {
@@ -61,7 +63,84 @@ int readComponents(ByteReader& in, Shape& shape, std::array<FrameComponent, 4>& 
     return 1 + 3 * count;
 }
 
-bool walk(ByteReader& in, Shape& shape)
+// Gathers a Head from the segments a walk passes before the first scan.
+class HeadGatherer
+{
+public:
+    // How many of the segment's `body` bytes the walk should read and hand
+    // to take() before it skips the rest; 0 to skip them all.
+    qint64 wants(int code, qint64 body, bool frameSeen) const
+    {
+        if (code == 0xE1 && !frameSeen && !m_exifSeen)
+            return body;
+        if (code == 0xE2 && body > 14 && m_consistent)
+            return body;
+        // Only the transform: a flood of these copies nothing.
+        if (code == 0xEE && body >= 12)
+            return 12;
+        return 0;
+    }
+
+    void take(int code, const QByteArray& body)
+    {
+        if (code == 0xE1) {
+            if (body.startsWith(QByteArray("Exif\0\0", 6))) {
+                m_exifSeen = true;
+                m_head.exif = body.mid(6);
+            }
+        } else if (code == 0xE2) {
+            takeProfilePiece(body);
+        } else if (std::memcmp(body.constData(), "Adobe", 5) == 0) {
+            m_head.adobeTransform = uchar(body[11]);
+        }
+    }
+
+    void frame(QSize size) { m_head.frame = size; }
+
+    Head finish()
+    {
+        if (m_consistent && m_pieceCount != 0 && m_total <= IccProfile::MaxBytes) {
+            QByteArray icc;
+            icc.reserve(m_total);
+            for (int sequence = 1; sequence <= m_pieceCount; ++sequence) {
+                // A missing piece leaves no profile to read.
+                if (m_pieces[std::size_t(sequence)].isNull())
+                    return m_head;
+                icc += m_pieces[std::size_t(sequence)];
+            }
+            if (IccProfile::plausible(icc))
+                m_head.icc = std::move(icc);
+        }
+        return m_head;
+    }
+
+private:
+    void takeProfilePiece(const QByteArray& body)
+    {
+        static constexpr char marker[] = "ICC_PROFILE"; // with its zero: 12 bytes
+        if (std::memcmp(body.constData(), marker, sizeof marker) != 0 || !m_consistent)
+            return;
+        const int sequence = uchar(body[12]), count = uchar(body[13]);
+        if (sequence == 0 || sequence > count || (m_pieceCount != 0 && count != m_pieceCount)
+            || !m_pieces[std::size_t(sequence)].isNull()) {
+            m_consistent = false;
+            m_pieces = {};
+            return;
+        }
+        m_pieceCount = count;
+        m_pieces[std::size_t(sequence)] = body.mid(14);
+        m_total += body.size() - 14;
+    }
+
+    Head m_head;
+    bool m_exifSeen = false;
+    std::array<QByteArray, 256> m_pieces;
+    int m_pieceCount = 0;
+    qsizetype m_total = 0;
+    bool m_consistent = true;
+};
+
+bool walk(ByteReader& in, Shape& shape, HeadGatherer& head)
 {
     int segments = 0;
     int frameComponents = 0;
@@ -105,6 +184,7 @@ bool walk(ByteReader& in, Shape& shape)
             if (height < 0 || width < 0)
                 return false;
             shape.frame = QSize(width, height);
+            head.frame(shape.frame);
             const int componentBytes = readComponents(in, shape, components);
             if (componentBytes < 0)
                 return false;
@@ -134,6 +214,12 @@ bool walk(ByteReader& in, Shape& shape)
                     if (c.id == id)
                         shape.scanBlocks += c.blocks;
             }
+        } else if (const qint64 wanted = shape.scans == 0 ? head.wants(code, length - 2, frameSeen) : 0) {
+            const QByteArray body = in.read(wanted);
+            if (body.size() != wanted)
+                return false;
+            head.take(code, body);
+            read = 2 + int(wanted);
         }
         if (length < read || !in.skip(length - read))
             return false;
@@ -163,9 +249,57 @@ Shape inspect(QIODevice& device)
     if (!device.seek(0))
         return shape;
     ByteReader in(device);
-    shape.complete = walk(in, shape);
+    HeadGatherer head;
+    shape.complete = walk(in, shape, head);
+    shape.head = head.finish();
     device.seek(0);
     return shape;
+}
+
+Head readHead(QIODevice& device)
+{
+    HeadGatherer head;
+    if (!device.seek(0))
+        return head.finish();
+    {
+        ByteReader in(device);
+        if (in.get() == 0xFF && in.get() == 0xD8) {
+            bool frameSeen = false;
+            for (int segments = 0; segments < MaxSegments; ++segments) {
+                const qint64 left = MaxBytesBeforeScan - in.pos();
+                if (left <= 0 || in.get() != 0xFF)
+                    break;
+                const int code = in.skipRun(0xFF, left); // fill bytes before the code
+                if (code < 0 || code == 0xD9 || code == 0xDA)
+                    break; // the first scan, or the end: nothing of the head comes later
+                if (code == 0x01 || (code >= 0xD0 && code <= 0xD8))
+                    continue; // markers without a length
+                const int length = readWord(in);
+                if (length < 2)
+                    break;
+                if (isFrameHeader(code) && !frameSeen) {
+                    frameSeen = true;
+                    uchar frame[5];
+                    if (length < 7 || !in.read(reinterpret_cast<char*>(frame), 5))
+                        break;
+                    head.frame(QSize(frame[3] << 8 | frame[4], frame[1] << 8 | frame[2]));
+                    if (!in.skip(length - 7))
+                        break;
+                } else {
+                    const qint64 wanted = head.wants(code, length - 2, frameSeen);
+                    const QByteArray body = in.read(wanted);
+                    if (body.size() != wanted)
+                        break;
+                    if (wanted > 0)
+                        head.take(code, body);
+                    if (!in.skip(length - 2 - wanted))
+                        break; // a segment running past the end
+                }
+            }
+        }
+    }
+    device.seek(0);
+    return head.finish();
 }
 
 } // namespace JpegCheck

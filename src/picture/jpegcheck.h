@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 
 class QIODevice;
@@ -26,6 +27,35 @@ constexpr int MaxSegments = 4096;
 // 4:2:0) needs 4.7 million with libjpeg's progression.
 constexpr int MaxScans = 100;
 constexpr qint64 MaxScanBlocks = 6LL * 1000 * 1000;
+
+// The segments before the first scan that the rest of the program reads:
+// gathered by the one walk over a file, and handed down, so no reader
+// walks the segments again.
+struct Head {
+    // The first EXIF block's TIFF data (after "Exif\0\0") before the frame
+    // header; empty when there is none.
+    QByteArray exif;
+    // The APP2 "ICC_PROFILE" segments joined by their sequence numbers (a
+    // profile over 64 KB is cut into several); empty when there are none,
+    // a piece is missing or repeated, or the profile fails
+    // IccProfile::plausible.
+    QByteArray icc;
+    // Adobe's APP14 colour transform (2 is YCCK); -1 without one.
+    int adobeTransform = -1;
+    // The frame's size as stored; invalid when the walk ends before it.
+    QSize frame;
+};
+
+// Cameras write a few kilobytes before the frame, a large XMP block or
+// colour profile a few hundred more; a file that takes longer to reach its
+// first scan holds nothing worth waiting for.
+constexpr qint64 MaxBytesBeforeScan = 16 * 1024 * 1024;
+
+// Walks the segments from the start marker to the first scan only (a few
+// kilobytes, in large strides): what the preview's thumbnail and the list's
+// facts need. Bounded by MaxSegments and MaxBytesBeforeScan; the device is
+// left at its start.
+Head readHead(QIODevice& device);
 
 struct Shape {
     // The JPEG runs from its start-of-image marker through every segment and
@@ -54,10 +84,14 @@ struct Shape {
     // MCUs): what a progressive picture holds however small it is shown.
     qint64 coefficientBytes = 0;
 
+    // The segments before the first scan, as readHead() gives them.
+    Head head;
+
     // Whether decoding it scan by scan is more work than MaxScanBlocks.
     bool tooManyScans() const;
 };
-// Walks the JPEG on `device` in large strides; the device is left at its start.
+// Walks the whole JPEG on `device` in large strides, gathering its head on
+// the way; the device is left at its start.
 Shape inspect(QIODevice& device);
 
 } // namespace JpegCheck

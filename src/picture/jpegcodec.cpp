@@ -3,7 +3,7 @@
 // straight into the picture, shrinks by any eighth and stops between rows
 // when abandoned, where Qt's reader would decode to 24 bits and convert
 // every row afterwards.
-#include "picture/iccprofile.h"
+#include "picture/formatcheck.h"
 #include "picture/jpegcheck.h"
 #include "picture/jpegdecoder.h"
 #include "picture/jpegplan.h"
@@ -16,8 +16,9 @@ namespace
 class JpegCodec final : public PictureCodec
 {
 public:
-    explicit JpegCodec(QIODevice& device)
+    JpegCodec(QIODevice& device, const std::optional<JpegCheck::Shape>& walked)
         : m_device(device)
+        , m_walked(walked)
     {
     }
 
@@ -25,9 +26,8 @@ public:
     {
         // The marker walk comes before libjpeg sees the header: it is what
         // stops a flood of segments from stalling the decoder's header read.
-        const JpegCheck::Shape shape = JpegCheck::inspect(m_device);
-        // Its segments are walked again for the profile only when the
-        // file is sound: the marker walk has judged its length.
+        // FormatCheck has walked the file already; its walk is taken as it is.
+        const JpegCheck::Shape shape = m_walked ? *m_walked : JpegCheck::inspect(m_device);
         if (shape.segmentFlood)
             return QStringLiteral("The picture's header has too many segments");
         // The walk stopped there, so the file reads as incomplete too.
@@ -39,7 +39,7 @@ public:
         if (area(shape.frame) > PictureFile::MaxPixels)
             return tooLarge(shape.frame);
         m_scanWorkTooLarge = shape.tooManyScans();
-        m_colourProfile = IccProfile::fromJpeg(m_device).icc;
+        m_colourProfile = shape.head.icc;
         m_reader = std::make_unique<JpegReader>(m_device);
         if (!m_reader->ok())
             return QStringLiteral("Not a picture");
@@ -81,6 +81,7 @@ private:
     static QString tooManyScans() { return QStringLiteral("The picture has too many scans"); }
 
     QIODevice& m_device;
+    std::optional<JpegCheck::Shape> m_walked;
     std::unique_ptr<JpegReader> m_reader;
     JpegPlan::JpegHeader m_header;
     bool m_scanWorkTooLarge = false;
@@ -89,7 +90,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<PictureCodec> openJpegCodec(QIODevice& device, bool)
+std::unique_ptr<PictureCodec> openJpegCodec(QIODevice& device, const FormatCheck::Judgement& judged)
 {
-    return std::make_unique<JpegCodec>(device);
+    return std::make_unique<JpegCodec>(device, judged.jpeg);
 }

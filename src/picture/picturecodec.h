@@ -12,6 +12,10 @@
 #include <memory>
 
 class QIODevice;
+namespace FormatCheck
+{
+struct Judgement;
+}
 
 // One way of decoding pictures (our JPEG decoder, libheif, Qt's readers),
 // behind PictureFile: it reads a header, says what a decode will cost and
@@ -66,6 +70,6 @@ protected:
 };
 
 // The codecs, for the picture types' table.
-std::unique_ptr<PictureCodec> openJpegCodec(QIODevice& device, bool turnedByCaller);
-std::unique_ptr<PictureCodec> openHeifCodec(QIODevice& device, bool turnedByCaller);
-std::unique_ptr<PictureCodec> openQtReaderCodec(QIODevice& device, bool turnedByCaller);
+std::unique_ptr<PictureCodec> openJpegCodec(QIODevice& device, const FormatCheck::Judgement& judged);
+std::unique_ptr<PictureCodec> openHeifCodec(QIODevice& device, const FormatCheck::Judgement& judged);
+std::unique_ptr<PictureCodec> openQtReaderCodec(QIODevice& device, const FormatCheck::Judgement& judged);

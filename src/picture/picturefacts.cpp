@@ -1,9 +1,9 @@
 #include "picture/picturefacts.h"
 
 #include "base/pathcodec.h"
-#include "picture/exifthumbnail.h"
 #include "picture/formatcheck.h"
 #include "picture/heifcontainer.h"
+#include "picture/jpegcheck.h"
 #include "picture/orientation.h"
 
 #include <QBuffer>
@@ -196,9 +196,9 @@ Facts readFormat(QIODevice& device, PictureFormat format)
     QByteArray tiff;
     switch (format) {
     case PictureFormat::Jpeg: {
-        ExifThumbnail::Header header = ExifThumbnail::header(device);
-        tiff = std::move(header.tiff);
-        facts.size = header.frame;
+        JpegCheck::Head head = JpegCheck::readHead(device);
+        tiff = std::move(head.exif);
+        facts.size = head.frame;
         facts.orientation = Orientation::fromTiff(tiff);
         break;
     }

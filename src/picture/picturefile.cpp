@@ -76,7 +76,7 @@ bool PictureFile::judge()
     // follows the same rule); the codecs of the other formats turn them.
     const bool ownTurn = judgement.orientation.has_value();
     m_orientation = judgement.orientation.value_or(1);
-    m_codec = PictureTypes::openCodec(m_info.format, m_file, ownTurn);
+    m_codec = PictureTypes::openCodec(m_info.format, m_file, judgement);
     m_info.error = m_codec->readHeader();
     if (!m_info.error.isEmpty())
         return false;

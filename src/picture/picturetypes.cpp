@@ -84,10 +84,11 @@ QStringList chooserFilters()
     return filters;
 }
 
-std::unique_ptr<PictureCodec> openCodec(PictureFormat format, QIODevice& device, bool turnedByCaller)
+std::unique_ptr<PictureCodec> openCodec(
+    PictureFormat format, QIODevice& device, const FormatCheck::Judgement& judged)
 {
     const Type* type = of(format);
-    return type ? type->codec(device, turnedByCaller) : openQtReaderCodec(device, turnedByCaller);
+    return type ? type->codec(device, judged) : openQtReaderCodec(device, judged);
 }
 
 } // namespace PictureTypes

@@ -9,6 +9,10 @@
 
 class PictureCodec;
 class QIODevice;
+namespace FormatCheck
+{
+struct Judgement;
+}
 
 // The formats the program tells apart by their content (FormatCheck).
 enum class PictureFormat { Unknown, Jpeg, Png, Gif, Bmp, Webp, Tiff, Heif };
@@ -21,10 +25,12 @@ enum class PictureFormat { Unknown, Jpeg, Png, Gif, Bmp, Webp, Tiff, Heif };
 namespace PictureTypes
 {
 
-// Opens a codec over the file on `device`, judged by FormatCheck already.
-// `turnedByCaller`: the file's EXIF turn is applied after decoding (it was
-// read by FormatCheck), so the codec leaves the picture as stored.
-using CodecFactory = std::unique_ptr<PictureCodec> (*)(QIODevice& device, bool turnedByCaller);
+// Opens a codec over the file on `device`, judged by FormatCheck already:
+// `judged` hands down what that read (when it has an orientation, the EXIF
+// turn is applied after decoding, so the codec leaves the picture as
+// stored; a JPEG's walk, so the codec does not walk it again).
+using CodecFactory
+    = std::unique_ptr<PictureCodec> (*)(QIODevice& device, const FormatCheck::Judgement& judged);
 
 struct Type {
     PictureFormat format;
@@ -56,6 +62,7 @@ QStringList chooserFilters();
 
 // The codec of `format`; Qt's readers for a format without a row, which
 // may still read it.
-std::unique_ptr<PictureCodec> openCodec(PictureFormat format, QIODevice& device, bool turnedByCaller);
+std::unique_ptr<PictureCodec> openCodec(
+    PictureFormat format, QIODevice& device, const FormatCheck::Judgement& judged);
 
 } // namespace PictureTypes

@@ -3,7 +3,7 @@
 #include "base/pathcodec.h"
 #include "picture/colourconversion.h"
 #include "picture/exifthumbnail.h"
-#include "picture/iccprofile.h"
+#include "picture/jpegcheck.h"
 #include "picture/orientation.h"
 
 #include <QFile>
@@ -33,27 +33,31 @@ QRectF PreviewFit(const QSizeF& picture, const QSizeF& pane)
     return { (vw - pw) / 2, (vh - ph) / 2, pw, ph };
 }
 
-PreviewPicture loadPreviewPicture(const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned)
+PreviewPicture loadPreviewPicture(
+    const QString& path, QSize maxSize, const DecodeBudget::Abandoned& abandoned)
 {
-    return { PictureDecoder::decodeToFit(tag, maxSize, abandoned), false };
+    return { PictureDecoder::decodeToFit(path, maxSize, abandoned), false };
 }
 
-PreviewPicture loadThumbnail(const QString& tag)
+PreviewPicture loadThumbnail(const QString& path)
 {
     PreviewPicture none;
     none.error = QStringLiteral("No thumbnail");
     // Only a plain file: reading a pipe named like a picture never ends.
     struct stat st;
     QFile file;
-    if (::stat(PathCodec::encode(tag).constData(), &st) != 0 || !S_ISREG(st.st_mode)
-        || !PathCodec::openForReading(file, tag) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(PathCodec::encode(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !PathCodec::openForReading(file, path) || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
         return none;
-    const ExifThumbnail::Found found = ExifThumbnail::find(file);
+    // One walk gives the thumbnail and the picture's colour profile.
+    const JpegCheck::Head head = JpegCheck::readHead(file);
+    ExifThumbnail::Found found = ExifThumbnail::fromTiff(head.exif);
+    found.frame = head.frame;
     QImage upright = ExifThumbnail::decodeUpright(found);
     if (upright.isNull())
         return none;
     // The camera's thumbnail is in the colours of its picture.
-    ColourConversion::toScreen(upright, IccProfile::fromJpeg(file).icc);
+    ColourConversion::toScreen(upright, head.icc);
     PreviewPicture thumbnail;
     thumbnail.image = upright;
     thumbnail.thumbnail = true;

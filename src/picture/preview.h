@@ -23,14 +23,14 @@ struct PreviewPicture : PictureDecoder::Decoded {
     bool thumbnail = false; // the camera's thumbnail, shown until the picture is read
 };
 
-// Loads the file `tag` (a PathCodec path) for the preview, decoded scaled
+// Loads the file `path` (a PathCodec path) for the preview, decoded scaled
 // so that no more than `maxSize` is ever held; the same rules as the show.
 PreviewPicture loadPreviewPicture(
-    const QString& tag, QSize maxSize, const DecodeBudget::Abandoned& abandoned = {});
+    const QString& path, QSize maxSize, const DecodeBudget::Abandoned& abandoned = {});
 
-// The EXIF thumbnail of the JPEG `tag`, upright and cut to the picture's
+// The EXIF thumbnail of the JPEG `path`, upright and cut to the picture's
 // shape, with the picture's upright size as fullSize; not ok() when the file
 // has none, or a broken one. Reads only the segments before the frame.
-PreviewPicture loadThumbnail(const QString& tag);
+PreviewPicture loadThumbnail(const QString& path);
 
 } // namespace Preview

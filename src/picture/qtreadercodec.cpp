@@ -1,5 +1,6 @@
 // The other formats through Qt's image readers, told from the content.
 // They decode the whole picture and scale it afterwards.
+#include "picture/formatcheck.h"
 #include "picture/picturecodec.h"
 #include "picture/picturefile.h"
 
@@ -83,7 +84,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<PictureCodec> openQtReaderCodec(QIODevice& device, bool turnedByCaller)
+std::unique_ptr<PictureCodec> openQtReaderCodec(QIODevice& device, const FormatCheck::Judgement& judged)
 {
-    return std::make_unique<QtReaderCodec>(device, turnedByCaller);
+    return std::make_unique<QtReaderCodec>(device, judged.orientation.has_value());
 }

@@ -3,6 +3,7 @@
 // the result checked against Little CMS's own transform of the same colour.
 #include "picture/colourconversion.h"
 #include "picture/iccprofile.h"
+#include "picture/jpegcheck.h"
 #include "picture/picturefile.h"
 #include "picture/preview.h"
 
@@ -200,6 +201,8 @@ TEST_F(ColourTest, EveryPatchIsLittleCmsOwnConversionOfItsColour)
         file.open(QIODevice::ReadOnly);
         if (c.file().startsWith("\xFF\xD8")) {
             EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc).toStdString(), c.described);
+            // The decode takes the profile from the walk that judges the file.
+            EXPECT_EQ(JpegCheck::inspect(file).head.icc, IccProfile::fromJpeg(file).icc);
         }
         ColourConversion::setScreenProfile({});
     }
