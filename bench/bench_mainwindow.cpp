@@ -152,7 +152,7 @@ void BM_MainWindowMemory(benchmark::State& state)
         window.listFolder();
         while (window.isListing())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")) + 1);
+        window.selectPicture(rowOf(window, QStringLiteral("photo_6000x4000.jpg")));
         while (window.previewPending()) // read off the UI thread
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();

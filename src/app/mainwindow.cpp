@@ -253,7 +253,7 @@ bool MainWindow::openPath(const QString& path)
         return true; // the tree starts on it and lists it
     if (!typesChanged && !m_scanning && QDir::cleanPath(m_state.currentFolder) == folder
         && pictureCount() > 0) {
-        selectPicture(std::max(1, listedRowOf(m_pictureToSelect) + 1)); // listed already
+        selectPicture(std::max(0, listedRowOf(m_pictureToSelect))); // listed already
         m_pictureToSelect.clear();
         pictureView->setFocus(Qt::OtherFocusReason);
         return true;

@@ -50,10 +50,10 @@ public:
 
     AppState& state() { return m_state; }
 
-    // The picture list as the show reads it; positions count from 1.
+    // The picture list as the show reads it; positions count from 0.
     int pictureCount() const;
-    int selectedIndex() const; // 0 when nothing is selected
-    QString pictureTag(int index) const;
+    int selectedIndex() const; // -1 when nothing is selected
+    QString picturePath(int index) const; // empty out of range
     // Makes the item at `index` the selected one and previews it.
     void selectPicture(int index);
 

@@ -195,21 +195,21 @@ int MainWindow::pictureCount() const
 int MainWindow::selectedIndex() const
 {
     const QModelIndex current = pictureView->currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
+    return current.isValid() ? current.row() : -1;
 }
 
-QString MainWindow::pictureTag(int index) const
+QString MainWindow::picturePath(int index) const
 {
-    if (index < 1 || index > m_list->count())
+    if (index < 0 || index >= m_list->count())
         return {};
-    return m_list->item(index - 1).path;
+    return m_list->item(index).path;
 }
 
 void MainWindow::selectPicture(int index)
 {
-    if (index < 1 || index > m_list->count())
+    if (index < 0 || index >= m_list->count())
         return;
-    const QModelIndex target = m_list->index(index - 1, 0);
+    const QModelIndex target = m_list->index(index, 0);
     pictureView->scrollTo(target);
     if (pictureView->currentIndex().row() == target.row()) {
         previewSelection(); // already selected: no change to report, load it anyway
@@ -305,7 +305,7 @@ void MainWindow::listingFinished()
     const int named = listedRowOf(m_pictureToSelect);
     m_pictureToSelect.clear();
     if (m_list->count() > 0)
-        selectPicture(std::max(0, named) + 1);
+        selectPicture(std::max(0, named));
     if (std::exchange(m_focusListWhenListed, false))
         pictureView->setFocus(Qt::OtherFocusReason);
     readTakenDates(true);
@@ -420,8 +420,8 @@ void MainWindow::followPictureTypes()
     // Listed again only when a folder is listed already; the start lists
     // the first one. The selected picture stays selected when it is still listed.
     if (!m_state.currentFolder.isEmpty()) {
-        if (m_pictureToSelect.isEmpty() && selectedIndex() > 0)
-            m_pictureToSelect = QDir::cleanPath(pictureTag(selectedIndex()));
+        if (m_pictureToSelect.isEmpty() && selectedIndex() >= 0)
+            m_pictureToSelect = QDir::cleanPath(picturePath(selectedIndex()));
         listFolder();
     }
 }

@@ -118,8 +118,8 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
 {
     if (m_scanning || changes.isEmpty())
         return;
-    const int selectedRow = selectedIndex() - 1;
-    const QString selected = pictureTag(selectedRow + 1);
+    const int selectedRow = selectedIndex();
+    const QString selected = picturePath(selectedRow);
     // When the selected picture goes, the one after it takes over, or the
     // one before it at the end of the list.
     QString successor;
@@ -159,7 +159,7 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
     if (next >= 0 || !current.isValid()) {
         // The selected picture went: the next one still listed takes over;
         // with no selection left, the one now at its row.
-        selectPicture((next >= 0 ? next : std::clamp(selectedRow, 0, m_list->count() - 1)) + 1);
+        selectPicture(next >= 0 ? next : std::clamp(selectedRow, 0, m_list->count() - 1));
         return;
     }
     pictureView->selectionModel()->select(

@@ -34,12 +34,12 @@ public:
         return m_main ? m_main->pictureCount() : 0;
     }
     // The main window counts its rows from 1.
-    int selectedIndex() const override { return m_main ? m_main->selectedIndex() - 1 : -1; }
+    int selectedIndex() const override { return m_main ? m_main->selectedIndex() : -1; }
     QString picturePath(int index) const override
     {
         if (m_subfolders)
             return m_subfolders->path(index);
-        return m_main ? m_main->pictureTag(index + 1) : QString();
+        return m_main ? m_main->picturePath(index) : QString();
     }
     QWidget* window() const override { return m_main.data(); }
     void selectPicture(int index) override
@@ -47,9 +47,9 @@ public:
         if (!m_main)
             return;
         // A picture of a subfolder is not in the main list; its selection stays.
-        if (m_subfolders && m_main->pictureTag(index + 1) != m_subfolders->path(index))
+        if (m_subfolders && m_main->picturePath(index) != m_subfolders->path(index))
             return;
-        m_main->selectPicture(index + 1);
+        m_main->selectPicture(index);
     }
     void openEffectsDialog(QWidget* over) override
     {
@@ -107,8 +107,8 @@ void MainWindow::startShow()
     if (m_state.preferences.values().includeSubfolders) {
         QStringList listed;
         listed.reserve(pictureCount());
-        for (int index = 1; index <= pictureCount(); ++index)
-            listed << pictureTag(index);
+        for (int index = 0; index < pictureCount(); ++index)
+            listed << picturePath(index);
         // The subfolders hold the same types as the list.
         subfolders
             = std::make_unique<SubfolderShowList>(m_state.currentFolder, std::move(listed), pictureTypes());

@@ -169,7 +169,7 @@ TEST(FolderTree, DeepPathsWork)
     f.window->folderTree().selectFolder(deep.chopped(1));
     ASSERT_TRUE(listed(*f.window));
     EXPECT_EQ(f.state.currentFolder, deep);
-    EXPECT_EQ(f.window->pictureTag(1), deep + QStringLiteral("deep.jpg"));
+    EXPECT_EQ(f.window->picturePath(0), deep + QStringLiteral("deep.jpg"));
 }
 
 TEST(FolderTree, AStartFolderUnderAHiddenFolderIsSelectedAndListed)

@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, ListingAFolderShowsTotalsAndPreviewsTheFirstItem)
     listFolder(app.path().chopped(1));
     EXPECT_EQ(state.currentFolder, app.path());
     ASSERT_EQ(window->pictureCount(), 1);
-    EXPECT_EQ(window->selectedIndex(), 1);
-    EXPECT_EQ(window->pictureTag(1), app.file(QStringLiteral("only.jpg")));
+    EXPECT_EQ(window->selectedIndex(), 0);
+    EXPECT_EQ(window->picturePath(0), app.file(QStringLiteral("only.jpg")));
     EXPECT_EQ(panel(1), QStringLiteral("Total: 1 files, 1,000"));
     EXPECT_EQ(panel(2), QStringLiteral("only.jpg"));
     EXPECT_EQ(panel(3), QStringLiteral("1,000 bytes, 2003/11/05 01:56:37, 64x48"));
@@ -241,12 +241,12 @@ TEST_F(MainWindowTest, APictureThatCannotBeReadIsNotShownAndThePaneSaysWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window->selectPicture(rowOf(QStringLiteral("good.jpg")) + 1);
+        window->selectPicture(rowOf(QStringLiteral("good.jpg")));
         settle();
         ASSERT_TRUE(window->isStartEnabled());
         ASSERT_FALSE(pane->isBlank());
 
-        window->selectPicture(rowOf(QString::fromLatin1(c.name)) + 1);
+        window->selectPicture(rowOf(QString::fromLatin1(c.name)));
         settle();
         EXPECT_EQ(panel(2), QString::fromLatin1(c.name));
         EXPECT_EQ(panel(3), QString::fromLatin1(c.details));
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
     put(QStringLiteral("c.jpg"), QByteArray(100, 'x'));
     put(QStringLiteral("a.jpg"), QByteArray(10, 'x'));
     listFolder(app.path());
-    window->selectPicture(rowOf(QStringLiteral("c.jpg")) + 1);
+    window->selectPicture(rowOf(QStringLiteral("c.jpg")));
     settle();
     const QString details = panel(3);
 
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ColumnClicksSortAndKeepTheSelection)
         EXPECT_TRUE(list->header()->isSortIndicatorShown());
         EXPECT_EQ(list->header()->sortIndicatorSection(), step.column - 1);
         EXPECT_EQ(list->header()->sortIndicatorOrder(), step.indicator);
-        EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("c.jpg")));
+        EXPECT_EQ(window->picturePath(window->selectedIndex()), app.file(QStringLiteral("c.jpg")));
         EXPECT_EQ(panel(2), QStringLiteral("c.jpg"));
         EXPECT_EQ(panel(3), details);
     }
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, TheChosenSortSticksAcrossListingsAndOneItemChangesNothing
     EXPECT_EQ(names(), QStringList({ "b.jpg", "a.jpg", "c.jpg" })); // listed in that order
     EXPECT_EQ(list->header()->sortIndicatorSection(), 1);
     EXPECT_EQ(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
-    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("three/b.jpg")));
+    EXPECT_EQ(window->picturePath(window->selectedIndex()), app.file(QStringLiteral("three/b.jpg")));
     clickHeader(2);
     EXPECT_EQ(names(), QStringList({ "c.jpg", "a.jpg", "b.jpg" }));
 }
@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, EveryPictureTypeIsListedWhenAskedFor)
             c.allTypes ? ScanDisk::PictureTypes::AllTypes : ScanDisk::PictureTypes::JpegOnly);
         EXPECT_EQ(sortedNames(), c.names);
         for (const QString& name : c.names) {
-            window->selectPicture(rowOf(name) + 1);
+            window->selectPicture(rowOf(name));
             settle();
             EXPECT_EQ(panel(3),
                 QStringLiteral("%1 bytes, 2003/11/05 01:56:37, 64x48")
@@ -468,8 +468,8 @@ TEST_F(MainWindowTest, AFolderChangeDuringALongScanEndsItFirst)
     EXPECT_TRUE(waitingDuringScan); // hourglass, list out of use, no show over half a list
     EXPECT_EQ(state.currentFolder, app.path() + QStringLiteral("short/"));
     ASSERT_EQ(window->pictureCount(), 2);
-    for (int i = 1; i <= 2; ++i)
-        EXPECT_TRUE(window->pictureTag(i).startsWith(app.path() + QStringLiteral("short/")));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(window->picturePath(i).startsWith(app.path() + QStringLiteral("short/")));
     EXPECT_EQ(panel(1), QStringLiteral("Total: 2 files, 14"));
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->isEnabled());
@@ -508,7 +508,7 @@ TEST_F(MainWindowTest, ABigFolderIsListedInBatchesWhileTheWindowGoesOn)
     EXPECT_LE(inserted.count(), 3000 / 512 + 1);
     EXPECT_GT(turnsWhileListing, 0); // the event loop went on turning meanwhile
     EXPECT_EQ(panel(1), QStringLiteral("Total: 3000 files, 8.79KB"));
-    EXPECT_EQ(window->selectedIndex(), 1);
+    EXPECT_EQ(window->selectedIndex(), 0);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(panes->sizes(), paneSizes); // the list kept its place while it filled
 }
@@ -529,7 +529,7 @@ TEST_F(MainWindowTest, ClickingTheSelectedItemReadsItsFileAgain)
     const int apart = QApplication::doubleClickInterval() + 50;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at, apart);
     settle();
-    ASSERT_EQ(window->selectedIndex(), row + 1);
+    ASSERT_EQ(window->selectedIndex(), row);
     EXPECT_EQ(window->heldPictureSize(), QSize(64, 48));
 
     put(QStringLiteral("a.jpg"), jpeg(32, 20, 1000)); // changed on disk since it was listed
@@ -643,8 +643,8 @@ TEST_F(MainWindowTest, WhileAPictureLoadsTheStatusBarAndThePreviewSpeakOfItAlone
     listFolder(app.path());
     ASSERT_EQ(window->pictureCount(), 2);
     // The listing's order is the folder's: b.jpg is one of the two rows.
-    const int b = QFileInfo(window->pictureTag(1)).fileName() == QStringLiteral("b.jpg") ? 1 : 2;
-    window->selectPicture(3 - b);
+    const int b = QFileInfo(window->picturePath(0)).fileName() == QStringLiteral("b.jpg") ? 0 : 1;
+    window->selectPicture(1 - b);
     settle();
     ASSERT_EQ(panel(2), QStringLiteral("a.jpg"));
     ASSERT_FALSE(pane->isBlank());
@@ -703,7 +703,7 @@ TEST_F(MainWindowTest, TakenSortsByTheDatesAsTheyArriveAndKeepsTheSelection)
     put(QStringLiteral("e_malformed.jpg"), taken("2023:05:01 12:00:61"));
     put(QStringLiteral("d_plain.jpg"), testsupport::encodedBytes(image, "JPEG"));
     listFolder(app.path());
-    window->selectPicture(rowOf(QStringLiteral("b_camera.jpg")) + 1);
+    window->selectPicture(rowOf(QStringLiteral("b_camera.jpg")));
     settle();
     const QLabel* dates = window->statusBar()->findChild<QLabel*>(QStringLiteral("DatesPanel"));
     ASSERT_TRUE(dates);
@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, TakenSortsByTheDatesAsTheyArriveAndKeepsTheSelection)
     // The file dates (2003) before the pictures' own; ties by name.
     EXPECT_EQ(names(),
         QStringList({ "d_plain.jpg", "e_malformed.jpg", "b_camera.jpg", "c_camera.jpg", "a_phone.jpg" }));
-    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
+    EXPECT_EQ(window->picturePath(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
     const QAbstractItemModel* model = list->model();
     const QModelIndex plain = model->index(0, 3);
     EXPECT_EQ(model->data(plain).toString(), model->data(model->index(0, 2)).toString()); // its file date
@@ -725,5 +725,5 @@ TEST_F(MainWindowTest, TakenSortsByTheDatesAsTheyArriveAndKeepsTheSelection)
     clickHeader(4);
     EXPECT_EQ(names(),
         QStringList({ "a_phone.jpg", "c_camera.jpg", "b_camera.jpg", "d_plain.jpg", "e_malformed.jpg" }));
-    EXPECT_EQ(window->pictureTag(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
+    EXPECT_EQ(window->picturePath(window->selectedIndex()), app.file(QStringLiteral("b_camera.jpg")));
 }

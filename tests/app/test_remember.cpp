@@ -117,7 +117,7 @@ protected:
         return out;
     }
 
-    QString selectedName() const { return window->pictureList().item(window->selectedIndex() - 1).name; }
+    QString selectedName() const { return window->pictureList().item(window->selectedIndex()).name; }
 
     void clickHeader(int column) const
     {
@@ -206,7 +206,7 @@ TEST_F(RememberTest, TheListFollowsTheFolderKeepingSelectionAndSort)
     window->folderWatch().setQuietTime(30);
     listPictures();
     clickHeader(1); // by name, A to Z
-    window->selectPicture(2);
+    window->selectPicture(1);
     settle();
     ASSERT_EQ(selectedName(), QStringLiteral("c.jpg"));
 
@@ -261,7 +261,7 @@ TEST_F(RememberTest, TheSelectedPictureGoingSelectsTheNextOneOrThePreviousAtTheE
             put(name, jpeg(40, 30));
         listPictures();
         ASSERT_EQ(names(), all);
-        window->selectPicture(int(all.indexOf(QString::fromLatin1(c.selected))) + 1);
+        window->selectPicture(int(all.indexOf(QString::fromLatin1(c.selected))));
         settle();
         for (const QString& name : c.deleted)
             ASSERT_TRUE(QFile::remove(pictures.file(name)));
@@ -291,7 +291,7 @@ TEST_F(RememberTest, ListingOtherPictureTypesKeepsTheSelection)
     open(false);
     listPictures();
     clickHeader(1); // by name, A to Z, for every listing after it
-    window->selectPicture(int(names().indexOf(QStringLiteral("c.jpg"))) + 1);
+    window->selectPicture(int(names().indexOf(QStringLiteral("c.jpg"))));
     settle();
     struct Step {
         bool allTypes;
@@ -311,7 +311,7 @@ TEST_F(RememberTest, ListingOtherPictureTypesKeepsTheSelection)
         EXPECT_EQ(selectedName(), QString::fromLatin1(step.selected));
         EXPECT_EQ(panel(2), QString::fromLatin1(step.selected));
         if (step.thenSelect) {
-            window->selectPicture(int(names().indexOf(QString::fromLatin1(step.thenSelect))) + 1);
+            window->selectPicture(int(names().indexOf(QString::fromLatin1(step.thenSelect))));
             settle();
         }
     }

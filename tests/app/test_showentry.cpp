@@ -77,12 +77,12 @@ struct MainWindowRig {
             && QTest::qWaitFor(
                 [&] {
                     return !totals->text().isEmpty() && main->pictureCount() == listedCount
-                        && main->selectedIndex() == (listedCount ? 1 : 0);
+                        && main->selectedIndex() == (listedCount ? 0 : -1);
                 },
                 5000);
         if (unreadableSelected) {
-            for (int i = 1; i <= listedCount; ++i)
-                if (main->pictureTag(i).endsWith(QLatin1String("broken.jpg")))
+            for (int i = 0; i < listedCount; ++i)
+                if (main->picturePath(i).endsWith(QLatin1String("broken.jpg")))
                     main->selectPicture(i);
         }
         listed = listed && QTest::qWaitFor([&] { return !main->previewPending(); }, 5000);
@@ -151,7 +151,7 @@ TEST(ShowEntry, EveryWayInKeepsToOneRule)
                 [&] {
                     ShowWindow* show = runningShow();
                     return show
-                        && !w.main->pictureTag(show->playback().currentIndex() + 1)
+                        && !w.main->picturePath(show->playback().currentIndex())
                                 .endsWith(QLatin1String("broken.jpg"));
                 },
                 5000));
@@ -187,7 +187,7 @@ TEST(ShowEntry, AShowAskedForWhileThePictureIsReadStartsOnceItIsRead)
         MainWindowRig w(2, !readable);
         ASSERT_TRUE(w.listed);
         // Select the other picture and ask at once, before it has been read.
-        const int other = readable ? 2 : w.main->selectedIndex();
+        const int other = readable ? 1 : w.main->selectedIndex();
         w.main->selectPicture(other);
         w.main->pictureViewKeyTyped(13);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
@@ -237,7 +237,7 @@ TEST(ShowEntry, PopupMenuDrivesTheShowAndEscReturnsWithThePictureOnScreen)
     settle();
     EXPECT_FALSE(show);
     EXPECT_TRUE(w.main->isVisible());
-    EXPECT_EQ(w.main->selectedIndex(), 2);
+    EXPECT_EQ(w.main->selectedIndex(), 1);
 
     // A new show starts afresh, without the toolbar, once the picture the
     // old one handed back has been read for the preview.
@@ -285,7 +285,7 @@ TEST(ShowEntry, WithSubfoldersTheShowPlaysOnIntoTheFoldersBelow)
     QTest::keyClick(show.data(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(show);
-    EXPECT_EQ(w.main->selectedIndex(), 1);
+    EXPECT_EQ(w.main->selectedIndex(), 0);
     QFile::remove(Preferences::filePath());
 }
 

@@ -252,9 +252,9 @@ TEST(Startup, OpensTheFolderOrPictureNamedOrSaysThereIsNone)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isListing() && !window.previewPending(); }, 5000));
         EXPECT_EQ(state.currentFolder, c.folder);
         if (c.selected.isEmpty())
-            EXPECT_EQ(window.selectedIndex(), 1);
+            EXPECT_EQ(window.selectedIndex(), 0);
         else
-            EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), c.selected);
+            EXPECT_EQ(QFileInfo(window.picturePath(window.selectedIndex())).fileName(), c.selected);
         ASSERT_EQ(prompts.messages.size(), c.told ? 1u : 0u);
         if (c.told) {
             EXPECT_TRUE(prompts.messages[0].text.contains(c.named));
@@ -287,7 +287,7 @@ TEST(Startup, APictureDroppedOnTheWindowOpensLikeANamedOne)
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isListing(); }, 5000));
     EXPECT_EQ(state.currentFolder, app.file(QStringLiteral("dropped/")));
-    EXPECT_EQ(QFileInfo(window.pictureTag(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
+    EXPECT_EQ(QFileInfo(window.picturePath(window.selectedIndex())).fileName(), QStringLiteral("y.jpg"));
 }
 
 TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
@@ -336,15 +336,15 @@ TEST(Startup, APictureOfATypeNotListedTurnsEveryTypeOnAndIsSelected)
             const QString name = QFileInfo(QString::fromLatin1(step.named)).fileName();
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return window.selectedIndex() > 0
-                        && QFileInfo(window.pictureTag(window.selectedIndex())).fileName() == name
+                    return window.selectedIndex() >= 0
+                        && QFileInfo(window.picturePath(window.selectedIndex())).fileName() == name
                         && !window.isListing() && !window.previewPending();
                 },
                 5000));
             if (&step == &c.steps[0])
                 window.sortByColumn(1);
             else
-                EXPECT_GT(window.selectedIndex(), 1); // not the first listed
+                EXPECT_GT(window.selectedIndex(), 0); // not the first listed
             EXPECT_EQ(window.pictureCount(), step.count);
             EXPECT_EQ(state.preferences.values().allPictureTypes, step.allTypes);
             EXPECT_EQ(Preferences::load().allPictureTypes, step.allTypes);
