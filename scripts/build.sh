@@ -3,5 +3,5 @@
 # Arguments go to cmake (scripts/test.sh turns warnings into errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANTORA_UNIT_TESTS=ON "$@"
 cmake --build build -j"$(nproc)"

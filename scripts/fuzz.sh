@@ -62,26 +62,30 @@ report() {
     grep -E "Test unit written|Running: " "$1" | tail -1
 }
 
-failed=()
 for target in "${targets[@]}"; do
-    fuzzer=build-fuzz/tests/fuzz/fuzz_$target
-    if [ ! -x "$fuzzer" ]; then
+    if [ ! -x "build-fuzz/tests/fuzz/fuzz_$target" ]; then
         echo "fuzz.sh: no target named $target (targets: ${all[*]})" >&2
         exit 1
     fi
-    findings=build-fuzz/findings/$target
+done
+
+# One target: its regression inputs, then fuzzing on a copy of its seeds.
+# Prints "ok" or "FAILED" lines.
+fuzzTarget() {
+    local target=$1
+    local fuzzer=build-fuzz/tests/fuzz/fuzz_$target
+    local findings=build-fuzz/findings/$target
+    local regressions=tests/fuzz/regressions/$target
     mkdir -p "$findings"
-    regressions=tests/fuzz/regressions/$target
 
     # Every input that once failed, each run once.
-    regressionsPass=0
+    local regressionsPass=0
     if compgen -G "$regressions/*" >/dev/null; then
         regressionsPass=1
         if ! "$fuzzer" "${options[@]}" -artifact_prefix="$findings/" "$regressions"/* \
             >"$findings/regressions.log" 2>&1; then
             echo "FAILED  $target: an input of $regressions (build-fuzz/findings/$target/regressions.log):"
             report "$findings/regressions.log"
-            failed+=("$target (regressions)")
             regressionsPass=0
         else
             echo "ok      $target: $(ls "$regressions" | wc -l) regression inputs"
@@ -91,7 +95,7 @@ for target in "${targets[@]}"; do
     # Fuzzing, on a copy: new inputs are written to the first corpus folder.
     # The regression inputs join the seeds once they pass (one that fails
     # would only stop the run at once).
-    work=build-fuzz/work/$target
+    local work=build-fuzz/work/$target
     if [ "${VANTORA_FUZZ_KEEP:-0}" != 1 ]; then
         rm -rf "$work"
     fi
@@ -104,9 +108,26 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$findings/" "$work" >"$findings/fuzz.log" 2>&1; then
         echo "FAILED  $target after fuzzing (build-fuzz/findings/$target/fuzz.log):"
         report "$findings/fuzz.log"
-        failed+=("$target")
     else
         echo "ok      $target: $(grep -E '^stat::number_of_executed_units' "$findings/fuzz.log" | awk '{print $2}') inputs in ${seconds} s"
+    fi
+}
+
+# A fuzzer keeps one core busy: the targets run as many at once as there
+# are cores, each to a summary of its own, printed in order at the end.
+mkdir -p build-fuzz/findings
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do
+        wait -n || true
+    done
+    fuzzTarget "$target" >"build-fuzz/findings/$target.summary" 2>&1 &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+    cat "build-fuzz/findings/$target.summary"
+    if grep -q '^FAILED' "build-fuzz/findings/$target.summary"; then
+        failed+=("$target")
     fi
 done
 

@@ -13,7 +13,7 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTORA_SANITIZE=ON -DVANTORA_BUILD_BENCH=OFF \
-    "${launcher[@]}"
+    -DVANTORA_WARNINGS_AS_ERRORS=ON "${launcher[@]}"
 cmake --build build-sanitize -j"$(nproc)"
 export VANTORA_SANITIZED=1
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1"
