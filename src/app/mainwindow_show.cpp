@@ -3,6 +3,8 @@
 
 #include "app/appstate.h"
 #include "app/subfoldershowlist.h"
+#include "catalogue/metadatacache.h"
+#include "catalogue/picturelistmodel.h"
 #include "dialogs/effectsdialog.h"
 #include "dialogs/optionsdialog.h"
 #include "settings/preferences.h"
@@ -37,8 +39,11 @@ public:
     int selectedIndex() const override { return m_main ? m_main->selectedIndex() : -1; }
     QString picturePath(int index) const override
     {
-        if (m_subfolders)
+        if (m_subfolders) {
+            // By date taken, the places near the show's are filled as it comes.
+            m_subfolders->reach(index);
             return m_subfolders->path(index);
+        }
         return m_main ? m_main->picturePath(index) : QString();
     }
     QWidget* window() const override { return m_main.data(); }
@@ -104,7 +109,15 @@ void MainWindow::startShow()
     // host for them from here on.
     m_state.preferences.reloadIfChanged();
     std::unique_ptr<SubfolderShowList> subfolders;
-    if (m_state.preferences.values().includeSubfolders) {
+    if (m_state.preferences.values().includeSubfolders && sortedByMoment()) {
+        // Sorted by date taken, every folder's pictures play in one order by date.
+        SubfolderShowList::ByTaken order;
+        order.ascending = m_sort.listOrder == 0;
+        order.startRow = selectedIndex();
+        order.cacheFile = MetadataCache::defaultFile();
+        subfolders = std::make_unique<SubfolderShowList>(
+            m_state.currentFolder, m_list->items(), order, pictureTypes());
+    } else if (m_state.preferences.values().includeSubfolders) {
         QStringList listed;
         listed.reserve(pictureCount());
         for (int index = 0; index < pictureCount(); ++index)
