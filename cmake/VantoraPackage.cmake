@@ -17,6 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the image formats plugins, German dialogs Qt's own German texts. These
 # join the dependencies dpkg-shlibdeps finds.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-image-formats-plugins, qt6-translations-l10n")
+# CMYK pictures without a profile of their own are read with Ghostscript's
+# standard CMYK profile where it is installed, else by a plain formula.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgs-common")
 # CPack indents the lines after the synopsis itself.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "picture browser and slide show with transition effects
 Vantora shows a folder tree, the pictures of the selected folder with their

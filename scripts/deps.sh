@@ -20,6 +20,8 @@ PACKAGES=(
     # colour management: pictures converted to the screen's colours, and
     # the screen's profile read from the X server (xcb)
     liblcms2-dev libxcb1-dev
+    # the standard CMYK profile for CMYK pictures without one (Ghostscript's)
+    libgs-common
     # ... both found through pkg-config
     pkgconf
     # the tests, the benchmarks and the format check

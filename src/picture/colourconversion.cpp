@@ -4,6 +4,7 @@
 
 #include <QColorSpace>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 
 #include <lcms2.h>
@@ -164,12 +165,24 @@ Profile open(const QByteArray& icc)
     return Profile(cmsOpenProfileFromMem(checked.constData(), cmsUInt32Number(checked.size())));
 }
 
+// A grey picture in QImage's 32-bit pixels: its three colour numbers are
+// equal, so the grey profile reads the one in the pixel's first byte (the
+// last on a big-endian machine) and leaves the alpha byte as it is.
+constexpr cmsUInt32Number GreyInPixels = COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3)
+    | (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 0 : DOSWAP_SH(1));
+
 Transform makeTransform(const QByteArray& from, const QByteArray& to, cmsUInt32Number inFormat, bool alpha)
 {
     const Profile source = open(from), screen = open(to);
     if (!source.handle || !screen.handle || cmsGetColorSpace(screen.handle) != cmsSigRgbData)
         return {};
-    const cmsColorSpaceSignature wanted = T_COLORSPACE(inFormat) == PT_CMYK ? cmsSigCmykData : cmsSigRgbData;
+    if (inFormat == PixelFormat && cmsGetColorSpace(source.handle) == cmsSigGrayData) {
+        inFormat = GreyInPixels;
+        alpha = false; // its one extra byte is not the grey's three
+    }
+    const cmsColorSpaceSignature wanted = T_COLORSPACE(inFormat) == PT_CMYK ? cmsSigCmykData
+        : T_COLORSPACE(inFormat) == PT_GRAY                                 ? cmsSigGrayData
+                                                                            : cmsSigRgbData;
     if (cmsGetColorSpace(source.handle) != wanted)
         return {};
     // No one-pixel cache: the transform is shared by the decode threads.
@@ -367,6 +380,27 @@ void CmykRows::convert(uchar* line, int width) const
     auto* pixel = reinterpret_cast<QRgb*>(line);
     for (int x = 0; x < width; ++x)
         pixel[x] |= 0xFF000000u;
+}
+
+QString standardCmykProfilePath()
+{
+    return QStringLiteral("/usr/share/color/icc/ghostscript/default_cmyk.icc");
+}
+
+QByteArray standardCmykProfile()
+{
+    // Read on the first CMYK decode, on its thread; a few hundred KiB at most.
+    static const QByteArray profile = [] {
+        QFile file(standardCmykProfilePath());
+        if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024)
+            return QByteArray();
+        QByteArray icc = file.readAll();
+        const Profile opened = open(icc);
+        if (!opened.handle || cmsGetColorSpace(opened.handle) != cmsSigCmykData)
+            return QByteArray();
+        return icc;
+    }();
+    return profile;
 }
 
 QString describe(const QByteArray& icc)

@@ -55,6 +55,14 @@ private:
     std::shared_ptr<const void> m_transform;
 };
 
+// The profile a CMYK picture that carries none is read by: a standard
+// press profile, Ghostscript's (Debian's libgs-common), read once; empty
+// when it is not installed or not a CMYK profile (the rows then take a
+// plain formula).
+QByteArray standardCmykProfile();
+// Where it is looked for.
+QString standardCmykProfilePath();
+
 // What the user reads of the picture's colour space: the profile's
 // description ("Display P3", "Adobe RGB (1998)"), empty for sRGB and for
 // a profile that cannot be read.

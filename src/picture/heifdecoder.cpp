@@ -88,13 +88,11 @@ void HeifDecoder::readColourProfile()
     ColourConversion::Primaries primaries { nclx->color_primary_red_x, nclx->color_primary_red_y,
         nclx->color_primary_green_x, nclx->color_primary_green_y, nclx->color_primary_blue_x,
         nclx->color_primary_blue_y, nclx->color_primary_white_x, nclx->color_primary_white_y };
-    const auto transfer = nclx->transfer_characteristics;
-    const bool srgbCurve = transfer == heif_transfer_characteristic_IEC_61966_2_1
-        || transfer == heif_transfer_characteristic_ITU_R_BT_709_5
-        || transfer == heif_transfer_characteristic_ITU_R_BT_601_6
-        || transfer == heif_transfer_characteristic_unspecified;
-    // sRGB's primaries (BT.709) need nothing; HDR curves are not ours to map.
-    if (srgbCurve && nclx->color_primaries != heif_color_primaries_ITU_R_BT_709_5
+    // sRGB's primaries (BT.709) need nothing. Other primaries are converted
+    // with sRGB's curve whatever the transfer: an HDR picture's (PQ, HLG)
+    // would need tone mapping, which we do not do, but its hues and
+    // saturation come out right rather than those of BT.709.
+    if (nclx->color_primaries != heif_color_primaries_ITU_R_BT_709_5
         && nclx->color_primaries != heif_color_primaries_unspecified)
         m_colourProfile = ColourConversion::srgbCurveProfile(primaries);
     heif_nclx_color_profile_free(nclx);

@@ -66,7 +66,12 @@ public:
     {
         JpegDecoder::Request request { scaledSize, clip, abandoned };
         request.twoThreads = plan.twoThreads();
-        m_cmykRows = ColourConversion::CmykRows::make(m_colourProfile, *ColourConversion::target());
+        const std::shared_ptr<const ColourConversion::Target> target = ColourConversion::target();
+        m_cmykRows = ColourConversion::CmykRows::make(m_colourProfile, *target);
+        // A CMYK picture without a usable profile of its own is read as
+        // printed with a standard press profile.
+        if (!m_cmykRows && m_header.components == 4)
+            m_cmykRows = ColourConversion::CmykRows::make(ColourConversion::standardCmykProfile(), *target);
         request.cmykRows = m_cmykRows.get();
         JpegDecoder::Result decoded = m_reader->decode(request);
         m_error = decoded.error;

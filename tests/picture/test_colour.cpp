@@ -19,6 +19,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace testsupport;
@@ -208,26 +209,111 @@ TEST_F(ColourTest, EveryPatchIsLittleCmsOwnConversionOfItsColour)
     }
 }
 
-TEST_F(ColourTest, CmykJpegGoesThroughItsProfile)
+TEST_F(ColourTest, CmykJpegGoesThroughItsProfileOrTheStandardOne)
 {
-    const QByteArray cmyk = cmykProfile();
-    ASSERT_FALSE(cmyk.isEmpty());
+    const QByteArray standard = ColourConversion::standardCmykProfile();
+    ASSERT_FALSE(standard.isEmpty()) << "no " << ColourConversion::standardCmykProfilePath().toStdString()
+                                     << " (libgs-common, scripts/deps.sh)";
+    struct Case {
+        const char* name;
+        QByteArray embedded; // none: the standard profile reads it
+        QByteArray readBy;
+        const char* described;
+    };
+    const Case cases[] = { { "its own profile", cmykProfile(), cmykProfile(), "CMYK" },
+        { "no profile", {}, standard, "" }, { "a damaged profile", damaged(cmykProfile()), standard, "" } };
     const int inks[4] = { 20, 160, 60, 30 };
     const QByteArray plain = cmykJpegBytes(QSize(32, 32), inks[0], inks[1], inks[2], inks[3]);
-    const QString path = write(withIccProfile(plain, cmyk));
-    const QImage shown = decode(path);
-    const double in[4]
-        = { inks[0] * 100.0 / 255, inks[1] * 100.0 / 255, inks[2] * 100.0 / 255, inks[3] * 100.0 / 255 };
-    cmsCIELab wanted = reference(cmyk, {}, in, true);
-    cmsCIELab got = shownLab(shown.pixel(16, 16), {});
-    EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
-    EXPECT_EQ(qAlpha(shown.pixel(16, 16)), 255);
-    // Not the plain formula a decoder without the profile uses.
-    const int plainRed = (255 - inks[0]) * (255 - inks[3]) / 255;
-    EXPECT_GT(std::abs(qRed(shown.pixel(16, 16)) - plainRed), 10);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc), QStringLiteral("CMYK"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.readBy.isEmpty());
+        const QString path = write(c.embedded.isEmpty() ? plain : withIccProfile(plain, c.embedded));
+        const QImage shown = decode(path);
+        const double in[4]
+            = { inks[0] * 100.0 / 255, inks[1] * 100.0 / 255, inks[2] * 100.0 / 255, inks[3] * 100.0 / 255 };
+        cmsCIELab wanted = reference(c.readBy, {}, in, true);
+        cmsCIELab got = shownLab(shown.pixel(16, 16), {});
+        EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
+        EXPECT_EQ(qAlpha(shown.pixel(16, 16)), 255);
+        // Not the plain formula a decoder without a profile uses.
+        const int k = 255 - inks[3];
+        const QRgb plainRgb
+            = qRgb((255 - inks[0]) * k / 255, (255 - inks[1]) * k / 255, (255 - inks[2]) * k / 255);
+        const QRgb pixel = shown.pixel(16, 16);
+        EXPECT_GT(std::abs(qRed(pixel) - qRed(plainRgb)) + std::abs(qGreen(pixel) - qGreen(plainRgb))
+                + std::abs(qBlue(pixel) - qBlue(plainRgb)),
+            20);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        EXPECT_EQ(ColourConversion::describe(IccProfile::fromJpeg(file).icc).toStdString(), c.described);
+    }
+    // Unmanaged, the numbers go through the plain formula.
+    ColourConversion::setEnabled(false);
+    const QRgb raw = decode(write(plain)).pixel(16, 16);
+    ColourConversion::setEnabled(true);
+    EXPECT_NEAR(qRed(raw), (255 - inks[0]) * (255 - inks[3]) / 255, 3);
+}
+
+namespace
+{
+
+// A grey profile of a plain gamma curve.
+QByteArray greyProfile(double gamma)
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsHPROFILE made = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    QByteArray bytes;
+    if (cmsSaveProfileToMem(made, nullptr, &size)) {
+        bytes.resize(qsizetype(size));
+        cmsSaveProfileToMem(made, bytes.data(), &size);
+    }
+    cmsCloseProfile(made);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ColourTest, GreyPicturesGoThroughTheirGreyProfile)
+{
+    // A linear grey: its middle numbers are far lighter than sRGB's.
+    const QByteArray grey = greyProfile(1.0);
+    ASSERT_FALSE(grey.isEmpty());
+    QImage image(Side, Side, QImage::Format_Grayscale8);
+    image.fill(QColor(60, 60, 60));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "JPEG", 98));
+    const QString path = write(withIccProfile(jpeg, grey));
+    ColourConversion::setEnabled(false);
+    const QRgb raw = decode(path).pixel(Side / 2, Side / 2);
+    ColourConversion::setEnabled(true);
+    for (const QByteArray& screen : { QByteArray(), adobeRgbProfile() }) {
+        SCOPED_TRACE(screen.isEmpty() ? "sRGB screen" : "Adobe RGB screen");
+        ColourConversion::setScreenProfile(screen);
+        const QRgb shown = decode(path).pixel(Side / 2, Side / 2);
+        cmsHPROFILE source = cmsOpenProfileFromMem(grey.constData(), cmsUInt32Number(grey.size()));
+        cmsHPROFILE target = screen.isEmpty()
+            ? cmsCreate_sRGBProfile()
+            : cmsOpenProfileFromMem(screen.constData(), cmsUInt32Number(screen.size()));
+        cmsHTRANSFORM transform
+            = cmsCreateTransform(source, TYPE_GRAY_DBL, target, TYPE_RGB_DBL, INTENT_PERCEPTUAL, 0);
+        ASSERT_NE(transform, nullptr);
+        const double in = qRed(raw) / 255.0;
+        double rgb[3] = {};
+        cmsDoTransform(transform, &in, rgb, 1);
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(source);
+        cmsCloseProfile(target);
+        for (int c = 0; c < 3; ++c) {
+            const int channel = c == 0 ? qRed(shown) : c == 1 ? qGreen(shown) : qBlue(shown);
+            EXPECT_NEAR(channel, std::clamp(rgb[c], 0.0, 1.0) * 255, 2) << "channel " << c;
+        }
+        EXPECT_GT(qRed(shown) - qRed(raw), 40); // not the numbers as they are
+    }
+    ColourConversion::setScreenProfile({});
 }
 
 TEST_F(ColourTest, TheCameraThumbnailTakesItsPictureColours)

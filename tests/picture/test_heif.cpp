@@ -4,6 +4,7 @@
 // tiles do not fit it, items that refer to each other are refused with
 // their reasons at once; the memory a decode holds is counted from what
 // the decoder really allocates; grids are shrunk a row of tiles at a time.
+#include "picture/colourconversion.h"
 #include "picture/heifbudget.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
@@ -296,5 +297,33 @@ TEST_F(HeifPictures, AShrunkPictureHasLibheifsColoursWhateverColourItStates)
         EXPECT_LT(
             meanDifference(shrunk, whole.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)),
             3.0);
+    }
+}
+
+// A picture whose colour property names wide primaries is converted from
+// them whatever its transfer: an HDR curve (PQ, HLG) is read as sRGB's, not
+// tone mapped, but the hues are its primaries', not BT.709's.
+TEST_F(HeifPictures, WidePrimariesAreConvertedWhateverTheirTransfer)
+{
+    const CodedPicture coded = codedPicture(filled(64, 64, QColor(220, 40, 30)));
+    ASSERT_TRUE(coded.valid());
+    const auto decoded = [&](int transfer, bool managed) {
+        // Primaries 12: Display P3 (SMPTE EG 432-1).
+        const QByteArray colour = colourBox(12, transfer, 1, true);
+        PictureFile file(write("wide.heic",
+            heifFile({ { 1, "hvc1", false, { coded.config, ispeBox(64, 64), colour }, coded.data } }, 1)));
+        ColourConversion::setEnabled(managed);
+        const QImage image = file.read();
+        ColourConversion::setEnabled(true);
+        EXPECT_FALSE(image.isNull()) << file.errorString().toStdString();
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage raw = decoded(13, false);
+    const QImage srgbCurve = decoded(13, true);
+    ASSERT_FALSE(raw.isNull());
+    EXPECT_GT(meanDifference(srgbCurve, raw), 3.0); // P3's red is redder than sRGB's
+    for (int transfer : { 16, 18 }) { // PQ, HLG
+        SCOPED_TRACE(transfer);
+        EXPECT_LT(meanDifference(decoded(transfer, true), srgbCurve), 0.5);
     }
 }
