@@ -40,8 +40,11 @@ public:
     QString picturePath(int index) const override
     {
         if (m_subfolders) {
-            // By date taken, the places near the show's are filled as it comes.
-            m_subfolders->reach(index);
+            // By date taken, the places near the show's are filled as it
+            // comes; a shuffled show has no use for the order and takes
+            // every picture as soon as it is found.
+            const bool shuffled = m_main && m_main->state().preferences.values().shuffle;
+            m_subfolders->reach(shuffled ? SubfolderShowList::Everything : index);
             return m_subfolders->path(index);
         }
         return m_main ? m_main->picturePath(index) : QString();

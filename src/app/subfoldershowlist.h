@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     // The show has come to position `index`: by date taken, the pictures up
     // to a little beyond it take their places (`grown` follows, queued).
     void reach(int index);
+    // Reached by a shuffled show, which takes every picture as it comes.
+    static constexpr int Everything = std::numeric_limits<int>::max() / 2;
 
     // By date taken, pictures wait this long at most for the walk and the
     // dates before the first of them takes its place.

@@ -139,34 +139,37 @@ TEST(SubfolderShowList, ByDateTakenInterleavesTheFoldersBelowAndNeverMovesAPlace
     // The second not dated yet: the list reads it itself.
     listed[1].taken = {};
 
-    SubfolderShowList::ByTaken order;
-    order.startRow = 0;
-    SubfolderShowList list(dir.path(), listed, order, ScanDisk::PictureTypes::JpegOnly);
-    EXPECT_EQ(list.count(), 1); // the show starts at once on its first picture
-    EXPECT_EQ(list.path(0), top + QStringLiteral("top_b.jpg"));
-    EXPECT_TRUE(list.stillFinding());
+    const QStringList byDate = { "top_b.jpg", "cam2/IMG_9000.jpg", "cam1/DSC_0001.jpg", "phone/PXL_1.jpg",
+        "cam2/IMG_8999.jpg", "top_a.jpg", "cam1/DSC_0002.jpg", "phone/scan.jpg", "phone/PXL_2.jpg" };
+    for (const bool shuffled : { false, true }) {
+        SCOPED_TRACE(shuffled ? "shuffled" : "in order");
+        SubfolderShowList::ByTaken order;
+        order.startRow = 0;
+        SubfolderShowList list(dir.path(), listed, order, ScanDisk::PictureTypes::JpegOnly);
+        EXPECT_EQ(list.count(), 1); // the show starts at once on its first picture
+        EXPECT_EQ(list.path(0), top + QStringLiteral("top_b.jpg"));
+        EXPECT_TRUE(list.stillFinding());
 
-    // The show steps on as the list grows; what it was given stays put.
-    QStringList given;
-    int position = 0;
-    const auto step = [&] {
-        for (int i = 0; i < given.size(); ++i)
-            EXPECT_EQ(list.path(i), given[i]) << "position " << i << " moved";
-        for (int i = int(given.size()); i < list.count(); ++i)
-            given << list.path(i);
-        if (position < list.count() - 1)
-            ++position;
-        list.reach(position);
-        return !list.stillFinding() && position == list.count() - 1;
-    };
-    list.reach(0);
-    ASSERT_TRUE(QTest::qWaitFor(step, 10000));
+        // The show steps on as the list grows; what it was given stays put.
+        // Shuffled, it reaches for everything once and steps no further:
+        // every picture must come all the same.
+        QStringList given;
+        int position = 0;
+        const auto step = [&] {
+            for (int i = 0; i < given.size(); ++i)
+                EXPECT_EQ(list.path(i), given[i]) << "position " << i << " moved";
+            for (int i = int(given.size()); i < list.count(); ++i)
+                given << list.path(i);
+            if (!shuffled && position < list.count() - 1)
+                list.reach(++position);
+            return !list.stillFinding() && (shuffled || position == list.count() - 1);
+        };
+        list.reach(shuffled ? SubfolderShowList::Everything : 0);
+        ASSERT_TRUE(QTest::qWaitFor(step, 10000));
 
-    QStringList played;
-    for (const QString& path : given)
-        played << path.mid(top.size());
-    EXPECT_EQ(played,
-        QStringList({ "top_b.jpg", "cam2/IMG_9000.jpg", "cam1/DSC_0001.jpg", "phone/PXL_1.jpg",
-            "cam2/IMG_8999.jpg", "top_a.jpg", "cam1/DSC_0002.jpg", "phone/scan.jpg", "phone/PXL_2.jpg" }))
-        << played.join(u' ').toStdString();
+        QStringList played;
+        for (const QString& path : given)
+            played << path.mid(top.size());
+        EXPECT_EQ(played, byDate) << played.join(u' ').toStdString();
+    }
 }
