@@ -35,7 +35,7 @@ public:
             return m_subfolders->count();
         return m_main ? m_main->pictureCount() : 0;
     }
-    // The main window counts its rows from 1.
+    // Positions from 0, as the main window counts them.
     int selectedIndex() const override { return m_main ? m_main->selectedIndex() : -1; }
     QString picturePath(int index) const override
     {
