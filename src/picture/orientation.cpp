@@ -61,4 +61,20 @@ QImage upright(QImage stored, QImageIOHandler::Transformations transformation)
     return stored;
 }
 
+QRect storedPart(const QRect& part, QSize stored, QImageIOHandler::Transformations transformation)
+{
+    // Stored to upright as upright() goes: the mirror or flip, then the
+    // quarter turn; its inverse takes the part back.
+    const qreal w = stored.width(), h = stored.height();
+    QTransform turn;
+    if (transformation.testFlag(QImageIOHandler::TransformationMirror))
+        turn *= QTransform(-1, 0, 0, 1, w, 0);
+    if (transformation.testFlag(QImageIOHandler::TransformationFlip))
+        turn *= QTransform(1, 0, 0, -1, 0, h);
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        turn *= QTransform(0, 1, -1, 0, h, 0);
+    const QRectF back = turn.inverted().mapRect(QRectF(part));
+    return back.toAlignedRect().intersected(QRect(QPoint(0, 0), stored));
+}
+
 } // namespace Orientation

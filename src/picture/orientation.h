@@ -71,4 +71,8 @@ QImageIOHandler::Transformations fromExif(int orientation);
 // quarter turn clockwise), the way Qt's reader turns it.
 QImage upright(QImage stored, QImageIOHandler::Transformations transformation);
 
+// The part of the stored picture (of `stored` size) that becomes `part` of
+// the upright one: what a decoder clips to show only that part.
+QRect storedPart(const QRect& part, QSize stored, QImageIOHandler::Transformations transformation);
+
 } // namespace Orientation

@@ -87,4 +87,41 @@ Decoded decodeBackground(const QString& path, QSize area, int style, const Decod
     return read(file, cut.drawn != cut.source.size() ? cut.drawn : QSize(), abandoned, clip);
 }
 
+Decoded decodePart(
+    const QString& path, const QRect& part, QSize size, const DecodeBudget::Abandoned& abandoned)
+{
+    PictureFile file(path);
+    if (!file.ok())
+        return { {}, {}, file.errorString(), {} };
+    const QRect whole(QPoint(0, 0), file.size());
+    const QRect wanted = part.intersected(whole);
+    if (wanted.isEmpty())
+        return { {}, {}, QStringLiteral("Nothing to show"), {} };
+    QSize shown = wanted.size();
+    if (!size.isEmpty() && (size.width() < shown.width() || size.height() < shown.height()))
+        shown = size.boundedTo(shown).expandedTo(QSize(1, 1));
+    const QRect clip = file.storedPart(wanted);
+    if (clip.isNull()) {
+        // The whole picture at the part's scale, then the part cut out.
+        const double scale = double(shown.width()) / wanted.width();
+        const QSize all(qMax(1, qRound(whole.width() * scale)), qMax(1, qRound(whole.height() * scale)));
+        Decoded result = readShrunk(file, all, abandoned);
+        if (!result.image.isNull()) {
+            const double sx = double(result.image.width()) / whole.width();
+            const double sy = double(result.image.height()) / whole.height();
+            result.image = result.image.copy(
+                QRectF(wanted.left() * sx, wanted.top() * sy, wanted.width() * sx, wanted.height() * sy)
+                    .toAlignedRect());
+        }
+        return result;
+    }
+    QSize scaled;
+    if (shown != wanted.size()) {
+        // The reader scales before it turns the picture upright.
+        scaled = file.isTransposed() ? shown.transposed() : shown;
+    }
+    const QRect stored(QPoint(0, 0), file.storedSize());
+    return read(file, scaled, abandoned, clip == stored ? QRect() : clip);
+}
+
 } // namespace PictureDecoder

@@ -39,4 +39,10 @@ Decoded decode(const QString& path, QSize area, const Scene::Placement& placemen
 Decoded decodeBackground(
     const QString& path, QSize area, int style, const DecodeBudget::Abandoned& abandoned = {});
 
+// Decodes `part` of the upright picture no larger than `size` (never
+// enlarged): a closer look reads only what it shows. Formats that turn the
+// picture themselves are read whole at that scale and cut.
+Decoded decodePart(
+    const QString& path, const QRect& part, QSize size, const DecodeBudget::Abandoned& abandoned = {});
+
 } // namespace PictureDecoder

@@ -95,6 +95,13 @@ bool PictureFile::judge()
     return m_info.error.isEmpty();
 }
 
+QRect PictureFile::storedPart(const QRect& part) const
+{
+    if (!m_codec || m_codec->ownTurn() != QImageIOHandler::Transformations())
+        return {};
+    return Orientation::storedPart(part, m_storedSize, Orientation::fromExif(m_orientation));
+}
+
 QString PictureFile::colourSpace() const
 {
     return m_codec ? ColourConversion::describe(m_codec->colourProfile()) : QString();

@@ -76,6 +76,11 @@ public:
     // errorString() set.
     QImage read(QSize scaledSize = {}, const QRect& clip = {}, const DecodeBudget::Abandoned& abandoned = {});
 
+    // The part of the stored picture that shows as `part` of the upright
+    // one, for read()'s clip; null when the format turns the picture itself
+    // and the stored part cannot be told.
+    QRect storedPart(const QRect& part) const;
+
     // The colour space the picture's numbers are in, as the user reads it,
     // once read; empty for sRGB (tagged so or not tagged at all).
     QString colourSpace() const;

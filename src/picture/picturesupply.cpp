@@ -81,6 +81,17 @@ PictureRequest PictureRequest::demonstration(
     return r;
 }
 
+PictureRequest PictureRequest::closeUp(const QString& path, const QRect& part, QSize size)
+{
+    PictureRequest r;
+    r.path = path;
+    r.purpose = Purpose::Show;
+    r.size = size;
+    r.fit = Fit::Part;
+    r.part = part;
+    return r;
+}
+
 bool PictureRequest::samePicture(const PictureRequest& other) const
 {
     if (path != other.path || purpose != other.purpose || size != other.size || fit != other.fit)
@@ -94,6 +105,8 @@ bool PictureRequest::samePicture(const PictureRequest& other) const
             && placement.center == other.placement.center;
     case Fit::Background:
         return backgroundStyle == other.backgroundStyle;
+    case Fit::Part:
+        return part == other.part;
     }
     return false;
 }
@@ -119,6 +132,8 @@ PictureDecoder::Decoded PictureSupply::decode(
         return PictureDecoder::decode(r.path, r.size, r.placement, abandoned);
     case PictureRequest::Fit::Background:
         return PictureDecoder::decodeBackground(r.path, r.size, r.backgroundStyle, abandoned);
+    case PictureRequest::Fit::Part:
+        return PictureDecoder::decodePart(r.path, r.part, r.size, abandoned);
     }
     return { {}, {}, QStringLiteral("Not a picture"), {} };
 }

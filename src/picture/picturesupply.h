@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -29,6 +30,7 @@ struct PictureRequest {
         Within, // no larger than `size`, aspect kept (PictureDecoder::decodeToFit)
         Placed, // the size it takes in `size` by `placement` (PictureDecoder::decode)
         Background, // the part that shows in `size` by `backgroundStyle` (PictureDecoder::decodeBackground)
+        Part, // `part` of the picture no larger than `size` (PictureDecoder::decodePart)
     };
 
     QString path; // a PathCodec path
@@ -37,6 +39,7 @@ struct PictureRequest {
     Fit fit = Fit::Within;
     Scene::Placement placement; // with Fit::Placed
     int backgroundStyle = Scene::BackCentred; // with Fit::Background
+    QRect part; // with Fit::Part, in the upright picture's pixels
     int priority = 0; // a higher one starts first
 
     static PictureRequest preview(const QString& path, QSize bounds);
@@ -44,6 +47,8 @@ struct PictureRequest {
         const QString& path, QSize area, const Scene::Placement& placement, int priority);
     static PictureRequest background(const QString& path, QSize area, int style);
     static PictureRequest demonstration(const QString& path, QSize area, const Scene::Placement& placement);
+    // A part of a show's picture seen closer, decoded no larger than `size`.
+    static PictureRequest closeUp(const QString& path, const QRect& part, QSize size);
 
     // The same picture decoded the same way; the priority does not count.
     bool samePicture(const PictureRequest& other) const;

@@ -1,3 +1,4 @@
+#include "picture/orientation.h"
 #include "picture/picturedecoder.h"
 #include "picture/picturefile.h"
 #include "support/hostilefixtures.h"
@@ -133,5 +134,43 @@ INSTANTIATE_TEST_SUITE_P(Styles, BackgroundDecoding,
         BackgroundCase { 1, { 100, 100 }, Red, Blue },
         BackgroundCase { 2, { 100, 100 }, Red, Blue }, // all, shrunk
         BackgroundCase { 3, { 100, 100 }, Red, Red })); // the top left
+
+// A closer look reads only the part it shows, the right part whichever way
+// the camera stored the picture.
+TEST(PartDecoding, ReadsThePartOfTheUprightPictureAtMostAtTheSizeAsked)
+{
+    QImage stored(400, 200, QImage::Format_RGB32);
+    const QRgb colours[] = { Red, Blue, qRgb(20, 200, 20), qRgb(230, 230, 20) };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x)
+            stored.setPixel(x, y, colours[(y >= 100) * 2 + (x >= 200)]);
+    QTemporaryDir dir;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString path = dir.filePath(QStringLiteral("o%1.jpg").arg(orientation));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(testsupport::withExifOrientation(testsupport::jpegBytes(stored), orientation));
+        file.close();
+        const QImage upright = Orientation::upright(stored, Orientation::fromExif(orientation));
+        // Each quarter of the upright picture, whole and at half its size.
+        for (const QPoint corner : { QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1) }) {
+            const QSize quarter = upright.size() / 2;
+            const QRect part(QPoint(corner.x() * quarter.width(), corner.y() * quarter.height()), quarter);
+            const QRgb expected = upright.pixel(part.center());
+            for (const QSize size : { QSize(1000, 1000), quarter / 2 }) {
+                const PictureDecoder::Decoded decoded = PictureDecoder::decodePart(path, part, size);
+                ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+                EXPECT_EQ(decoded.image.size(), quarter.boundedTo(size));
+                EXPECT_EQ(decoded.fullSize, upright.size());
+                const QImage& image = decoded.image;
+                EXPECT_TRUE(near(image.pixel(image.width() / 2, image.height() / 2), expected))
+                    << corner.x() << "," << corner.y() << " " << size.width();
+            }
+        }
+    }
+    // Outside the picture there is nothing to read.
+    EXPECT_FALSE(PictureDecoder::decodePart(dir.filePath("o1.jpg"), QRect(500, 0, 10, 10), { 10, 10 }).ok());
+}
 
 } // namespace
