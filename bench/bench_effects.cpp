@@ -1,9 +1,12 @@
 // Speed of the transition effects, each as a ratio to BM_FrameCopy: copying
 // one whole 32-bit frame into a reused buffer, the least any frame costs.
 
+#include "base/slowzoom.h"
 #include "transition/effects.h"
+#include "transition/scene.h"
 
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -44,6 +47,34 @@ void BM_FrameCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameCopy)
+    ->Args({ 1920, 1080 })
+    ->Args({ 3840, 2160 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One frame of a standing picture's slow zoom (115 %, zooming in): the part
+// of the picture for the moment, smoothly sampled into its place. Against
+// BM_FrameCopy of the same size: at most 3 x at 1920 x 1080, 12 x at 3840 x 2160.
+void BM_SlowZoomFrame(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const QImage& picture = frame(w, h, 0);
+    QImage out(w, h, QImage::Format_RGB32);
+    out.fill(0);
+    const SlowZoom::Framing framing = SlowZoom::framing(picture.size(), out.size(), out.size(), 115, true);
+    constexpr int Steps = 16;
+    int step = 0;
+    for (auto _ : state) {
+        const double progress = (step + 0.5) / Steps;
+        step = (step + 1) % Steps;
+        QPainter painter(&out);
+        Scene::drawPart(painter, out.rect(), picture, framing.at(progress));
+        painter.end();
+        benchmark::DoNotOptimize(out.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SlowZoomFrame)
     ->Args({ 1920, 1080 })
     ->Args({ 3840, 2160 })
     ->Unit(benchmark::kMillisecond)

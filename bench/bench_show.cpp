@@ -1,10 +1,13 @@
+#include "base/closerlook.h"
 #include "heicphoto.h"
+#include "picture/picturedecoder.h"
 #include "processmemory.h"
 #include "settings/settings.h"
 #include "show/playback.h"
 #include "show/showhost.h"
 #include "show/showpictures.h"
 #include "show/showwindow.h"
+#include "support/formatfixtures.h"
 #include "support/hostilefixtures.h"
 #include "support/jpegfixtures.h"
 #include "transition/transitionview.h"
@@ -195,6 +198,41 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
             std::count_if(watch.waits.begin(), watch.waits.end(), [](qint64 ns) { return ns > 33'000'000; }));
     }
 }
+// A 108 MP photograph, written once into /tmp.
+QString hugePhoto()
+{
+    const QString path = QStringLiteral("/tmp/vantora-bench-photo-12000x9000.jpg");
+    if (!QFile::exists(path)) {
+        testsupport::photographic(12000, 9000, 5).save(path + QStringLiteral(".part"), "JPEG", 90);
+        QFile::rename(path + QStringLiteral(".part"), path);
+    }
+    return path;
+}
+
+// The closer look's "1" on a 108 MP photo: from the key until the middle of
+// it, pixel for pixel, is read for a 1920 x 1080 screen (the show's own
+// picture stands enlarged meanwhile). Against BM_PictureDecode/6000x4000:
+// at most 2 x, with peak_rss_mb under 400.
+void BM_ZoomIn(benchmark::State& state)
+{
+    const QString path = hugePhoto();
+    resetPeakResident(); // writing the photo took its whole picture
+    const QSize picture(12000, 9000);
+    for (auto _ : state) {
+        CloserLook look(picture, Scene::pictureRect(picture, ScreenSize, {}), ScreenSize);
+        look.oneToOne(QPointF(ScreenSize.width() / 2.0, ScreenSize.height() / 2.0));
+        const PictureDecoder::Decoded decoded
+            = PictureDecoder::decodePart(path, look.partToDecode(), look.decodeSize());
+        if (!decoded.ok()) {
+            state.SkipWithError(qPrintable(decoded.error));
+            break;
+        }
+        benchmark::DoNotOptimize(decoded.image.constBits());
+    }
+    state.counters["peak_rss_mb"] = peakResidentMb();
+}
+BENCHMARK(BM_ZoomIn)->Name("BM_ZoomIn/12000x9000")->Unit(benchmark::kMillisecond);
+
 void BM_ShowSoak(benchmark::State& state)
 {
     soak(state, 0);

@@ -37,6 +37,17 @@
     </message>
 </context>
 <context>
+    <name>CloserLookView</name>
+    <message>
+        <source>Closer look</source>
+        <translation>Nähere Ansicht</translation>
+    </message>
+    <message>
+        <source>%1 % of the picture&apos;s own size</source>
+        <translation>%1 % der eigenen Größe des Bildes</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Usage: vantora [OPTION] [FOLDER | PICTURE]
@@ -1005,6 +1016,30 @@ Bitte installieren Sie dieses Programm neu</translation>
         <source>Shows every picture in the screen&apos;s colours, converted from its own colour profile</source>
         <translation>Zeigt jedes Bild in den Farben des Bildschirms, umgerechnet aus seinem eigenen Farbprofil</translation>
     </message>
+    <message>
+        <source>Slow &amp;zoom and pan while a picture stands</source>
+        <translation>Langsam &amp;zoomen und schwenken, solange ein Bild steht</translation>
+    </message>
+    <message>
+        <source>Slow zoom and pan</source>
+        <translation>Langsames Zoomen und Schwenken</translation>
+    </message>
+    <message>
+        <source>How far the slow zoom goes</source>
+        <translation>Wie weit das langsame Zoomen geht</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source>In per cent of the picture&apos;s size at rest</source>
+        <translation>In Prozent der Größe des ruhenden Bildes</translation>
+    </message>
+    <message>
+        <source>Ho&amp;w far:</source>
+        <translation>&amp;Wie weit:</translation>
+    </message>
 </context>
 <context>
     <name>SaveNotice</name>
@@ -1087,6 +1122,34 @@ Die neuen Einstellungen gelten, bis Vantora geschlossen wird.</translation>
     <message>
         <source>On one picture</source>
         <translation>Ein Bild weiter</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Vergrößern</translation>
+    </message>
+    <message>
+        <source>Zoom in for a closer look (the show pauses)</source>
+        <translation>Vergrößern für eine nähere Ansicht (die Diaschau hält an)</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Verkleinern</translation>
+    </message>
+    <message>
+        <source>Actual size</source>
+        <translation>Originalgröße</translation>
+    </message>
+    <message>
+        <source>Pixel for pixel</source>
+        <translation>Pixel für Pixel</translation>
+    </message>
+    <message>
+        <source>Fit to screen</source>
+        <translation>An Bildschirm anpassen</translation>
+    </message>
+    <message>
+        <source>Fit to screen (the show plays on)</source>
+        <translation>An Bildschirm anpassen (die Diaschau läuft weiter)</translation>
     </message>
 </context>
 <context>

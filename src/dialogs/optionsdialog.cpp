@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -120,7 +121,7 @@ OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& prefe
     setTabOrder({ delayEdit, delaySlider, stepEdit, stepSlider, stretchCheck, proportionalCheck, centerCheck,
         repeatCheck, colorRadio, chooseColorButton, imageRadio, chooseImageButton, imageEdit, centeredRadio,
         stretchedRadio, tiledRadio, allPictureTypesCheck, colourManagedCheck, shuffleCheck, subfoldersCheck,
-        captionCheck, resetButton, okButton, cancelButton });
+        captionCheck, slowZoomCheck, slowZoomAmountSpin, resetButton, okButton, cancelButton });
     connectControls();
     showSettings(m_settings);
     showPreferences(m_preferences.values());
@@ -261,6 +262,17 @@ QWidget* OptionsDialog::createShowAndListPage()
     shuffleCheck = check("shuffleCheck", tr("S&huffle"), tr("Shuffle"));
     subfoldersCheck = check("subfoldersCheck", tr("Include s&ubfolders"), tr("Include subfolders"));
     captionCheck = check("captionCheck", tr("Show capt&ion (file name and position)"), tr("Show caption"));
+    slowZoomCheck
+        = check("slowZoomCheck", tr("Slow &zoom and pan while a picture stands"), tr("Slow zoom and pan"));
+    slowZoomAmountSpin = named(new QSpinBox, "slowZoomAmountSpin", tr("How far the slow zoom goes"));
+    slowZoomAmountSpin->setRange(100, 130);
+    slowZoomAmountSpin->setSuffix(tr(" %"));
+    slowZoomAmountSpin->setAccessibleDescription(tr("In per cent of the picture's size at rest"));
+    auto* slowZoomAmountLabel = new QLabel(tr("Ho&w far:"));
+    slowZoomAmountLabel->setObjectName(QStringLiteral("slowZoomAmountLabel"));
+    slowZoomAmountLabel->setBuddy(slowZoomAmountSpin);
+    connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountSpin, &QWidget::setEnabled);
+    connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountLabel, &QWidget::setEnabled);
 
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->setContentsMargins(11, 12, 11, 10);
@@ -269,8 +281,14 @@ QWidget* OptionsDialog::createShowAndListPage()
     auto* showLayout = new QVBoxLayout(showGroup);
     showLayout->setContentsMargins(11, 12, 11, 10);
     showLayout->setSpacing(6);
-    for (QCheckBox* box : { shuffleCheck, subfoldersCheck, captionCheck })
+    for (QCheckBox* box : { shuffleCheck, subfoldersCheck, captionCheck, slowZoomCheck })
         showLayout->addWidget(box);
+    auto* amountRow = new QHBoxLayout;
+    amountRow->setContentsMargins(20, 0, 0, 0);
+    amountRow->addWidget(slowZoomAmountLabel);
+    amountRow->addWidget(slowZoomAmountSpin);
+    amountRow->addStretch();
+    showLayout->addLayout(amountRow);
 
     showAndListResetRow = new QHBoxLayout;
     showAndListResetRow->addStretch();
@@ -349,6 +367,9 @@ void OptionsDialog::showPreferences(const Preferences& p)
     subfoldersCheck->setChecked(p.includeSubfolders);
     captionCheck->setChecked(p.caption);
     colourManagedCheck->setChecked(p.colourManaged);
+    slowZoomCheck->setChecked(p.slowZoom);
+    slowZoomAmountSpin->setValue(p.slowZoomAmount);
+    slowZoomAmountSpin->setEnabled(p.slowZoom);
 }
 
 void OptionsDialog::showPage(int page)
@@ -356,7 +377,7 @@ void OptionsDialog::showPage(int page)
     // Both pages show the Reset button in their lower right corner; it goes
     // with the page shown, and keeps its place in the tab order.
     QHBoxLayout* const rows[] = { animationResetRow, backgroundResetRow, showAndListResetRow };
-    QWidget* const lastOnPage[] = { repeatCheck, tiledRadio, captionCheck };
+    QWidget* const lastOnPage[] = { repeatCheck, tiledRadio, slowZoomAmountSpin };
     page = std::clamp(page, 0, 2);
     rows[page]->addWidget(resetButton);
     resetButton->show();
@@ -509,6 +530,8 @@ void OptionsDialog::ok()
     p.includeSubfolders = subfoldersCheck->isChecked();
     p.caption = captionCheck->isChecked();
     p.colourManaged = colourManagedCheck->isChecked();
+    p.slowZoom = slowZoomCheck->isChecked();
+    p.slowZoomAmount = slowZoomAmountSpin->value();
     if (!m_preferences.set(p))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
             tr("Can not save the preferences to %1.").arg(Preferences::filePath()));

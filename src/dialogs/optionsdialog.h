@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
 class ColorSwatch;
 
@@ -105,6 +106,8 @@ private:
     QCheckBox* subfoldersCheck = nullptr;
     QCheckBox* captionCheck = nullptr;
     QCheckBox* colourManagedCheck = nullptr;
+    QCheckBox* slowZoomCheck = nullptr;
+    QSpinBox* slowZoomAmountSpin = nullptr;
     QPushButton* resetButton = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -116,6 +116,17 @@ template <QString Preferences::*Member> constexpr Field folder(const char* key)
         sameValue<Member> };
 }
 
+// A whole number within [Lowest, Highest], always written.
+template <int Preferences::*Member, int Lowest, int Highest> constexpr Field number(const char* key)
+{
+    return { key,
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            p.*Member = readInt(s, k, Lowest, Highest).value_or(p.*Member);
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) { s.setValue(k, p.*Member); },
+        sameValue<Member> };
+}
+
 bool hasSortColumn(const Preferences& p)
 {
     return p.sortColumn && *p.sortColumn >= 0 && *p.sortColumn < Preferences::SortColumnCount;
@@ -152,6 +163,8 @@ const Field kFields[] = {
     flag<&Preferences::shuffle>("show/shuffle"),
     flag<&Preferences::includeSubfolders>("show/includeSubfolders"),
     flag<&Preferences::caption>("show/caption"),
+    flag<&Preferences::slowZoom>("show/slowZoom"),
+    number<&Preferences::slowZoomAmount, 100, 130>("show/slowZoomAmount"),
 };
 
 } // namespace

@@ -26,6 +26,10 @@ struct Preferences {
     bool shuffle = false; // show/shuffle
     bool includeSubfolders = false; // show/includeSubfolders
     bool caption = false; // show/caption
+    // show/slowZoom: a standing picture zooms and pans slowly, by
+    // show/slowZoomAmount per cent of its resting size (100..130)
+    bool slowZoom = false;
+    int slowZoomAmount = 115;
     // display/colourManaged: pictures converted to the screen's colours
     bool colourManaged = true;
 

@@ -107,13 +107,66 @@ QIcon exitIcon()
     });
 }
 
+QIcon lensIcon(bool plus)
+{
+    return drawIcon([plus](QPainter& p) { // a magnifying glass with a plus or a minus
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(QColor(0xe4, 0xef, 0xfd));
+        p.drawEllipse(QPointF(6.5, 6.5), 4.8, 4.8);
+        p.drawLine(QPointF(4.3, 6.5), QPointF(8.7, 6.5));
+        if (plus)
+            p.drawLine(QPointF(6.5, 4.3), QPointF(6.5, 8.7));
+        p.setPen(QPen(ink, 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(10.2, 10.2), QPointF(14, 14));
+    });
+}
+
+QIcon zoomInIcon()
+{
+    return lensIcon(true);
+}
+
+QIcon zoomOutIcon()
+{
+    return lensIcon(false);
+}
+
+QIcon actualSizeIcon()
+{
+    return drawIcon([](QPainter& p) { // "1:1"
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(3, 4.5), QPointF(4.5, 3));
+        p.drawLine(QPointF(4.5, 3), QPointF(4.5, 13));
+        p.drawLine(QPointF(11.5, 4.5), QPointF(13, 3));
+        p.drawLine(QPointF(13, 3), QPointF(13, 13));
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(8.5, 6), 0.6, 0.6);
+        p.drawEllipse(QPointF(8.5, 10.5), 0.6, 0.6);
+    });
+}
+
+QIcon fitScreenIcon()
+{
+    return drawIcon([](QPainter& p) { // a frame with its corners pointing in
+        p.setPen(QPen(ink, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(4.5, 5, 7, 6));
+        p.setPen(QPen(blue, 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (const QPointF corner :
+            { QPointF(1.5, 2), QPointF(14.5, 2), QPointF(1.5, 14), QPointF(14.5, 14) }) {
+            const QPointF inward((8 - corner.x()) / 4, (8 - corner.y()) / 4);
+            p.drawLine(corner, corner + inward);
+        }
+    });
+}
+
 } // namespace
 
 const QList<ShowActions::Command>& ShowActions::commands()
 {
     using ShowKeys::KeyRule;
-    // Menu groups: the show, the dialogs, the way out; the toolbar has the
-    // show's moves, then the rest.
+    // Menu groups: the show, the closer look, the dialogs, the way out; the
+    // toolbar has the show's moves, the closer look, then the rest.
     static const QList<Command> rows = {
         { &ShowActions::startAction, "startAction", QT_TR_NOOP("Start"), QT_TR_NOOP("Start slide show"),
             Qt::CTRL | Qt::Key_S, startIcon, KeyRule::None, 0, 0, &ShowWindow::start },
@@ -128,12 +181,12 @@ const QList<ShowActions::Command>& ShowActions::commands()
             QT_TR_NOOP("Show/Hide toolbar"), Qt::CTRL | Qt::Key_H, nullptr, KeyRule::None, 0, -1,
             &ShowWindow::toggleToolbar },
         { &ShowActions::effectsAction, "effectsAction", QT_TR_NOOP("Select transition effects"),
-            QT_TR_NOOP("Select transition effects"), Qt::CTRL | Qt::Key_E, effectsIcon, KeyRule::None, 1, 1,
+            QT_TR_NOOP("Select transition effects"), Qt::CTRL | Qt::Key_E, effectsIcon, KeyRule::None, 2, 2,
             &ShowWindow::openEffects },
         { &ShowActions::optionsAction, "optionsAction", QT_TR_NOOP("Options"), QT_TR_NOOP("Options"),
-            Qt::CTRL | Qt::Key_O, optionsIcon, KeyRule::None, 1, 1, &ShowWindow::openOptions },
+            Qt::CTRL | Qt::Key_O, optionsIcon, KeyRule::None, 2, 2, &ShowWindow::openOptions },
         { &ShowActions::exitAction, "exitAction", QT_TR_NOOP("Exit"), QT_TR_NOOP("Exit"),
-            Qt::CTRL | Qt::Key_X, exitIcon, KeyRule::None, 2, 1, &ShowWindow::exitShow },
+            Qt::CTRL | Qt::Key_X, exitIcon, KeyRule::None, 3, 2, &ShowWindow::exitShow },
         { &ShowActions::pauseResumeAction, "pauseResumeAction", QT_TR_NOOP("Pause/Resume"),
             QT_TR_NOOP("Pause or resume the slide show"), QKeyCombination(), nullptr, KeyRule::PauseResume,
             -1, -1, &ShowWindow::pauseResume },
@@ -143,6 +196,17 @@ const QList<ShowActions::Command>& ShowActions::commands()
         { &ShowActions::stepOnAction, "stepOnAction", QT_TR_NOOP("On one picture"),
             QT_TR_NOOP("On one picture"), QKeyCombination(), nullptr, KeyRule::StepOn, -1, -1,
             &ShowWindow::stepOn },
+        { &ShowActions::zoomInAction, "zoomInAction", QT_TR_NOOP("Zoom in"),
+            QT_TR_NOOP("Zoom in for a closer look (the show pauses)"), QKeyCombination(Qt::Key_Plus),
+            zoomInIcon, KeyRule::ZoomIn, 1, 1, &ShowWindow::zoomIn },
+        { &ShowActions::zoomOutAction, "zoomOutAction", QT_TR_NOOP("Zoom out"), QT_TR_NOOP("Zoom out"),
+            QKeyCombination(Qt::Key_Minus), zoomOutIcon, KeyRule::ZoomOut, 1, 1, &ShowWindow::zoomOut },
+        { &ShowActions::actualSizeAction, "actualSizeAction", QT_TR_NOOP("Actual size"),
+            QT_TR_NOOP("Pixel for pixel"), QKeyCombination(Qt::Key_1), actualSizeIcon, KeyRule::ActualSize, 1,
+            1, &ShowWindow::actualSize },
+        { &ShowActions::fitScreenAction, "fitScreenAction", QT_TR_NOOP("Fit to screen"),
+            QT_TR_NOOP("Fit to screen (the show plays on)"), QKeyCombination(Qt::Key_0), fitScreenIcon,
+            KeyRule::FitScreen, 1, 1, &ShowWindow::fitScreen },
     };
     return rows;
 }

@@ -55,6 +55,11 @@ public:
     QAction* pauseResumeAction = nullptr;
     QAction* stepBackAction = nullptr;
     QAction* stepOnAction = nullptr;
+    // The closer look: in the menu and on the toolbar.
+    QAction* zoomInAction = nullptr;
+    QAction* zoomOutAction = nullptr;
+    QAction* actualSizeAction = nullptr;
+    QAction* fitScreenAction = nullptr;
 
     // Every command, in menu order.
     QList<QAction*> all() const;

@@ -23,6 +23,23 @@ ShowKeys::KeyRule common(int key, Qt::KeyboardModifiers modifiers)
             break;
         }
     }
+    // Plus is a shifted key on many keyboards: Shift may be held.
+    if ((held(modifiers) & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return ShowKeys::KeyRule::ZoomIn;
+        case Qt::Key_Minus:
+            return ShowKeys::KeyRule::ZoomOut;
+        case Qt::Key_1:
+            return held(modifiers) == Qt::NoModifier ? ShowKeys::KeyRule::ActualSize
+                                                     : ShowKeys::KeyRule::None;
+        case Qt::Key_0:
+            return held(modifiers) == Qt::NoModifier ? ShowKeys::KeyRule::FitScreen : ShowKeys::KeyRule::None;
+        default:
+            break;
+        }
+    }
     switch (key) {
     case Qt::Key_Escape:
         return ShowKeys::KeyRule::Close;

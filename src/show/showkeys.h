@@ -7,7 +7,9 @@
 // Page Down with any modifiers. Alt+F4 closes the show window too, for
 // window managers that leave a frameless window alone. Space, Left and Right
 // (alone, on the keypad too) are the keys people try first in any show:
-// they pause and resume, and step back and on also while playing.
+// they pause and resume, and step back and on also while playing. Plus,
+// minus, 1 and 0 (on the keypad too) zoom for a closer look, as in any
+// picture viewer.
 namespace ShowKeys
 {
 
@@ -19,6 +21,10 @@ enum class KeyRule {
     PauseResume,
     StepBack, // also while playing
     StepOn,
+    ZoomIn, // + or =, on the keypad too
+    ZoomOut, // -
+    ActualSize, // 1
+    FitScreen, // 0
 };
 
 KeyRule showWindowRule(int key, Qt::KeyboardModifiers modifiers);

@@ -188,6 +188,12 @@ int ShowPictures::picturesAhead() const
     return m_supply.fits(held) ? 2 : 1;
 }
 
+const PictureSupply::Entry* ShowPictures::shownPicture() const
+{
+    const PictureSupply::Entry* e = entry(m_shown);
+    return e && e->state == PictureSupply::State::Ready ? e : nullptr;
+}
+
 bool ShowPictures::isDecoding() const
 {
     return stillDecoding(m_shown);

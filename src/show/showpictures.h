@@ -63,6 +63,8 @@ public:
     // How many pictures are decoded ahead of the one asked for (1 or 2).
     int picturesAhead() const;
     const PictureSupply& supply() const { return m_supply; }
+    // The picture asked for last, once it is decoded; null before.
+    const PictureSupply::Entry* shownPicture() const;
 
 signals:
     // The picture asked for last has stood its time, or was unreadable.

@@ -14,8 +14,10 @@
 namespace
 {
 
-// Client area as designed, in twips.
-constexpr double ClientWidth = 2670;
+// Client area as designed, in twips (15 to a pixel at 96 dpi): seven
+// buttons of 22 pixels and a separator in the first 2670, then the closer
+// look's four buttons and their separator.
+constexpr double ClientWidth = 2670 + (4 * 22 + 6) * 15;
 constexpr double ClientHeight = 390;
 
 } // namespace
@@ -39,7 +41,7 @@ ShowToolbar::ShowToolbar(ShowActions& actions, QWidget* show)
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
     m_toolBar->setGeometry(0, 0, width(), height());
-    // Seven buttons and a separator share 2670 twips: the buttons stay tight.
+    // The buttons and separators share the width: the buttons stay tight.
     m_toolBar->setContentsMargins(0, 0, 0, 0);
     m_toolBar->layout()->setSpacing(0);
     m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);

@@ -1,7 +1,9 @@
 #include "show/showwindow.h"
 
 #include "base/colorref.h"
+#include "base/slowzoom.h"
 #include "settings/settings.h"
+#include "show/closerlookview.h"
 #include "show/screensaverinhibitor.h"
 #include "show/showactions.h"
 #include "show/showcaption.h"
@@ -68,6 +70,12 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     m_popupMenu = m_actions->createPopupMenu(this);
 
     m_playback = std::make_unique<Playback>(*m_pictures, m_settings, std::move(draw));
+
+    m_closer = new CloserLookView(this);
+    m_closer->installEventFilter(this);
+    connect(m_closer, &CloserLookView::clicked, this, &ShowWindow::toggleToolbar);
+    connect(m_closer, &CloserLookView::rightClicked, this, &ShowWindow::showPopupMenu);
+    connect(m_closer, &CloserLookView::lookingChanged, this, &ShowWindow::lookingChanged);
 
     m_caption = new ShowCaption(this);
 
@@ -141,6 +149,8 @@ void ShowWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_view->setGeometry(rect());
+    leaveLook();
+    m_closer->setGeometry(rect());
     m_pictures->viewResized();
 }
 
@@ -148,6 +158,7 @@ void ShowWindow::transitionCompleted()
 {
     if (m_ended)
         return;
+    leaveLook();
     if (!m_playback->advance()) {
         // At the end of what has been found so far the last picture stands
         // until more are found or the finding is over.
@@ -180,6 +191,7 @@ void ShowWindow::applyPreferences()
     const Preferences preferences = m_host->preferences();
     m_playback->setShuffle(preferences.shuffle);
     m_captionWanted = preferences.caption;
+    m_view->setSlowZoom(preferences.slowZoom ? preferences.slowZoomAmount : SlowZoom::NoZoom);
     updateCaption();
 }
 
@@ -216,6 +228,7 @@ void ShowWindow::showPopupMenu()
 
 void ShowWindow::start()
 {
+    leaveLook();
     m_playback->start();
 }
 
@@ -226,12 +239,14 @@ void ShowWindow::stop()
 
 void ShowWindow::previous()
 {
+    leaveLook();
     m_playback->previous();
     updateCaption();
 }
 
 void ShowWindow::next()
 {
+    leaveLook();
     m_playback->next();
     updateCaption();
 }
@@ -244,6 +259,7 @@ void ShowWindow::pauseResume()
 void ShowWindow::stepBack()
 {
     m_waitingForMore = false;
+    leaveLook();
     m_playback->stepBack();
     updateCaption();
 }
@@ -251,16 +267,109 @@ void ShowWindow::stepBack()
 void ShowWindow::stepOn()
 {
     m_waitingForMore = false;
+    leaveLook();
     m_playback->stepOn();
     updateCaption();
 }
 
 void ShowWindow::wheelEvent(QWheelEvent* event)
 {
+    if (event->modifiers().testFlag(Qt::ControlModifier)) {
+        // Ctrl and the wheel zoom around the pointer; away from the user, in.
+        const int steps = ShowKeys::wheelSteps(m_zoomPending, event->angleDelta().y());
+        const QPointF at = m_closer->mapFromGlobal(event->globalPosition());
+        for (int i = 0; i < std::abs(steps) && (steps > 0 || prepareLook()); ++i)
+            steps < 0 ? m_closer->zoomIn(at) : m_closer->zoomOut(at);
+        event->accept();
+        return;
+    }
+    if (m_closer->isLooking()) {
+        event->accept();
+        return;
+    }
     const int steps = ShowKeys::wheelSteps(m_wheelPending, event->angleDelta().y());
     for (int i = 0; i < std::abs(steps); ++i)
         steps < 0 ? stepBack() : stepOn();
     event->accept();
+}
+
+bool ShowWindow::prepareLook()
+{
+    if (m_closer->isLooking())
+        return true;
+    const PictureSupply::Entry* shown = m_pictures->shownPicture();
+    // Mid-course the picture coming in is the one looked at; the pause
+    // that follows shows it whole under the closer look.
+    if (!shown)
+        return false;
+    m_closer->setGeometry(rect());
+    m_closer->setBackgroundColour(m_view->backgroundColor());
+    const QRect rest = Scene::pictureRect(shown->image.size(), m_view->sceneSize(), m_view->placement());
+    m_closer->begin(shown->request.path, shown->image, shown->fullSize, rest);
+    return true;
+}
+
+void ShowWindow::zoomIn()
+{
+    if (prepareLook())
+        m_closer->zoomIn(m_closer->middle());
+}
+
+void ShowWindow::zoomOut()
+{
+    if (m_closer->isLooking())
+        m_closer->zoomOut(m_closer->middle());
+}
+
+void ShowWindow::actualSize()
+{
+    if (prepareLook())
+        m_closer->oneToOne(m_closer->middle());
+}
+
+void ShowWindow::fitScreen()
+{
+    m_closer->fit();
+}
+
+void ShowWindow::lookingChanged(bool looking)
+{
+    if (looking) {
+        m_playAfterLook = m_playback->isPlaying();
+        if (m_playAfterLook)
+            m_playback->stop();
+        return;
+    }
+    if (std::exchange(m_playAfterLook, false))
+        m_playback->start();
+}
+
+void ShowWindow::leaveLook()
+{
+    m_playAfterLook = false;
+    m_closer->end();
+}
+
+bool ShowWindow::panLook(int key)
+{
+    // An eighth of the screen a press; the picture moves the other way.
+    const double across = m_closer->width() / 8.0, down = m_closer->height() / 8.0;
+    switch (key) {
+    case Qt::Key_Left:
+        m_closer->panBy({ across, 0 });
+        return true;
+    case Qt::Key_Right:
+        m_closer->panBy({ -across, 0 });
+        return true;
+    case Qt::Key_Up:
+        m_closer->panBy({ 0, down });
+        return true;
+    case Qt::Key_Down:
+        m_closer->panBy({ 0, -down });
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ShowWindow::exitShow()
@@ -314,6 +423,7 @@ void ShowWindow::toolbarClosed()
 
 void ShowWindow::openEffects()
 {
+    leaveLook();
     m_pictures->stop();
     // The effect already chosen stays; a changed list counts from the next
     // picture on.
@@ -324,6 +434,7 @@ void ShowWindow::openEffects()
 
 void ShowWindow::openOptions()
 {
+    leaveLook();
     m_pictures->stop();
     // Whichever button closed it, the settings are handed over again; the
     // preferences follow by themselves (ShowHost::onPreferencesChanged).
@@ -335,6 +446,10 @@ void ShowWindow::openOptions()
 
 bool ShowWindow::handleKey(QKeyEvent* event)
 {
+    // Zoomed, the arrows pan the picture instead of changing it.
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (m_closer->isLooking() && held == Qt::NoModifier && panLook(event->key()))
+        return true;
     return m_actions->handleKey(ShowKeys::showWindowRule(event->key(), event->modifiers()), this);
 }
 
@@ -347,7 +462,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event)
 bool ShowWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The window sees the keys and the wheel before its view does.
-    if (watched == m_view) {
+    if (watched == m_view || watched == m_closer) {
         if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::Wheel) {
@@ -389,6 +504,7 @@ void ShowWindow::endShow()
     if (m_ended)
         return;
     m_ended = true;
+    leaveLook();
     m_pictures->stop();
     m_pointerTimer->stop();
     m_inhibitor.reset();

@@ -12,6 +12,7 @@
 struct SlideShowSettings;
 class ScreenSaverInhibitor;
 class ShowCaption;
+class CloserLookView;
 class ShowActions;
 class ShowHost;
 class ShowPictures;
@@ -50,6 +51,8 @@ public:
     bool ended() const { return m_ended; }
     // The file name and "n of N" over the show, when the user wants it.
     ShowCaption* caption() const { return m_caption; }
+    // The closer look at the picture on screen.
+    CloserLookView* closerLook() const { return m_closer; }
 
 public slots:
     void start();
@@ -61,6 +64,11 @@ public slots:
     // Left, Right and the wheel: one picture back or on, also while playing.
     void stepBack();
     void stepOn();
+    // The closer look: zooming pauses a playing show, fitting again plays on.
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
+    void fitScreen();
     void toggleToolbar();
     void openEffects();
     void openOptions();
@@ -75,6 +83,14 @@ protected:
 
 private:
     void transitionCompleted();
+    // Looks closer at the picture on screen from where it rests; false when
+    // no picture stands there.
+    bool prepareLook();
+    void lookingChanged(bool looking);
+    // Leaves the closer look for another picture or a dialog, without
+    // playing on.
+    void leaveLook();
+    bool panLook(int key);
     // The host found more pictures, or has found them all.
     void listGrown();
     // Shuffle and caption as the host's preferences say.
@@ -104,6 +120,9 @@ private:
     ShowCaption* m_caption = nullptr;
     bool m_captionWanted = false;
     int m_wheelPending = 0; // angle gathered towards the next whole notch
+    int m_zoomPending = 0; // the same for Ctrl and the wheel
+    CloserLookView* m_closer = nullptr;
+    bool m_playAfterLook = false; // the show played when the closer look began
     bool m_waitingForMore = false; // at the end of a list still being found
     bool m_ended = false;
     bool m_endedByItself = false; // at the end of the list, not by the user

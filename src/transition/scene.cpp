@@ -85,10 +85,14 @@ void fillAround(QImage& out, QRgb color, const QRect& hole)
     }
 }
 
-void drawPicture(QImage& out, const QRect& rect, const QImage& picture)
+void drawPicture(QImage& out, const QRect& rect, const QImage& picture, const QRectF& part)
 {
     inDevicePixels(out);
     QPainter painter(&out);
+    if (!part.isEmpty() && part != QRectF(picture.rect())) {
+        drawPart(painter, rect, picture, part);
+        return;
+    }
     // Source and target in pixels: a picture that carries a ratio of its
     // own is not drawn smaller for it.
     if (rect.size() == picture.size()) {
@@ -101,8 +105,8 @@ void drawPicture(QImage& out, const QRect& rect, const QImage& picture)
 
 } // namespace
 
-void composeScene(
-    QImage& out, QSize size, const QColor& color, const QImage& picture, const Placement& placement)
+void composeScene(QImage& out, QSize size, const QColor& color, const QImage& picture,
+    const Placement& placement, const QRectF& part)
 {
     if (out.size() != size || out.format() != FrameFormat)
         out = QImage(size, FrameFormat);
@@ -113,10 +117,11 @@ void composeScene(
     else
         out.fill(color.rgb());
     if (!rect.isEmpty())
-        drawPicture(out, pictureRect(picture.size(), size, placement), picture);
+        drawPicture(out, pictureRect(picture.size(), size, placement), picture, part);
 }
 
-void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement)
+void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement,
+    const QRectF& part)
 {
     const QRect rect = pictureRect(picture.size(), backdrop.size(), placement);
     if (rect.isEmpty()) {
@@ -130,7 +135,15 @@ void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, co
         copyAround(out, backdrop, rect);
     else
         copyInto(out, backdrop);
-    drawPicture(out, rect, picture);
+    drawPicture(out, rect, picture, part);
+}
+
+void drawPart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& part)
+{
+    // Bilinear sampling at a fraction of a pixel: a slow motion that
+    // snapped to whole pixels would crawl in steps and shimmer.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture, part);
 }
 
 void copyInto(QImage& target, const QImage& source)

@@ -20,13 +20,19 @@ namespace Scene
 // background picture, which has been cut to `backgroundCut` already.
 void composeBackdrop(QImage& out, QSize size, const QColor& color, const QImage& background, int style);
 
-// Copies the backdrop into `out` and draws the picture on it.
-void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement);
+// Copies the backdrop into `out` and draws the picture on it; `part` is the
+// part of the picture that fills its place (empty: all of it).
+void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, const Placement& placement,
+    const QRectF& part = {});
 
 // The same on a plain colour, with no backdrop buffer at all: `out` (reused
 // when it has the size) gets the colour around the picture.
-void composeScene(
-    QImage& out, QSize size, const QColor& color, const QImage& picture, const Placement& placement);
+void composeScene(QImage& out, QSize size, const QColor& color, const QImage& picture,
+    const Placement& placement, const QRectF& part = {});
+
+// Draws `part` of `picture` (in its pixels) into `target` with smooth
+// sampling: one frame of a slow zoom.
+void drawPart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& part);
 
 // Copies `source` into `target` pixel for pixel, reusing target's memory
 // when it has the size and format already (no implicit sharing, so a later

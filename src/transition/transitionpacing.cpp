@@ -43,6 +43,13 @@ void TransitionPacing::start()
     m_startMs = m_clock();
     m_courseMs = courseMs();
     m_standingMs = standingMs();
+    m_wholeMs = double(m_startMs) + m_courseMs;
+}
+
+void TransitionPacing::markWhole(double ms)
+{
+    if (m_started && !m_stopped)
+        m_wholeMs = std::max(m_wholeMs, ms);
 }
 
 void TransitionPacing::stop()
@@ -60,7 +67,7 @@ TransitionPacing::Phase TransitionPacing::phaseAt(double ms) const
     const double elapsed = ms - double(m_startMs);
     if (elapsed < m_courseMs)
         return Phase::Course;
-    if (elapsed < m_courseMs + double(m_standingMs))
+    if (ms < m_wholeMs + double(m_standingMs))
         return Phase::Standing;
     return Phase::Completed;
 }
@@ -74,15 +81,22 @@ double TransitionPacing::progressAt(double ms) const
     return std::clamp((ms - double(m_startMs)) / m_courseMs, 0.0, 1.0);
 }
 
+double TransitionPacing::standingProgressAt(double ms) const
+{
+    if (!m_started || m_standingMs <= 0)
+        return 1;
+    return std::clamp((ms - m_wholeMs) / double(m_standingMs), 0.0, 1.0);
+}
+
 qint64 TransitionPacing::msUntilNextPhase() const
 {
     if (!m_started || m_stopped || m_completionTaken)
         return -1;
-    const double elapsed = double(m_clock() - m_startMs);
-    double next = m_courseMs + m_standingMs;
-    if (elapsed < m_courseMs)
-        next = m_courseMs;
-    return std::max<qint64>(0, qint64(std::ceil(next - elapsed)));
+    const double now = double(m_clock());
+    double next = m_wholeMs + double(m_standingMs);
+    if (now - double(m_startMs) < m_courseMs)
+        next = double(m_startMs) + m_courseMs;
+    return std::max<qint64>(0, qint64(std::ceil(next - now)));
 }
 
 bool TransitionPacing::takeCompletion()

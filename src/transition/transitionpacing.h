@@ -65,6 +65,14 @@ public:
     qint64 msUntilNextPhase() const;
     // True exactly once per course, when the standing time has passed.
     bool takeCompletion();
+    // The finished picture was whole on screen at `ms`: its standing time
+    // counts from there, never from before the end of the course, so a
+    // frame painted late does not shorten it.
+    void markWhole(double ms);
+    // When the standing time began (or begins), by the clock, and the share
+    // of it passed at `ms`, 0..1, linear in time; 1 when nothing stands.
+    double wholeMs() const { return m_wholeMs; }
+    double standingProgressAt(double ms) const;
 
     static double ease(double t);
     static Clock monotonicClock();
@@ -90,4 +98,5 @@ private:
     qint64 m_startMs = 0;
     double m_courseMs = 0;
     qint64 m_standingMs = 0;
+    double m_wholeMs = 0; // when the standing time began, by the clock
 };

@@ -1,5 +1,6 @@
 #include "transition/transitionview.h"
 
+#include "base/slowzoom.h"
 #include "transition/effects.h"
 #include "transition/scene.h"
 #include "transition/transitionpacing.h"
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -53,6 +55,19 @@ struct TransitionView::Private {
     QImage shownPicture; // the picture of the latest course's scene; null: the backdrop alone
     Qt::MouseButton pressed = Qt::NoButton;
 
+    // The slow zoom: how far (per cent; 100: none), which way the next
+    // picture goes, and where the picture on screen is in its motion.
+    int zoomAmount = SlowZoom::NoZoom;
+    bool zoomInNext = true;
+    SlowZoom::Framing framing;
+    double motionProgress = 0;
+    double toProgress = 0; // the motion's point `to` was composed at
+    bool wholeShown = false; // the landing's frame has been painted
+
+    // The longest a landing waits for its paint before the standing time
+    // starts anyway (a window the system does not draw).
+    static constexpr int LandingPaintWaitMs = 250;
+
     QSize deviceSize() const
     {
         const qreal ratio = q->devicePixelRatioF();
@@ -76,25 +91,41 @@ struct TransitionView::Private {
         stale = Stale::Scene;
     }
 
-    // The backdrop and `picture` placed on it, into `out`.
+    // The backdrop and `picture` placed on it, into `out`, the part of it
+    // the motion has got to.
     void composeInto(QImage& out, const QImage& picture)
     {
+        const QRectF part = picture.isNull() ? QRectF() : framing.at(motionProgress);
         if (backdrop.isNull())
-            Scene::composeScene(out, backdropSize, backgroundColor, picture, placement);
+            Scene::composeScene(out, backdropSize, backgroundColor, picture, placement, part);
         else
-            Scene::composeScene(out, backdrop, picture, placement);
+            Scene::composeScene(out, backdrop, picture, placement, part);
         out.setDevicePixelRatio(q->devicePixelRatioF());
+        toProgress = motionProgress;
     }
 
     // The scene on screen when no course runs, up to date.
     const QImage& scene()
     {
         ensureBackdrop();
-        if (stale == Stale::Scene || to.size() != backdropSize) {
+        if (stale == Stale::Scene || to.size() != backdropSize || toProgress != motionProgress) {
             stale = Stale::Nothing;
             composeInto(to, shownPicture);
         }
         return to;
+    }
+
+    // The picture's place on screen, in device pixels.
+    QRect restingRect() const { return Scene::pictureRect(shownPicture.size(), backdropSize, placement); }
+
+    bool moving() const { return phase == Phase::Standing && framing.moves() && !shownPicture.isNull(); }
+
+    // The same in the widget's coordinates, for painting and updates.
+    QRectF restingRectInPoints() const
+    {
+        const QRectF rect = restingRect();
+        const qreal ratio = q->devicePixelRatioF();
+        return QRectF(rect.topLeft() / ratio, rect.size() / ratio);
     }
 
     // Both full-size buffers exist and have been written once: the first
@@ -136,8 +167,17 @@ struct TransitionView::Private {
         Effects::render(cut ? 1 : effect, from, to, cut ? 1.0 : progress, out);
     }
 
-    void paint(QPainter& painter)
+    void paint(QPainter& painter, const QRect& region)
     {
+        if (moving() && stale == Stale::Nothing && to.size() == backdropSize) {
+            // A standing picture in motion: only its place changes, drawn
+            // over the scene composed when it came in.
+            const QRectF rest = restingRectInPoints();
+            if (!rest.contains(QRectF(region)))
+                painter.drawImage(QPointF(0, 0), to);
+            Scene::drawPart(painter, rest, shownPicture, framing.at(motionProgress));
+            return;
+        }
         if (courseRunning() && from.size() == to.size() && !from.isNull()) {
             QImage view = Scene::backingStoreView(painter, q->devicePixelRatioF(), from.size());
             if (!view.isNull()) {
@@ -156,6 +196,26 @@ struct TransitionView::Private {
         }
         scratch = QImage(); // only a course drawn elsewhere needs it
         painter.drawImage(QPointF(0, 0), scene());
+        if (phase == Phase::Landing && !wholeShown) {
+            // The picture is whole on screen from this frame on: the
+            // standing time counts from here.
+            wholeShown = true;
+            pacing.markWhole(pacing.nowMs());
+            phaseTimer.start(0);
+        }
+    }
+
+    // Where the motion of the picture coming in goes, from its resting framing.
+    void planMotion(const QImage& picture)
+    {
+        motionProgress = 0;
+        framing = {};
+        if (picture.isNull() || zoomAmount <= SlowZoom::NoZoom || pacing.delay() <= 0)
+            return;
+        const QSize area = deviceSize().expandedTo(QSize(1, 1));
+        const QRect rest = Scene::pictureRect(picture.size(), area, placement);
+        framing = SlowZoom::framing(picture.size(), rest.size(), area, zoomAmount, zoomInNext);
+        zoomInNext = !zoomInNext;
     }
 
     // Starts the course by `number` from the scene on screen to `picture`'s
@@ -178,6 +238,7 @@ struct TransitionView::Private {
             std::swap(from, to); // no copy: `to` is composed again below
         }
         shownPicture = picture;
+        planMotion(picture);
         composeInto(to, shownPicture);
         stale = Stale::Nothing;
         phase = Phase::Course;
@@ -188,6 +249,10 @@ struct TransitionView::Private {
     // One frame of the course; its last one lands the picture whole.
     void advance()
     {
+        if (moving()) {
+            advanceMotion();
+            return;
+        }
         if (!courseRunning())
             return;
         // The frame drawn now is seen at the display's next refresh.
@@ -209,18 +274,39 @@ struct TransitionView::Private {
     void land()
     {
         phase = Phase::Landing;
+        wholeShown = false;
         q->update();
-        phaseTimer.start(0);
+        // The standing time counts from the paint that shows the picture
+        // whole; a view that is not shown gets no paint and lands at once.
+        const QWindow* window = q->window()->windowHandle();
+        const bool painted = q->isVisible() && window && window->isExposed();
+        phaseTimer.start(painted ? LandingPaintWaitMs : 0);
+    }
+
+    // One frame of the slow zoom, on the display's grid from the moment the
+    // picture was whole.
+    void advanceMotion()
+    {
+        const double now = pacing.nowMs();
+        const double shown = TransitionPacing::nextPresentationMs(now, pacing.wholeMs(), frameIntervalMs);
+        motionProgress = pacing.standingProgressAt(shown);
+        q->update(restingRectInPoints().toAlignedRect());
+        if (motionProgress < 1)
+            frameTimer.start(TransitionPacing::msUntil(shown, now));
     }
 
     void onPhaseTimer()
     {
         if (phase == Phase::Landing) {
+            if (!wholeShown)
+                pacing.markWhole(pacing.nowMs());
             phase = Phase::Standing;
             emit q->courseFinished();
             // The handler may have brought in another picture or stopped.
             if (phase != Phase::Standing)
                 return;
+            if (moving())
+                advanceMotion();
         }
         if (phase != Phase::Standing)
             return;
@@ -229,6 +315,12 @@ struct TransitionView::Private {
             return;
         }
         pacing.takeCompletion();
+        if (moving()) {
+            // The motion ends where its framing does, whatever frame was last.
+            frameTimer.stop();
+            motionProgress = 1;
+            q->update(restingRectInPoints().toAlignedRect());
+        }
         phase = Phase::Still;
         emit q->standingOver();
     }
@@ -331,6 +423,22 @@ void TransitionView::setPlacement(const Scene::Placement& placement)
     d->placement = placement;
 }
 
+int TransitionView::slowZoom() const
+{
+    return d->zoomAmount;
+}
+
+void TransitionView::setSlowZoom(int amountPercent)
+{
+    // The picture on screen keeps its motion; the next one takes the new amount.
+    d->zoomAmount = std::clamp(amountPercent, int(SlowZoom::NoZoom), int(SlowZoom::MaxAmount));
+}
+
+double TransitionView::motionProgress() const
+{
+    return d->motionProgress;
+}
+
 int TransitionView::step() const
 {
     return d->pacing.step();
@@ -387,10 +495,10 @@ int TransitionView::framesCopied() const
     return d->framesCopied;
 }
 
-void TransitionView::paintEvent(QPaintEvent*)
+void TransitionView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    d->paint(painter);
+    d->paint(painter, event->rect());
 }
 
 void TransitionView::resizeEvent(QResizeEvent*)

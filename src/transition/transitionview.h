@@ -65,6 +65,14 @@ public:
 
     Scene::Placement placement() const;
     void setPlacement(const Scene::Placement& placement);
+    // The slow zoom and pan of a standing picture, in per cent of its
+    // resting size (SlowZoom): 100, the default, stands still; clamped to
+    // 100..130. It starts with the next picture; nothing moves at Delay 0.
+    int slowZoom() const;
+    void setSlowZoom(int amountPercent);
+    // How far the picture on screen is in its motion, 0..1.
+    double motionProgress() const;
+
     int step() const;
     void setStep(int step); // clamped to 1..100
     int delay() const;

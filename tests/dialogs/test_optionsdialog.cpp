@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -634,6 +635,7 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
             { "shuffleCheck", "S&huffle" },
             { "subfoldersCheck", "Include s&ubfolders" },
             { "captionCheck", "Show capt&ion (file name and position)" },
+            { "slowZoomCheck", "Slow &zoom and pan while a picture stands" },
             { "resetButton", "Reset to default" },
             { "okButton", "&OK" },
             { "cancelButton", "&Cancel" },
@@ -654,8 +656,8 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
     const char* order[] = { "tabs", "delayEdit", "delaySlider", "stepEdit", "stepSlider", "stretchCheck",
         "proportionalCheck", "centerCheck", "repeatCheck", "colorRadio", "chooseColorButton", "imageRadio",
         "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio",
-        "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck", "resetButton", "okButton",
-        "cancelButton" };
+        "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck", "slowZoomCheck",
+        "slowZoomAmountSpin", "resetButton", "okButton", "cancelButton" };
     QStringList wanted;
     for (const char* name : order)
         wanted << QString::fromLatin1(name);
@@ -696,7 +698,7 @@ TEST(OptionsDialog, PreferenceBoxesRoundTripThroughPreferences)
     };
     const Box boxes[] = { { "allPictureTypesCheck", &Preferences::allPictureTypes },
         { "shuffleCheck", &Preferences::shuffle }, { "subfoldersCheck", &Preferences::includeSubfolders },
-        { "captionCheck", &Preferences::caption } };
+        { "captionCheck", &Preferences::caption }, { "slowZoomCheck", &Preferences::slowZoom } };
     enum class Close { Ok, Cancel, ResetThenOk };
     for (const Close close : { Close::Ok, Close::Cancel, Close::ResetThenOk }) {
         for (const Box& flipped : boxes) {
@@ -745,6 +747,29 @@ TEST(OptionsDialog, PreferenceBoxesRoundTripThroughPreferences)
     }
 }
 
+TEST(OptionsDialog, TheSlowZoomAmountGoesWithItsBox)
+{
+    Preferences before;
+    before.slowZoom = true;
+    before.slowZoomAmount = 125;
+    QFile::remove(Preferences::filePath());
+    ASSERT_TRUE(before.save());
+    OptionsRig rig;
+    rig.open();
+    auto* amount = rig.get<QSpinBox>("slowZoomAmountSpin");
+    EXPECT_EQ(amount->value(), 125);
+    EXPECT_TRUE(amount->isEnabled());
+    EXPECT_EQ(amount->minimum(), 100);
+    EXPECT_EQ(amount->maximum(), 130);
+    amount->setValue(105);
+    rig.get<QCheckBox>("slowZoomCheck")->click();
+    EXPECT_FALSE(amount->isEnabled());
+    rig.click("okButton");
+    const Preferences after = Preferences::load();
+    EXPECT_FALSE(after.slowZoom);
+    EXPECT_EQ(after.slowZoomAmount, 105);
+}
+
 TEST(OptionsDialog, PreferenceBoxesHaveTheirOwnMnemonics)
 {
     OptionsRig rig;
@@ -756,7 +781,8 @@ TEST(OptionsDialog, PreferenceBoxesHaveTheirOwnMnemonics)
         if (amp >= 0 && amp + 1 < text.size())
             keys << text.mid(amp + 1, 1).toLower();
     }
-    for (const char* name : { "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck" }) {
+    for (const char* name :
+        { "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck", "slowZoomCheck" }) {
         const QString text = rig.get<QCheckBox>(name)->text();
         const QString key = text.mid(text.indexOf(u'&') + 1, 1).toLower();
         EXPECT_EQ(keys.count(key), 1) << name << " " << key.toStdString();

@@ -29,7 +29,8 @@ void PrintTo(const Preferences& p, std::ostream* os)
         << p.windowState.toHex().toStdString() << ", splitters " << p.splitters.toHex().toStdString()
         << ", sortColumn " << (p.sortColumn ? std::to_string(*p.sortColumn) : std::string("none"))
         << ", sortAscending " << p.sortAscending << ", shuffle " << p.shuffle << ", includeSubfolders "
-        << p.includeSubfolders << ", caption " << p.caption << ", colourManaged " << p.colourManaged << " }";
+        << p.includeSubfolders << ", caption " << p.caption << ", colourManaged " << p.colourManaged
+        << ", slowZoom " << p.slowZoom << " at " << p.slowZoomAmount << " }";
 }
 
 namespace
@@ -85,7 +86,8 @@ TEST_F(PreferencesFixture, MissingFileGivesTheDefaults)
     EXPECT_TRUE(p.lastFolder.isEmpty());
     EXPECT_FALSE(p.allPictureTypes);
     EXPECT_FALSE(p.sortColumn.has_value());
-    EXPECT_FALSE(p.shuffle || p.includeSubfolders || p.caption);
+    EXPECT_FALSE(p.shuffle || p.includeSubfolders || p.caption || p.slowZoom);
+    EXPECT_EQ(p.slowZoomAmount, 115);
     EXPECT_TRUE(p.colourManaged);
 }
 
@@ -103,6 +105,8 @@ TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
     p.includeSubfolders = true;
     p.caption = true;
     p.colourManaged = false;
+    p.slowZoom = true;
+    p.slowZoomAmount = 130;
     ASSERT_TRUE(p.save());
     EXPECT_EQ(Preferences::load(), p);
 
@@ -149,6 +153,15 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
         { "a list for a folder", "[browse]\nlastFolder=a, b\n", [](Preferences&) {} },
         { "text for a geometry", "[window]\ngeometry=hello\nsplitters=@ByteArray(ok)\n",
             [](Preferences& p) { p.splitters = "ok"; } },
+        { "slow zoom on, its amount as written", "[show]\nslowZoom=true\nslowZoomAmount= 100\n",
+            [](Preferences& p) {
+                p.slowZoom = true;
+                p.slowZoomAmount = 100;
+            } },
+        { "slow zoom amounts out of range", "[show]\nslowZoomAmount=131\n", [](Preferences&) {} },
+        { "slow zoom amount below", "[show]\nslowZoomAmount=99\n", [](Preferences&) {} },
+        { "slow zoom amount not a number", "[show]\nslowZoom=1\nslowZoomAmount=115%\n",
+            [](Preferences& p) { p.slowZoom = true; } },
         { "garbage around a good line", QByteArray("\0\xff[[\n=\n[show]\ncaption=true\n\x01=\x02\n", 31),
             [](Preferences& p) { p.caption = true; } },
     };

@@ -88,6 +88,20 @@ const Row rows[] = {
     { Qt::Key_Space, Ctrl, "", "" },
     { Qt::Key_Left, Shift, "", "" },
     { Qt::Key_Right, Alt, "", "" },
+    // The closer look: plus (Shift may be needed for it), minus, 1 and 0,
+    // on the keypad too; with Ctrl or Alt, nothing.
+    { Qt::Key_Plus, None, "zoomInAction", "zoomInAction" },
+    { Qt::Key_Plus, Shift, "zoomInAction", "zoomInAction" },
+    { Qt::Key_Plus, Keypad, "zoomInAction", "zoomInAction" },
+    { Qt::Key_Equal, None, "zoomInAction", "zoomInAction" },
+    { Qt::Key_Minus, None, "zoomOutAction", "zoomOutAction" },
+    { Qt::Key_Minus, Keypad, "zoomOutAction", "zoomOutAction" },
+    { Qt::Key_1, None, "actualSizeAction", "actualSizeAction" },
+    { Qt::Key_0, Keypad, "fitScreenAction", "fitScreenAction" },
+    { Qt::Key_Plus, Ctrl, "", "" },
+    { Qt::Key_Minus, Alt, "", "" },
+    { Qt::Key_1, Shift, "", "" },
+    { Qt::Key_0, Ctrl, "", "" },
     // Keys without a command.
     { Qt::Key_A, Ctrl, "", "" },
     { Qt::Key_Return, None, "", "" },
@@ -129,7 +143,8 @@ TEST(ShowKeys, MenuAndToolbarShowTheSameCommands)
     }
     EXPECT_EQ(captions,
         QStringList({ "Start\tCtrl+S", "Stop\tCtrl+T", "Previous picture\tPgUp", "Next picture\tPgDown",
-            "Show/Hide toolbar\tCtrl+H", "-", "Select transition effects\tCtrl+E", "Options\tCtrl+O", "-",
+            "Show/Hide toolbar\tCtrl+H", "-", "Zoom in\t+", "Zoom out\t-", "Actual size\t1",
+            "Fit to screen\t0", "-", "Select transition effects\tCtrl+E", "Options\tCtrl+O", "-",
             "Exit\tCtrl+X" }));
 
     ShowToolbar toolbar(actions, nullptr);
@@ -148,7 +163,8 @@ TEST(ShowKeys, MenuAndToolbarShowTheSameCommands)
     }
     EXPECT_EQ(tips,
         QStringList({ "Start slide show", "Stop slide show", "Previous picture", "Next picture", "-",
-            "Select transition effects", "Options", "Exit" }));
+            "Zoom in for a closer look (the show pauses)", "Zoom out", "Pixel for pixel",
+            "Fit to screen (the show plays on)", "-", "Select transition effects", "Options", "Exit" }));
 }
 
 TEST(ShowKeys, WheelStepsPerWholeNotch)

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -438,6 +439,50 @@ TEST_F(ShowPicturesTest, AShowWithNoStandingTimePlaysOnWithoutStalling)
     ASSERT_TRUE(playback.begin(int(paths.size()), 0));
     loop.exec();
     EXPECT_EQ(changes, 200) << "phase " << int(pictures.phase()) << " view " << int(view.phase());
+}
+
+// Decodes slower than the Delay: each picture still comes in, in turn,
+// and stands its whole time once it is on screen.
+TEST_F(ShowPicturesTest, SlowDecodesNeitherShortenTheDelayNorSkipAPicture)
+{
+    for (int i = 0; i < 4; ++i)
+        add(QStringLiteral("p%1.jpg").arg(i), jpeg(QColor::fromHsv(i * 80, 200, 200).rgb()));
+    ShowPictures slow(
+        view, [this](int position) { return paths.value(position); },
+        [](const PictureRequest& request, const DecodeBudget::Abandoned& abandoned) {
+            QThread::msleep(250);
+            return PictureSupply::decode(request, abandoned);
+        });
+    SlideShowSettings settings;
+    settings.Delay = 1;
+    settings.Step = 100;
+    settings.Repeat = false;
+    settings.DisableEffects = QStringLiteral(",");
+    view.setDelay(settings.Delay); // as the show window hands it over
+    Playback playback(slow, settings, [] { return 0.25; });
+    QElapsedTimer clock;
+    QList<int> cameIn;
+    QList<qint64> landedAt, movedAt;
+    QObject::connect(&view, &TransitionView::courseFinished, [&] {
+        cameIn << playback.currentIndex();
+        landedAt << clock.elapsed();
+    });
+    QEventLoop loop;
+    QObject::connect(&slow, &ShowPictures::done, &loop, [&] {
+        movedAt << clock.elapsed();
+        if (!playback.advance())
+            loop.quit();
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    view.show();
+    clock.start();
+    ASSERT_TRUE(playback.begin(int(paths.size()), 0));
+    loop.exec();
+    EXPECT_EQ(cameIn, QList<int>({ 0, 1, 2, 3 }));
+    ASSERT_EQ(movedAt.size(), 4);
+    ASSERT_EQ(landedAt.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(movedAt[i] - landedAt[i], 90) << i; // 100 ms from the paint just before
 }
 
 } // namespace

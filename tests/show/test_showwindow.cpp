@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "show/closerlookview.h"
 #include "show/showactions.h"
 #include "show/showcaption.h"
 #include "show/showhost.h"
@@ -438,7 +439,7 @@ TEST_F(ShowWindowTest, RightClickPopsUpTheShowsOwnMenu)
     emit show->transitionView()->rightClicked();
     ASSERT_NE(show->popupMenu(), nullptr);
     EXPECT_EQ(popped, show->popupMenu());
-    EXPECT_EQ(show->popupMenu()->actions().size(), 10); // eight commands, two separators
+    EXPECT_EQ(show->popupMenu()->actions().size(), 15); // twelve commands, three separators
 }
 
 TEST_F(ShowWindowTest, SpaceArrowsAndWheelWhilePlayingAndStopped)
@@ -660,4 +661,88 @@ TEST_F(ShowWindowTest, AScreenReaderHearsThePictureAndItsPlaceAsTheyChange)
     EXPECT_EQ(described(), QStringLiteral("2.jpg, 2 of 3"));
     key(show, Qt::Key_Right);
     EXPECT_EQ(described(), QStringLiteral("3.jpg, 3 of 3"));
+}
+
+TEST_F(ShowWindowTest, ACloserLookPausesTheShowReadsThePartItShowsAndFitsBackToPlaying)
+{
+    // Left half red, right half blue, larger than the screen.
+    QTemporaryDir dir;
+    QImage big(3200, 2400, QImage::Format_RGB32);
+    big.fill(qRgb(20, 20, 230));
+    for (int y = 0; y < big.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(big.scanLine(y)), 1600, qRgb(230, 20, 20));
+    const QString path = dir.filePath(QStringLiteral("big.jpg"));
+    ASSERT_TRUE(big.save(path, "JPEG", 90));
+    log.paths = QStringList { path };
+    log.selected = 0;
+    QPointer<ShowWindow> show = start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return show->pictures().shownPicture()
+                && show->transitionView()->phase() != TransitionView::Phase::Course;
+        },
+        5000));
+    ASSERT_TRUE(show->playback().isPlaying());
+    CloserLookView* look = show->closerLook();
+    const auto colourAt = [look](int x, int y) { return look->grab().toImage().pixel(x, y); };
+    const auto reddish = [](QRgb c) { return qRed(c) > 150 && qBlue(c) < 100; };
+    const auto bluish = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 100; };
+
+    // 1: pixel for pixel around the middle; the show pauses.
+    key(show, Qt::Key_1);
+    EXPECT_TRUE(look->isLooking());
+    EXPECT_TRUE(look->isVisible());
+    EXPECT_DOUBLE_EQ(look->scale(), 1.0);
+    EXPECT_FALSE(show->playback().isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return look->detailReady(); }, 10000));
+    const int w = look->width(), h = look->height();
+    EXPECT_TRUE(reddish(colourAt(w / 2 - 20, h / 2)));
+    EXPECT_TRUE(bluish(colourAt(w / 2 + 20, h / 2)));
+
+    // The arrows pan instead of changing the picture: further left is red.
+    for (int i = 0; i < 5; ++i)
+        key(show, Qt::Key_Left);
+    EXPECT_EQ(show->playback().currentIndex(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return look->detailReady(); }, 10000));
+    EXPECT_TRUE(reddish(colourAt(w - 5, h / 2)));
+
+    // Minus backs out; 0 fits again and the show plays on.
+    key(show, Qt::Key_Minus);
+    EXPECT_NEAR(look->scale(), 1 / CloserLook::Step, 1e-9);
+    key(show, Qt::Key_0);
+    EXPECT_FALSE(look->isLooking());
+    EXPECT_FALSE(look->isVisible());
+    EXPECT_TRUE(show->playback().isPlaying());
+
+    // Ctrl and the wheel: away zooms in, towards fits again.
+    const QPointF middle(w / 2.0, h / 2.0);
+    QWheelEvent away(middle, show->mapToGlobal(middle), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(show->transitionView(), &away);
+    EXPECT_TRUE(look->isLooking());
+    EXPECT_FALSE(show->playback().isPlaying());
+    QWheelEvent near(middle, show->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
+        Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(look, &near);
+    EXPECT_FALSE(look->isLooking());
+    EXPECT_TRUE(show->playback().isPlaying());
+
+    // A stopped show stays stopped when fitted again.
+    key(show, Qt::Key_T, Qt::ControlModifier);
+    key(show, Qt::Key_Plus);
+    EXPECT_TRUE(look->isLooking());
+    key(show, Qt::Key_0);
+    EXPECT_FALSE(show->playback().isPlaying());
+}
+
+TEST_F(ShowWindowTest, TheSlowZoomFollowsThePreferences)
+{
+    log.preferences.slowZoom = true;
+    log.preferences.slowZoomAmount = 125;
+    QPointer<ShowWindow> show = start();
+    EXPECT_EQ(show->transitionView()->slowZoom(), 125);
+    log.preferences.slowZoom = false;
+    ASSERT_TRUE(log.preferencesChanged);
+    log.preferencesChanged();
+    EXPECT_EQ(show->transitionView()->slowZoom(), 100);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -155,6 +156,29 @@ TEST(Pacing, StepAndDelayChangedMidCourseApplyFromTheNextStart)
     pacing.start();
     time.now += 2000;
     EXPECT_TRUE(pacing.takeCompletion());
+}
+
+TEST(Pacing, TheStandingTimeCountsFromWhenThePictureIsWhole)
+{
+    // Step 4, delay 25: a course of 500 ms, then 2500 ms standing. The
+    // last frame shown late (or early, which cannot shorten the course)
+    // moves the end of the standing time with it.
+    for (const qint64 wholeAt : { 500, 800, 4000, 200 }) {
+        FakeClock time;
+        TransitionPacing pacing(time.clock());
+        pacing.start();
+        const qint64 start = time.now;
+        time.now = start + wholeAt;
+        pacing.markWhole(double(time.now));
+        time.now = start + std::max<qint64>(wholeAt, 500);
+        EXPECT_EQ(pacing.msUntilNextPhase(), 2500) << wholeAt;
+        const qint64 over = time.now + 2500;
+        time.now = over - 1;
+        EXPECT_EQ(pacing.phase(), Phase::Standing) << wholeAt;
+        EXPECT_FALSE(pacing.takeCompletion()) << wholeAt;
+        time.now = over;
+        EXPECT_TRUE(pacing.takeCompletion()) << wholeAt;
+    }
 }
 
 TEST(Pacing, EasingKeepsTheEndsAndNeverGoesBack)

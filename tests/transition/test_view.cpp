@@ -1,7 +1,9 @@
 #include "transition/transitionview.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,17 @@ QImage solid(QSize size, QRgb colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
+    return image;
+}
+
+// Red across, blue down: every pixel differs from its neighbours, so any
+// change of framing changes the frame, and none is the backdrop's green.
+QImage gradient(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), 0, 40 + y * 215 / size.height()));
     return image;
 }
 
@@ -108,6 +121,91 @@ TEST_F(ViewTest, APictureStandsForTheDelay)
     EXPECT_EQ(view.phase(), TransitionView::Phase::Standing);
     EXPECT_FALSE(over.wait(300));
     EXPECT_DOUBLE_EQ(view.showingMs(), 100000);
+}
+
+TEST_F(ViewTest, TheDelayCountsFromTheFirstPaintOfTheWholePicture)
+{
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setDelay(3);
+    QElapsedTimer clock;
+    qint64 landedAt = -1;
+    QObject::connect(&view, &TransitionView::courseFinished, [&] { landedAt = clock.elapsed(); });
+    QSignalSpy over(&view, &TransitionView::standingOver);
+    clock.start();
+    view.bringIn(solid({ 40, 20 }, Red), 1);
+    // The program is busy: nothing reaches the screen for 400 ms, so the
+    // 300 ms the picture stands cannot have begun before then.
+    QThread::msleep(400);
+    ASSERT_TRUE(over.wait(5000));
+    EXPECT_GE(landedAt, 400);
+    EXPECT_GE(clock.elapsed(), 700);
+}
+
+TEST_F(ViewTest, AStandingPictureZoomsSlowlyWithinItsRestingPlace)
+{
+    view.setSlowZoom(130);
+    view.setDelay(5); // half a second
+    QSignalSpy landed(&view, &TransitionView::courseFinished);
+    QSignalSpy over(&view, &TransitionView::standingOver);
+    view.bringIn(gradient({ 40, 20 }), 1);
+    ASSERT_TRUE(landed.wait(5000));
+    QList<QImage> frames { view.frame().copy() };
+    QTest::qWait(200);
+    const double midway = view.motionProgress();
+    frames << view.frame().copy();
+    ASSERT_TRUE(over.wait(5000));
+    frames << view.frame().copy();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+    EXPECT_EQ(view.motionProgress(), 1.0);
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_NE(frames[1], frames[2]);
+    // The picture keeps its place of 40 x 20 in the middle: the backdrop
+    // shows around it as at rest, and nowhere inside it.
+    const QRect place(30, 40, 40, 20);
+    for (const QImage& frame : frames) {
+        int backdrop = 0, inside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const bool isBack = frame.pixel(x, y) == Back;
+                backdrop += !place.contains(x, y) && isBack;
+                inside += place.contains(x, y) && isBack;
+            }
+        EXPECT_EQ(backdrop, 100 * 100 - 40 * 20);
+        EXPECT_EQ(inside, 0);
+    }
+}
+
+TEST_F(ViewTest, TheNextCourseStartsFromTheZoomedFrameAndTheNextPictureZoomsOutFromThere)
+{
+    const QImage picture = gradient({ 100, 100 });
+    view.setSlowZoom(130);
+    view.setDelay(1);
+    ASSERT_TRUE(play(picture));
+    const QImage zoomed = view.frame().copy();
+    EXPECT_NE(zoomed, picture); // it ended closer in
+    view.setStep(1); // two seconds
+    view.bringIn(picture, 1);
+    EXPECT_EQ(view.frame(), zoomed); // the course's first frame is the one on screen
+    // The picture coming in starts where the last one ended, and zooms out.
+    view.stop();
+    EXPECT_EQ(view.frame(), zoomed);
+    // Then in again, from rest.
+    view.setStep(100);
+    ASSERT_TRUE(play(picture));
+    EXPECT_EQ(view.frame(), zoomed);
+}
+
+TEST_F(ViewTest, NothingMovesWithoutStandingTimeOrAmount)
+{
+    const QImage picture = gradient({ 100, 100 });
+    for (const auto& [amount, delay] : { std::pair { 130, 0 }, std::pair { 100, 1 }, std::pair { 90, 1 } }) {
+        view.setSlowZoom(amount);
+        view.setDelay(delay);
+        ASSERT_TRUE(play(picture)) << amount;
+        EXPECT_EQ(view.frame(), picture) << amount << " " << delay;
+    }
 }
 
 TEST_F(ViewTest, StopHoldsUntilTheNextPicture)
