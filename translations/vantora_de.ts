@@ -1018,7 +1018,7 @@ Bitte installieren Sie dieses Programm neu</translation>
     </message>
     <message>
         <source>Slow &amp;zoom and pan while a picture stands</source>
-        <translation>Langsam &amp;zoomen und schwenken, solange ein Bild steht</translation>
+        <translation>Langsam zoomen und &amp;schwenken, solange ein Bild steht</translation>
     </message>
     <message>
         <source>Slow zoom and pan</source>
@@ -1039,6 +1039,30 @@ Bitte installieren Sie dieses Programm neu</translation>
     <message>
         <source>Ho&amp;w far:</source>
         <translation>&amp;Wie weit:</translation>
+    </message>
+    <message>
+        <source>Show on</source>
+        <translation>Zeigen auf</translation>
+    </message>
+    <message>
+        <source>The screen the slide show covers</source>
+        <translation>Der Bildschirm, den die Diaschau füllt</translation>
+    </message>
+    <message>
+        <source>Show o&amp;n:</source>
+        <translation>Ze&amp;igen auf:</translation>
+    </message>
+    <message>
+        <source>The main window&apos;s screen</source>
+        <translation>Der Bildschirm des Hauptfensters</translation>
+    </message>
+    <message>
+        <source>%1 (%2 x %3)</source>
+        <translation>%1 (%2 x %3)</translation>
+    </message>
+    <message>
+        <source>%1 (not connected)</source>
+        <translation>%1 (nicht angeschlossen)</translation>
     </message>
 </context>
 <context>

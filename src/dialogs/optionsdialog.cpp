@@ -9,13 +9,16 @@
 #include "widgets/skin.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -121,7 +124,8 @@ OptionsDialog::OptionsDialog(SlideShowSettings& settings, PreferenceStore& prefe
     setTabOrder({ delayEdit, delaySlider, stepEdit, stepSlider, stretchCheck, proportionalCheck, centerCheck,
         repeatCheck, colorRadio, chooseColorButton, imageRadio, chooseImageButton, imageEdit, centeredRadio,
         stretchedRadio, tiledRadio, allPictureTypesCheck, colourManagedCheck, shuffleCheck, subfoldersCheck,
-        captionCheck, slowZoomCheck, slowZoomAmountSpin, resetButton, okButton, cancelButton });
+        captionCheck, slowZoomCheck, slowZoomAmountSpin, showScreenCombo, resetButton, okButton,
+        cancelButton });
     connectControls();
     showSettings(m_settings);
     showPreferences(m_preferences.values());
@@ -273,6 +277,11 @@ QWidget* OptionsDialog::createShowAndListPage()
     slowZoomAmountLabel->setBuddy(slowZoomAmountSpin);
     connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountSpin, &QWidget::setEnabled);
     connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountLabel, &QWidget::setEnabled);
+    showScreenCombo = named(new QComboBox, "showScreenCombo", tr("Show on"));
+    showScreenCombo->setAccessibleDescription(tr("The screen the slide show covers"));
+    auto* showScreenLabel = new QLabel(tr("Show o&n:"));
+    showScreenLabel->setObjectName(QStringLiteral("showScreenLabel"));
+    showScreenLabel->setBuddy(showScreenCombo);
 
     auto* listLayout = new QVBoxLayout(listGroup);
     listLayout->setContentsMargins(11, 12, 11, 10);
@@ -289,6 +298,10 @@ QWidget* OptionsDialog::createShowAndListPage()
     amountRow->addWidget(slowZoomAmountSpin);
     amountRow->addStretch();
     showLayout->addLayout(amountRow);
+    auto* screenRow = new QHBoxLayout;
+    screenRow->addWidget(showScreenLabel);
+    screenRow->addWidget(showScreenCombo, 1);
+    showLayout->addLayout(screenRow);
 
     showAndListResetRow = new QHBoxLayout;
     showAndListResetRow->addStretch();
@@ -370,6 +383,21 @@ void OptionsDialog::showPreferences(const Preferences& p)
     slowZoomCheck->setChecked(p.slowZoom);
     slowZoomAmountSpin->setValue(p.slowZoomAmount);
     slowZoomAmountSpin->setEnabled(p.slowZoom);
+
+    // The main window's screen, then every screen connected now by the name
+    // the system gives it, and a remembered one that is not connected.
+    showScreenCombo->clear();
+    showScreenCombo->addItem(tr("The main window's screen"), QString());
+    for (const QScreen* screen : QGuiApplication::screens())
+        showScreenCombo->addItem(
+            tr("%1 (%2 x %3)").arg(screen->name()).arg(screen->size().width()).arg(screen->size().height()),
+            screen->name());
+    int chosen = showScreenCombo->findData(p.showScreen);
+    if (chosen < 0) {
+        showScreenCombo->addItem(tr("%1 (not connected)").arg(p.showScreen), p.showScreen);
+        chosen = showScreenCombo->count() - 1;
+    }
+    showScreenCombo->setCurrentIndex(chosen);
 }
 
 void OptionsDialog::showPage(int page)
@@ -377,7 +405,7 @@ void OptionsDialog::showPage(int page)
     // Both pages show the Reset button in their lower right corner; it goes
     // with the page shown, and keeps its place in the tab order.
     QHBoxLayout* const rows[] = { animationResetRow, backgroundResetRow, showAndListResetRow };
-    QWidget* const lastOnPage[] = { repeatCheck, tiledRadio, slowZoomAmountSpin };
+    QWidget* const lastOnPage[] = { repeatCheck, tiledRadio, showScreenCombo };
     page = std::clamp(page, 0, 2);
     rows[page]->addWidget(resetButton);
     resetButton->show();
@@ -532,6 +560,7 @@ void OptionsDialog::ok()
     p.colourManaged = colourManagedCheck->isChecked();
     p.slowZoom = slowZoomCheck->isChecked();
     p.slowZoomAmount = slowZoomAmountSpin->value();
+    p.showScreen = showScreenCombo->currentData().toString();
     if (!m_preferences.set(p))
         Prompts::message(this, QMessageBox::Warning, QStringLiteral("Vantora"),
             tr("Can not save the preferences to %1.").arg(Preferences::filePath()));

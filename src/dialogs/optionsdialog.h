@@ -5,6 +5,7 @@
 #include "widgets/dialogbase.h"
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -108,6 +109,7 @@ private:
     QCheckBox* colourManagedCheck = nullptr;
     QCheckBox* slowZoomCheck = nullptr;
     QSpinBox* slowZoomAmountSpin = nullptr;
+    QComboBox* showScreenCombo = nullptr;
     QPushButton* resetButton = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -165,6 +167,21 @@ const Field kFields[] = {
     flag<&Preferences::caption>("show/caption"),
     flag<&Preferences::slowZoom>("show/slowZoom"),
     number<&Preferences::slowZoomAmount, 100, 130>("show/slowZoomAmount"),
+    // A screen's name: printable text of a sensible length; "main" is the
+    // main window's screen.
+    { "show/screen",
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            const QVariant value = s.value(k);
+            const QString name
+                = value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+            const bool printable = std::all_of(name.begin(), name.end(), [](QChar c) { return c.isPrint(); });
+            p.showScreen
+                = name == QLatin1String("main") || name.size() > 128 || !printable ? QString() : name;
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            s.setValue(k, p.showScreen.isEmpty() ? QStringLiteral("main") : p.showScreen);
+        },
+        sameValue<&Preferences::showScreen> },
 };
 
 } // namespace

@@ -30,6 +30,9 @@ struct Preferences {
     // show/slowZoomAmount per cent of its resting size (100..130)
     bool slowZoom = false;
     int slowZoomAmount = 115;
+    // show/screen: the screen a show covers by its name, as the system
+    // reports it; empty (written "main"): the main window's screen
+    QString showScreen;
     // display/colourManaged: pictures converted to the screen's colours
     bool colourManaged = true;
 

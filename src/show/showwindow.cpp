@@ -4,6 +4,7 @@
 #include "base/slowzoom.h"
 #include "settings/settings.h"
 #include "show/closerlookview.h"
+#include "show/screenchoice.h"
 #include "show/screensaverinhibitor.h"
 #include "show/showactions.h"
 #include "show/showcaption.h"
@@ -93,12 +94,27 @@ ShowWindow::~ShowWindow()
 
 bool ShowWindow::startShow()
 {
-    // The screen the main window is on; the show covers that one.
+    // The screen the user chose for the show, else the one the main window
+    // is on.
     QScreen* screen = nullptr;
     if (QWidget* main = m_host->window())
         screen = main->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList names;
+    for (const QScreen* each : screens)
+        names << each->name();
+    const int picked
+        = ScreenChoice::pick(m_host->preferences().showScreen, names, int(screens.indexOf(screen)));
+    if (picked >= 0 && picked < screens.size())
+        screen = screens.at(picked);
+    // A screen unplugged during the show takes the show with it; the main
+    // window comes back on a screen that is still there.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this, screen](QScreen* gone) {
+        if (gone == screen && !m_ended)
+            close();
+    });
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(area);
     m_view->setGeometry(0, 0, area.width(), area.height());

@@ -12,11 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -657,7 +659,7 @@ TEST(OptionsDialog, TextsTabOrderAndNothingCutAtAnyFont)
         "proportionalCheck", "centerCheck", "repeatCheck", "colorRadio", "chooseColorButton", "imageRadio",
         "chooseImageButton", "imageEdit", "centeredRadio", "stretchedRadio", "tiledRadio",
         "allPictureTypesCheck", "shuffleCheck", "subfoldersCheck", "captionCheck", "slowZoomCheck",
-        "slowZoomAmountSpin", "resetButton", "okButton", "cancelButton" };
+        "slowZoomAmountSpin", "showScreenCombo", "resetButton", "okButton", "cancelButton" };
     QStringList wanted;
     for (const char* name : order)
         wanted << QString::fromLatin1(name);
@@ -768,6 +770,32 @@ TEST(OptionsDialog, TheSlowZoomAmountGoesWithItsBox)
     const Preferences after = Preferences::load();
     EXPECT_FALSE(after.slowZoom);
     EXPECT_EQ(after.slowZoomAmount, 105);
+}
+
+TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsANamedOneOrOneRememberedThatIsGone)
+{
+    const QString connected = QGuiApplication::primaryScreen()->name();
+    for (const QString& remembered : { QString(), connected, QStringLiteral("unplugged-9") }) {
+        SCOPED_TRACE(remembered.toStdString());
+        Preferences before;
+        before.showScreen = remembered;
+        QFile::remove(Preferences::filePath());
+        ASSERT_TRUE(before.save());
+        OptionsRig rig;
+        rig.open();
+        auto* combo = rig.get<QComboBox>("showScreenCombo");
+        EXPECT_EQ(combo->currentData().toString(), remembered);
+        EXPECT_EQ(combo->itemData(0).toString(), QString()); // the main window's comes first
+        EXPECT_GE(combo->findData(connected), 1);
+        // Kept as it was, then the main window's chosen.
+        rig.click("okButton");
+        EXPECT_EQ(Preferences::load().showScreen, remembered);
+        OptionsRig again;
+        again.open();
+        again.get<QComboBox>("showScreenCombo")->setCurrentIndex(0);
+        again.click("okButton");
+        EXPECT_EQ(Preferences::load().showScreen, QString());
+    }
 }
 
 TEST(OptionsDialog, PreferenceBoxesHaveTheirOwnMnemonics)

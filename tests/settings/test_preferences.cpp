@@ -30,7 +30,8 @@ void PrintTo(const Preferences& p, std::ostream* os)
         << ", sortColumn " << (p.sortColumn ? std::to_string(*p.sortColumn) : std::string("none"))
         << ", sortAscending " << p.sortAscending << ", shuffle " << p.shuffle << ", includeSubfolders "
         << p.includeSubfolders << ", caption " << p.caption << ", colourManaged " << p.colourManaged
-        << ", slowZoom " << p.slowZoom << " at " << p.slowZoomAmount << " }";
+        << ", slowZoom " << p.slowZoom << " at " << p.slowZoomAmount << ", screen \""
+        << p.showScreen.toStdString() << "\" }";
 }
 
 namespace
@@ -107,6 +108,7 @@ TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
     p.colourManaged = false;
     p.slowZoom = true;
     p.slowZoomAmount = 130;
+    p.showScreen = QStringLiteral("HDMI-1");
     ASSERT_TRUE(p.save());
     EXPECT_EQ(Preferences::load(), p);
 
@@ -158,6 +160,10 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
                 p.slowZoom = true;
                 p.slowZoomAmount = 100;
             } },
+        { "a screen by its name", "[show]\nscreen= DP-2 \n", [](Preferences& p) { p.showScreen = "DP-2"; } },
+        { "the main window's screen", "[show]\nscreen=main\n", [](Preferences&) {} },
+        { "a screen's name with control characters", "[show]\nscreen=\"DP\\t1\"\n", [](Preferences&) {} },
+        { "a list for a screen", "[show]\nscreen=a, b\n", [](Preferences&) {} },
         { "slow zoom amounts out of range", "[show]\nslowZoomAmount=131\n", [](Preferences&) {} },
         { "slow zoom amount below", "[show]\nslowZoomAmount=99\n", [](Preferences&) {} },
         { "slow zoom amount not a number", "[show]\nslowZoom=1\nslowZoomAmount=115%\n",
