@@ -388,10 +388,13 @@ void OptionsDialog::showPreferences(const Preferences& p)
     // the system gives it, and a remembered one that is not connected.
     showScreenCombo->clear();
     showScreenCombo->addItem(tr("The main window's screen"), QString());
-    for (const QScreen* screen : QGuiApplication::screens())
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name().isEmpty())
+            continue; // only a named screen can be found again
         showScreenCombo->addItem(
             tr("%1 (%2 x %3)").arg(screen->name()).arg(screen->size().width()).arg(screen->size().height()),
             screen->name());
+    }
     int chosen = showScreenCombo->findData(p.showScreen);
     if (chosen < 0) {
         showScreenCombo->addItem(tr("%1 (not connected)").arg(p.showScreen), p.showScreen);

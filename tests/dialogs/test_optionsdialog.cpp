@@ -774,8 +774,13 @@ TEST(OptionsDialog, TheSlowZoomAmountGoesWithItsBox)
 
 TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsANamedOneOrOneRememberedThatIsGone)
 {
+    // A screen the system gives no name (Qt's offscreen one) cannot be
+    // chosen by name, and is not listed.
     const QString connected = QGuiApplication::primaryScreen()->name();
-    for (const QString& remembered : { QString(), connected, QStringLiteral("unplugged-9") }) {
+    QStringList names { QString(), QStringLiteral("unplugged-9") };
+    if (!connected.isEmpty())
+        names << connected;
+    for (const QString& remembered : names) {
         SCOPED_TRACE(remembered.toStdString());
         Preferences before;
         before.showScreen = remembered;
@@ -786,7 +791,7 @@ TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsANamedOneOrOneRememberedThatIs
         auto* combo = rig.get<QComboBox>("showScreenCombo");
         EXPECT_EQ(combo->currentData().toString(), remembered);
         EXPECT_EQ(combo->itemData(0).toString(), QString()); // the main window's comes first
-        EXPECT_GE(combo->findData(connected), 1);
+        EXPECT_EQ(combo->findData(connected) >= 1, !connected.isEmpty());
         // Kept as it was, then the main window's chosen.
         rig.click("okButton");
         EXPECT_EQ(Preferences::load().showScreen, remembered);

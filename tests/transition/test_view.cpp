@@ -145,13 +145,15 @@ TEST_F(ViewTest, TheDelayCountsFromTheFirstPaintOfTheWholePicture)
 TEST_F(ViewTest, AStandingPictureZoomsSlowlyWithinItsRestingPlace)
 {
     view.setSlowZoom(130);
-    view.setDelay(5); // half a second
+    view.setDelay(10); // a second
     QSignalSpy landed(&view, &TransitionView::courseFinished);
     QSignalSpy over(&view, &TransitionView::standingOver);
     view.bringIn(gradient({ 40, 20 }), 1);
     ASSERT_TRUE(landed.wait(5000));
     QList<QImage> frames { view.frame().copy() };
-    QTest::qWait(200);
+    EXPECT_LT(view.motionProgress(), 0.1); // its first frame is due at the next refresh
+    // Frames follow the display; on a busy machine they may come late.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.motionProgress() > 0.1; }, 5000));
     const double midway = view.motionProgress();
     frames << view.frame().copy();
     ASSERT_TRUE(over.wait(5000));
