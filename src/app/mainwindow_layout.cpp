@@ -5,11 +5,11 @@
 #include "app/screencolours.h"
 
 #include "app/panelimits.h"
+#include "app/twips.h"
 #include "widgets/panesplitter.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
 #include "widgets/tilestrip.h"
-#include "widgets/twips.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>

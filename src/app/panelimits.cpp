@@ -1,6 +1,6 @@
 #include "app/panelimits.h"
 
-#include "widgets/twips.h"
+#include "app/twips.h"
 
 namespace PaneLimits
 {

@@ -2,7 +2,6 @@
 
 #include "show/showactions.h"
 #include "show/showkeys.h"
-#include "widgets/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,14 +10,17 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace
 {
 
-// Client area as designed, in twips (15 to a pixel at 96 dpi): seven
-// buttons of 22 pixels and a separator in the first 2670, then the closer
-// look's four buttons and their separator.
-constexpr double ClientWidth = 2670 + (4 * 22 + 6) * 15;
-constexpr double ClientHeight = 390;
+// The client area as designed at 96 dpi: seven buttons of 22 pixels and a
+// separator in the first 178, then the closer look's four buttons and their
+// separator. It grows with the screen's logical dpi, as the main window does.
+constexpr int ClientWidth = 178 + 4 * 22 + 6;
+constexpr int ClientHeight = 26;
+constexpr double DesignDpi = 96;
 
 } // namespace
 
@@ -31,8 +33,8 @@ ShowToolbar::ShowToolbar(ShowActions& actions, QWidget* show)
     setWindowTitle(tr("Toolbar"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const double dpi = logicalDpiX();
-    setFixedSize(Twips::toPixels(ClientWidth, dpi), Twips::toPixels(ClientHeight, dpi));
+    const double scale = logicalDpiX() / DesignDpi;
+    setFixedSize(int(std::lround(ClientWidth * scale)), int(std::lround(ClientHeight * scale)));
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("commandBar"));

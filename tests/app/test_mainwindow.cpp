@@ -1,5 +1,6 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
+#include "app/twips.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "settings/preferences.h"
@@ -7,7 +8,6 @@
 #include "support/testsupport.h"
 #include "widgets/picturebutton.h"
 #include "widgets/previewpane.h"
-#include "widgets/twips.h"
 
 #include <QAccessible>
 #include <QAction>

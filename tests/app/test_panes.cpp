@@ -1,8 +1,8 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/panelimits.h"
+#include "app/twips.h"
 #include "support/testsupport.h"
-#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QSplitter>
