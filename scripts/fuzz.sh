@@ -30,7 +30,7 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned 
 fi
 
 seconds=${VANTORA_FUZZ_SECONDS:-30}
-all=(paralleljpeg jpegcheck formatcheck exif picturefile colourprofile picturefacts)
+all=(paralleljpeg jpegcheck formatcheck exif picturefile colourprofile picturefacts thumbnailcache)
 if [ $# -gt 0 ]; then
     targets=("$@")
 else

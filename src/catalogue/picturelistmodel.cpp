@@ -60,6 +60,12 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleDescriptionRole:
         if (fileDate)
             return TextFormats::fileDateNote();
+        if (index.column() == 0) {
+            // A name alone (the thumbnail grid's cell) says its size and date too.
+            const QString note = m_nameNote ? m_nameNote(it) : QString();
+            const QString details = TextFormats::detailsText(it.sizeText, it.modifiedText, QSize());
+            return note.isEmpty() ? details : details + QStringLiteral(". ") + note;
+        }
         break;
     case Qt::ForegroundRole:
         if (fileDate)

@@ -34,6 +34,9 @@ public:
 
     // The small icon on every row (the list's image 1).
     void setIcon(const QIcon& icon);
+    // A note a screen reader hears after a name's size and date (why a
+    // picture has no thumbnail); empty for none.
+    void setNameNote(std::function<QString(const PictureItem&)> note) { m_nameNote = std::move(note); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -85,6 +88,7 @@ private:
     QLocale m_locale;
     TextFormats::LocaleSymbols m_symbols;
     QIcon m_icon;
+    std::function<QString(const PictureItem&)> m_nameNote;
 };
 
 namespace ScanDisk

@@ -1,6 +1,7 @@
 #include "picture/picturesupply.h"
 
 #include "picture/preview.h"
+#include "picture/thumbnailmaker.h"
 
 #include <QFutureWatcher>
 #include <QThreadPool>
@@ -92,6 +93,17 @@ PictureRequest PictureRequest::closeUp(const QString& path, const QRect& part, Q
     return r;
 }
 
+PictureRequest PictureRequest::thumbnail(const QString& path, QSize cell, int priority)
+{
+    PictureRequest r;
+    r.path = path;
+    r.purpose = Purpose::Thumbnail;
+    r.size = cell;
+    r.fit = Fit::Within;
+    r.priority = priority;
+    return r;
+}
+
 bool PictureRequest::samePicture(const PictureRequest& other) const
 {
     if (path != other.path || purpose != other.purpose || size != other.size || fit != other.fit)
@@ -125,6 +137,8 @@ struct PictureSupply::Slot {
 PictureDecoder::Decoded PictureSupply::decode(
     const PictureRequest& r, const DecodeBudget::Abandoned& abandoned)
 {
+    if (r.purpose == PictureRequest::Purpose::Thumbnail)
+        return ThumbnailMaker::make(r.path, r.size, abandoned);
     switch (r.fit) {
     case PictureRequest::Fit::Within:
         return PictureDecoder::decodeToFit(r.path, r.size, abandoned);

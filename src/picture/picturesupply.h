@@ -25,6 +25,7 @@ struct PictureRequest {
         Preview, // the main window's preview: the camera's thumbnail first, on threads of its own
         Background, // the picture behind the show's slides
         Demonstration, // the Transition Effects dialog's sample pictures
+        Thumbnail, // a cell of the thumbnail grid: from the shared cache first (ThumbnailMaker)
     };
     enum class Fit {
         Within, // no larger than `size`, aspect kept (PictureDecoder::decodeToFit)
@@ -49,6 +50,8 @@ struct PictureRequest {
     static PictureRequest demonstration(const QString& path, QSize area, const Scene::Placement& placement);
     // A part of a show's picture seen closer, decoded no larger than `size`.
     static PictureRequest closeUp(const QString& path, const QRect& part, QSize size);
+    // Fits `cell` (device pixels); made by ThumbnailMaker.
+    static PictureRequest thumbnail(const QString& path, QSize cell, int priority);
 
     // The same picture decoded the same way; the priority does not count.
     bool samePicture(const PictureRequest& other) const;
@@ -57,7 +60,8 @@ struct PictureRequest {
 };
 
 // Every picture decode of the program goes through a supply: the show's
-// pictures and its background, the preview, the effects dialog's samples.
+// pictures and its background, the preview, the effects dialog's samples,
+// the thumbnails.
 // Each request is one entry, queued, then decoding, then ready or failed
 // with the reason; keep() says which entries still matter, and the rest are
 // abandoned (our JPEG decoder stops between rows) and their pictures freed.

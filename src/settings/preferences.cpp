@@ -162,6 +162,25 @@ const Field kFields[] = {
         [](const Preferences& a, const Preferences& b) {
             return a.sortAscending == b.sortAscending && hasSortColumn(a) == hasSortColumn(b);
         } },
+    { "list/view",
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            const QString view = s.value(k).toString().trimmed();
+            if (view.compare(QLatin1String("thumbnails"), Qt::CaseInsensitive) == 0)
+                p.thumbnailView = true;
+            else if (view.compare(QLatin1String("details"), Qt::CaseInsensitive) == 0)
+                p.thumbnailView = false;
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) {
+            s.setValue(k, p.thumbnailView ? QStringLiteral("thumbnails") : QStringLiteral("details"));
+        },
+        sameValue<&Preferences::thumbnailView> },
+    { "list/thumbnailSize",
+        [](const QSettings& s, const QString& k, Preferences& p) {
+            p.thumbnailSize = readInt(s, k, Preferences::SmallestThumbnail, Preferences::LargestThumbnail)
+                                  .value_or(p.thumbnailSize);
+        },
+        [](QSettings& s, const QString& k, const Preferences& p) { s.setValue(k, p.thumbnailSize); },
+        sameValue<&Preferences::thumbnailSize> },
     flag<&Preferences::shuffle>("show/shuffle"),
     flag<&Preferences::includeSubfolders>("show/includeSubfolders"),
     flag<&Preferences::caption>("show/caption"),

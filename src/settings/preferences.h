@@ -23,6 +23,9 @@ struct Preferences {
     // listing's own order.
     std::optional<int> sortColumn;
     bool sortAscending = true; // list/sortAscending, with a sortColumn only
+    // list/view: "details" (false) or "thumbnails" (true)
+    bool thumbnailView = false;
+    int thumbnailSize = 256; // list/thumbnailSize, the grid's cells in pixels
     bool shuffle = false; // show/shuffle
     bool includeSubfolders = false; // show/includeSubfolders
     bool caption = false; // show/caption
@@ -39,6 +42,8 @@ struct Preferences {
     // How many columns the picture list has (ListColumns::Count): the
     // sort column is one of them.
     static constexpr int SortColumnCount = 4;
+    static constexpr int SmallestThumbnail = 96;
+    static constexpr int LargestThumbnail = 512;
 
     bool operator==(const Preferences&) const = default;
 

@@ -11,9 +11,11 @@
 #include "support/jpegfixtures.h"
 #include "support/jpeghostile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <utility>
 #include <vector>
@@ -53,6 +55,26 @@ QByteArray claimingSize(QByteArray jpeg, int w, int h)
         }
     }
     return jpeg;
+}
+
+// A thumbnail as the shared cache holds it, with the text keys the
+// thumbnail cache's target checks against (or, when `keyed` is false,
+// without them).
+QByteArray cachedThumbnail(QSize size, bool keyed, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(size, format);
+    image.fill(Qt::darkCyan);
+    if (keyed) {
+        image.setText(QStringLiteral("Thumb::URI"), QStringLiteral("file:///fuzz/picture.jpg"));
+        image.setText(QStringLiteral("Thumb::MTime"), QStringLiteral("1700000000"));
+        image.setText(QStringLiteral("Thumb::Size"), QStringLiteral("12345"));
+        image.setText(QStringLiteral("Software"), QStringLiteral("Vantora"));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // The TIFF data of the EXIF block that the fixtures put after the start
@@ -270,7 +292,12 @@ int main(int argc, char** argv)
     const bool ok = write(root + "/paralleljpeg", parallel) && write(root + "/jpegcheck", allJpegs)
         && write(root + "/formatcheck", formats) && write(root + "/exif", exifSeeds)
         && write(root + "/picturefile", pictures) && write(root + "/colourprofile", colour)
-        && write(root + "/picturefacts", facts);
+        && write(root + "/picturefacts", facts)
+        && write(root + "/thumbnailcache",
+            { { "large.png", cachedThumbnail({ 256, 171 }, true) },
+                { "alpha.png", cachedThumbnail({ 128, 128 }, true, QImage::Format_ARGB32) },
+                { "no-keys.png", cachedThumbnail({ 128, 85 }, false) },
+                { "claims-huge.png", pngClaiming(60000, 60000) } });
     if (!ok) {
         std::fprintf(stderr, "could not write the seeds under %s\n", argv[1]);
         return 1;

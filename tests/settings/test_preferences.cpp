@@ -31,7 +31,8 @@ void PrintTo(const Preferences& p, std::ostream* os)
         << ", sortAscending " << p.sortAscending << ", shuffle " << p.shuffle << ", includeSubfolders "
         << p.includeSubfolders << ", caption " << p.caption << ", colourManaged " << p.colourManaged
         << ", slowZoom " << p.slowZoom << " at " << p.slowZoomAmount << ", screen \""
-        << p.showScreen.toStdString() << "\" }";
+        << p.showScreen.toStdString() << "\", thumbnailView " << p.thumbnailView << ", thumbnailSize "
+        << p.thumbnailSize << " }";
 }
 
 namespace
@@ -109,8 +110,14 @@ TEST_F(PreferencesFixture, EveryValueComesBackAndNoneRemovesItsKey)
     p.slowZoom = true;
     p.slowZoomAmount = 130;
     p.showScreen = QStringLiteral("HDMI-1");
+    p.thumbnailView = true;
+    p.thumbnailSize = 512;
     ASSERT_TRUE(p.save());
     EXPECT_EQ(Preferences::load(), p);
+    {
+        const QSettings file(Preferences::filePath(), QSettings::IniFormat);
+        EXPECT_EQ(file.value(QStringLiteral("list/view")).toString(), QStringLiteral("thumbnails"));
+    }
 
     // A folder whose name is not UTF-8 comes back byte for byte.
     p.lastFolder = PathCodec::decode("/home/ann/Bilder-\xe9\xff");
@@ -153,6 +160,15 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
             [](Preferences& p) { p.colourManaged = false; } },
         { "a word for colour management", "[display]\ncolourManaged=off\n", [](Preferences&) {} },
         { "a list for a folder", "[browse]\nlastFolder=a, b\n", [](Preferences&) {} },
+        { "thumbnails at their smallest", "[list]\nview= Thumbnails \nthumbnailSize=96\n",
+            [](Preferences& p) {
+                p.thumbnailView = true;
+                p.thumbnailSize = 96;
+            } },
+        { "an unknown view and sizes out of range", "[list]\nview=icons\nthumbnailSize=95\n",
+            [](Preferences&) {} },
+        { "a size too large", "[list]\nview=details\nthumbnailSize=513\n", [](Preferences&) {} },
+        { "a size that is no number", "[list]\nthumbnailSize=big\n", [](Preferences&) {} },
         { "text for a geometry", "[window]\ngeometry=hello\nsplitters=@ByteArray(ok)\n",
             [](Preferences& p) { p.splitters = "ok"; } },
         { "slow zoom on, its amount as written", "[show]\nslowZoom=true\nslowZoomAmount= 100\n",

@@ -1,0 +1,107 @@
+#include "picture/thumbnailmaker.h"
+
+#include "base/pathcodec.h"
+#include "picture/picturetypes.h"
+#include "picture/preview.h"
+#include "picture/thumbnailcache.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace
+{
+
+QImage fitted(const QImage& image, QSize cell)
+{
+    if (image.width() <= cell.width() && image.height() <= cell.height())
+        return image;
+    return image.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QString mimeTypeOf(const QString& path)
+{
+    const QByteArray name = PathCodec::encode(QFileInfo(path).fileName());
+    for (const PictureTypes::Type& type : PictureTypes::all()) {
+        for (const std::string_view extension : type.extensions) {
+            if (!extension.empty() && PictureTypes::hasExtension(name.toStdString(), extension))
+                return QString::fromLatin1(type.mimeTypes[0].data(), qsizetype(type.mimeTypes[0].size()));
+        }
+    }
+    return {};
+}
+
+ThumbnailMaker::Made failure(const QString& reason)
+{
+    ThumbnailMaker::Made made;
+    made.decoded.error = reason;
+    return made;
+}
+
+} // namespace
+
+namespace ThumbnailMaker
+{
+
+Made make(
+    const QString& path, QSize cell, const ThumbnailCache& cache, const DecodeBudget::Abandoned& abandoned)
+{
+    if (cell.isEmpty())
+        return failure(QStringLiteral("No size"));
+    const std::optional<ThumbnailCache::FileFacts> facts = ThumbnailCache::factsOf(path);
+    if (!facts)
+        return failure(QCoreApplication::translate("ThumbnailMaker", "Not a file"));
+    if (cache.holds(path))
+        return failure(QCoreApplication::translate("ThumbnailMaker", "A file of the thumbnail cache"));
+    const int flavour = ThumbnailCache::flavourFor(std::max(cell.width(), cell.height()));
+
+    if (QImage cached = cache.find(*facts, flavour); !cached.isNull()) {
+        Made made;
+        made.decoded.image = fitted(cached, cell);
+        made.source = Source::Cache;
+        return made;
+    }
+    if (QString reason; cache.failed(*facts, &reason)) {
+        return failure(reason.isEmpty()
+                ? QCoreApplication::translate("ThumbnailMaker", "Cannot read this picture")
+                : reason);
+    }
+    if (abandoned && abandoned->load())
+        return failure(QStringLiteral("Abandoned"));
+
+    // The camera's thumbnail serves when it is no smaller than the cell
+    // would show the picture.
+    Preview::PreviewPicture camera = Preview::loadThumbnail(path);
+    if (camera.ok() && camera.fullSize.isValid()) {
+        const QSize wanted = camera.fullSize.scaled(cell, Qt::KeepAspectRatio).boundedTo(camera.fullSize);
+        if (camera.image.width() >= wanted.width() && camera.image.height() >= wanted.height()) {
+            Made made;
+            made.decoded.image = fitted(camera.image, cell);
+            made.decoded.fullSize = camera.fullSize;
+            made.source = Source::Camera;
+            return made;
+        }
+    }
+
+    const int side = ThumbnailCache::Flavours[std::size_t(flavour)].pixels;
+    PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, QSize(side, side), abandoned);
+    if (abandoned && abandoned->load())
+        return failure(QStringLiteral("Abandoned"));
+    if (!decoded.ok()) {
+        if (decoded.error.isEmpty())
+            decoded.error = QCoreApplication::translate("ThumbnailMaker", "Cannot read this picture");
+        cache.recordFailure(*facts, decoded.error);
+        return { decoded, Source::None };
+    }
+    cache.store(*facts, flavour, decoded.image, decoded.fullSize, mimeTypeOf(path));
+    decoded.image = fitted(decoded.image, cell);
+    return { decoded, Source::Decode };
+}
+
+PictureDecoder::Decoded make(const QString& path, QSize cell, const DecodeBudget::Abandoned& abandoned)
+{
+    return make(path, cell, ThumbnailCache(), abandoned).decoded;
+}
+
+} // namespace ThumbnailMaker
