@@ -841,6 +841,34 @@ Bitte installieren Sie dieses Programm neu</translation>
         <source>Reading dates taken: %1 of %2</source>
         <translation>Aufnahmedaten werden gelesen: %1 von %2</translation>
     </message>
+    <message>
+        <source>Pictures as thumbnails</source>
+        <translation>Bilder als Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>&amp;Details</source>
+        <translation>&amp;Details</translation>
+    </message>
+    <message>
+        <source>&amp;Thumbnails</source>
+        <translation>&amp;Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>&amp;Larger thumbnails</source>
+        <translation>&amp;Größere Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>&amp;Smaller thumbnails</source>
+        <translation>&amp;Kleinere Miniaturansichten</translation>
+    </message>
+    <message>
+        <source>S&amp;ort by</source>
+        <translation>S&amp;ortieren nach</translation>
+    </message>
 </context>
 <context>
     <name>OptionsDialog</name>
@@ -1226,6 +1254,32 @@ Die neuen Einstellungen gelten, bis Vantora geschlossen wird.</translation>
     <message>
         <source>The picture records no date taken: this is the file&apos;s date.</source>
         <translation>Das Bild enthält kein Aufnahmedatum: dies ist das Datum der Datei.</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailGrid</name>
+    <message>
+        <source>%1 bytes, %2</source>
+        <translation>%1 Bytes, %2</translation>
+    </message>
+    <message>
+        <source>No thumbnail: %1</source>
+        <translation>Keine Miniaturansicht: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailMaker</name>
+    <message>
+        <source>Not a file</source>
+        <translation>Keine Datei</translation>
+    </message>
+    <message>
+        <source>A file of the thumbnail cache</source>
+        <translation>Eine Datei des Miniaturansichten-Zwischenspeichers</translation>
+    </message>
+    <message>
+        <source>Cannot read this picture</source>
+        <translation>Dieses Bild kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>

@@ -122,6 +122,8 @@ void MainWindow::createMenus()
     mainMenu->addSeparator();
     mainMenu->addAction(exitAction);
 
+    createViewMenu();
+
     optionsMenu = menuBar()->addMenu(tr("&Options"));
     optionsMenu->setObjectName(QStringLiteral("optionsMenu"));
     optionsMenu->addAction(effectsAction);
@@ -255,7 +257,7 @@ bool MainWindow::openPath(const QString& path)
         && pictureCount() > 0) {
         selectPicture(std::max(0, listedRowOf(m_pictureToSelect))); // listed already
         m_pictureToSelect.clear();
-        pictureView->setFocus(Qt::OtherFocusReason);
+        activeListView()->setFocus(Qt::OtherFocusReason);
         return true;
     }
     const std::uint64_t listing = m_listing;

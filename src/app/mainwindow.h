@@ -26,7 +26,10 @@ class PictureListModel;
 class PreviewPane;
 class SubfolderShowList;
 class TakenDateReader;
+class ThumbnailGrid;
 class TileStrip;
+class QAbstractItemView;
+class QStackedWidget;
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
@@ -92,6 +95,13 @@ public:
     FolderTree& folderTree() { return *m_folderTree; }
     QWidget* treeHost() const;
     PictureListModel& pictureList() { return *m_list; }
+    // View > Details (false) or View > Thumbnails (true): two views of the
+    // one list, its selection and its current picture; remembered.
+    void setThumbnailView(bool thumbnails);
+    bool isThumbnailView() const;
+    ThumbnailGrid& thumbnailGrid() { return *m_thumbnailGrid; }
+    // The view the user sees: the details or the thumbnails.
+    QAbstractItemView* activeListView() const;
     // The picture held for the preview, at no more than the screen's size.
     const QImage& heldPicture() const { return m_heldPicture; }
     QSize heldPictureSize() const { return m_heldPictureSize; }
@@ -163,6 +173,8 @@ private:
     void createPanes(QWidget* client);
     void createMenus();
     void createStatusBar();
+    void createViewMenu();
+    void rememberView();
     void createList();
     void setupColumns();
     void placePanes();
@@ -213,6 +225,8 @@ private:
     QWidget* folderPane = nullptr;
     PreviewPane* previewPane = nullptr;
     QTreeView* pictureView = nullptr;
+    ThumbnailGrid* m_thumbnailGrid = nullptr; // the same list as thumbnails
+    QStackedWidget* listStack = nullptr; // the details or the thumbnails
     PaneSplitter* listSplitter = nullptr; // folders and preview | pictures
     PaneSplitter* previewSplitter = nullptr; // folders / preview
     std::array<QLabel*, 3> statusPanels {};
@@ -227,6 +241,11 @@ private:
     QAction* refreshAction = nullptr;
     QMenu* mainMenu = nullptr;
     QMenu* optionsMenu = nullptr;
+    QMenu* viewMenu = nullptr;
+    QAction* detailsViewAction = nullptr;
+    QAction* thumbnailViewAction = nullptr;
+    QAction* largerThumbnailsAction = nullptr;
+    QAction* smallerThumbnailsAction = nullptr;
     QMenu* helpMenu = nullptr;
 
     QPointer<QWidget> m_showWindow; // the running show, if any

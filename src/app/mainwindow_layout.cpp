@@ -3,6 +3,7 @@
 // splitters between them that keep to their bounds.
 #include "app/mainwindow.h"
 #include "app/screencolours.h"
+#include "app/thumbnailgrid.h"
 
 #include "app/panelimits.h"
 #include "app/twips.h"
@@ -13,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QResizeEvent>
+#include <QStackedWidget>
 #include <QTreeView>
 
 using namespace PaneLimits;
@@ -103,11 +105,18 @@ void MainWindow::createPanes(QWidget* client)
     previewSplitter->addWidget(folderPane);
     previewSplitter->addWidget(previewPane);
 
-    pictureView = new QTreeView(listSplitter);
+    listStack = new QStackedWidget(listSplitter);
+    listStack->setObjectName(QStringLiteral("listStack"));
+    pictureView = new QTreeView(listStack);
     pictureView->setObjectName(QStringLiteral("pictureView"));
     pictureView->setAccessibleName(tr("Pictures"));
+    m_thumbnailGrid = new ThumbnailGrid(listStack);
+    m_thumbnailGrid->setObjectName(QStringLiteral("thumbnailGrid"));
+    m_thumbnailGrid->setAccessibleName(tr("Pictures as thumbnails"));
+    listStack->addWidget(pictureView);
+    listStack->addWidget(m_thumbnailGrid);
     listSplitter->addWidget(previewSplitter);
-    listSplitter->addWidget(pictureView);
+    listSplitter->addWidget(listStack);
     // The keys start in the list, not on the first button of the strip.
     pictureView->setFocus(Qt::OtherFocusReason);
 

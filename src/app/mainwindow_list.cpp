@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/subfoldershowlist.h"
+#include "app/thumbnailgrid.h"
 #include "catalogue/currentfolder.h"
 #include "catalogue/folderscan.h"
 #include "catalogue/folderwatch.h"
@@ -105,6 +106,8 @@ void MainWindow::createList()
     setupColumns();
     connect(pictureView->verticalScrollBar(), &QScrollBar::valueChanged, m_preferVisible,
         qOverload<>(&QTimer::start));
+    connect(m_thumbnailGrid->verticalScrollBar(), &QScrollBar::valueChanged, m_preferVisible,
+        qOverload<>(&QTimer::start));
 
     // Full-row selection, then grid lines.
     pictureView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -131,6 +134,22 @@ void MainWindow::createList()
     connect(pictureView, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
     pictureView->installEventFilter(this);
     pictureView->viewport()->installEventFilter(this);
+
+    // The thumbnails: the same list, the same selection and current picture.
+    m_thumbnailGrid->setPictureList(m_list);
+    QItemSelectionModel* ownSelection = m_thumbnailGrid->selectionModel();
+    m_thumbnailGrid->setSelectionModel(pictureView->selectionModel());
+    delete ownSelection;
+    connect(m_thumbnailGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == m_clickChangedRow) {
+            m_clickChangedRow = -1;
+            return;
+        }
+        previewSelection();
+    });
+    connect(m_thumbnailGrid, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
+    m_thumbnailGrid->installEventFilter(this);
+    m_thumbnailGrid->viewport()->installEventFilter(this);
 }
 
 void MainWindow::setupColumns()
@@ -167,7 +186,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && (watched == previewPane || watched == previewSplitter)) {
         paneResized(watched, static_cast<QResizeEvent*>(event));
-    } else if (watched == pictureView && event->type() == QEvent::KeyPress) {
+    } else if ((watched == pictureView || watched == m_thumbnailGrid) && event->type() == QEvent::KeyPress) {
         // Every character typed on the list is reported; Enter ends there,
         // the others go on to the list (which finds an item by its name).
         auto* key = static_cast<QKeyEvent*>(event);
@@ -177,9 +196,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             pictureViewKeyTyped(key->text().at(0).unicode());
-    } else if (watched == pictureView->viewport() && event->type() == QEvent::MouseButtonPress) {
+    } else if ((watched == pictureView->viewport() || watched == m_thumbnailGrid->viewport())
+        && event->type() == QEvent::MouseButtonPress) {
         m_clickChangedRow = -1; // set again if this press changes the selection
-    } else if (watched == pictureView->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    } else if ((watched == pictureView->viewport() || watched == m_thumbnailGrid->viewport())
+        && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton)
             mainMenu->popup(mouse->globalPosition().toPoint());
@@ -210,7 +231,7 @@ void MainWindow::selectPicture(int index)
     if (index < 0 || index >= m_list->count())
         return;
     const QModelIndex target = m_list->index(index, 0);
-    pictureView->scrollTo(target);
+    activeListView()->scrollTo(target);
     if (pictureView->currentIndex().row() == target.row()) {
         previewSelection(); // already selected: no change to report, load it anyway
         return;
@@ -242,8 +263,9 @@ void MainWindow::listFolder()
     m_watch->stop(); // watched again once listed
     // The list stays where it is, so the panes keep their sizes, but takes
     // no clicks or keys until it is whole; the keys it had come back to it.
-    m_focusListWhenListed = m_focusListWhenListed || focusWidget() == pictureView;
+    m_focusListWhenListed = m_focusListWhenListed || focusWidget() == activeListView();
     pictureView->setEnabled(false);
+    m_thumbnailGrid->setEnabled(false);
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
@@ -297,6 +319,7 @@ void MainWindow::listingFinished()
     showSortIndicator();
 
     pictureView->setEnabled(true);
+    m_thumbnailGrid->setEnabled(true);
     unsetCursor();
     m_totalsText = TextFormats::totalsText(m_list->count(), m_list->totalBytes(), m_list->locale())
         + (m_typesNote.isEmpty() ? QString() : QStringLiteral("  ") + std::exchange(m_typesNote, QString()));
@@ -307,7 +330,7 @@ void MainWindow::listingFinished()
     if (m_list->count() > 0)
         selectPicture(std::max(0, named));
     if (std::exchange(m_focusListWhenListed, false))
-        pictureView->setFocus(Qt::OtherFocusReason);
+        activeListView()->setFocus(Qt::OtherFocusReason);
     readTakenDates(true);
     emit listed();
 }
@@ -348,9 +371,10 @@ void MainWindow::preferVisibleRows()
 {
     if (!m_dates->isReading() || m_list->count() == 0)
         return;
-    const QRect inside = pictureView->viewport()->rect();
-    const QModelIndex top = pictureView->indexAt(inside.topLeft());
-    const QModelIndex bottom = pictureView->indexAt(QPoint(0, inside.bottom()));
+    const QAbstractItemView* view = activeListView();
+    const QRect inside = view->viewport()->rect();
+    const QModelIndex top = view->indexAt(inside.topLeft());
+    const QModelIndex bottom = view->indexAt(QPoint(0, inside.bottom()));
     const int first = top.isValid() ? top.row() : 0;
     const int last = bottom.isValid() ? bottom.row() : std::min(m_list->count() - 1, first + 100);
     QStringList paths;
@@ -366,25 +390,26 @@ void MainWindow::resortKeepingView()
         return;
     // The row the user looks at: the selected one when it is on screen,
     // else the top one. It keeps its place in the viewport.
-    const QRect inside = pictureView->viewport()->rect();
-    QModelIndex anchor = pictureView->currentIndex();
-    if (!anchor.isValid() || !inside.intersects(pictureView->visualRect(anchor)))
-        anchor = pictureView->indexAt(inside.topLeft());
+    QAbstractItemView* view = activeListView();
+    const QRect inside = view->viewport()->rect();
+    QModelIndex anchor = view->currentIndex();
+    if (!anchor.isValid() || !inside.intersects(view->visualRect(anchor)))
+        anchor = view->indexAt(inside.topLeft());
     const QPersistentModelIndex kept(anchor);
-    const int before = pictureView->visualRect(anchor).top();
-    pictureView->setUpdatesEnabled(false);
+    const int before = view->visualRect(anchor).top();
+    view->setUpdatesEnabled(false);
     m_sort.resort(*m_list);
     if (kept.isValid()) {
-        const int moved = pictureView->visualRect(kept).top() - before;
-        QScrollBar* bar = pictureView->verticalScrollBar();
-        if (pictureView->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+        const int moved = view->visualRect(kept).top() - before;
+        QScrollBar* bar = view->verticalScrollBar();
+        if (view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
             bar->setValue(bar->value() + moved);
         } else {
-            const int rowHeight = std::max(1, pictureView->visualRect(kept).height());
+            const int rowHeight = std::max(1, view->visualRect(kept).height());
             bar->setValue(bar->value() + moved / rowHeight);
         }
     }
-    pictureView->setUpdatesEnabled(true);
+    view->setUpdatesEnabled(true);
     preferVisibleRows();
 }
 
@@ -602,7 +627,7 @@ void MainWindow::sortByColumn(int column)
         return;
     showSortIndicator();
     if (pictureView->currentIndex().isValid())
-        pictureView->scrollTo(pictureView->currentIndex());
+        activeListView()->scrollTo(pictureView->currentIndex());
 }
 
 void MainWindow::showSortIndicator()

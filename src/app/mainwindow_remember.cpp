@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/panelimits.h"
+#include "app/thumbnailgrid.h"
 #include "catalogue/folderwatch.h"
 #include "catalogue/picturelistmodel.h"
 #include "catalogue/textformats.h"
@@ -64,6 +65,8 @@ bool MainWindow::restoreRemembered(const Preferences& preferences)
         m_sort.resort(*m_list);
         showSortIndicator();
     }
+    m_thumbnailGrid->setThumbnailSize(preferences.thumbnailSize);
+    setThumbnailView(preferences.thumbnailView);
     if (!preferences.windowState.isEmpty())
         restoreState(preferences.windowState);
     return !preferences.windowGeometry.isEmpty() && restoreGeometry(preferences.windowGeometry);
@@ -78,6 +81,8 @@ void MainWindow::fillRemembered(Preferences& preferences) const
     preferences.splitters = packSplitters(listSplitter->saveState(), previewSplitter->saveState());
     preferences.sortColumn = m_sort.sorted ? std::optional<int>(m_sort.sortKey) : std::nullopt;
     preferences.sortAscending = m_sort.listOrder == 0;
+    preferences.thumbnailView = isThumbnailView();
+    preferences.thumbnailSize = m_thumbnailGrid->thumbnailSize();
 }
 
 void MainWindow::saveRemembered() const
@@ -165,7 +170,7 @@ void MainWindow::followFolderChanges(const ScanDisk::FolderChanges& changes)
     pictureView->selectionModel()->select(
         current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (m_list->item(current.row()).path != selected || rewritten) {
-        pictureView->scrollTo(current);
+        activeListView()->scrollTo(current);
         previewSelection();
     }
 }

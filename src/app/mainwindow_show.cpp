@@ -166,7 +166,7 @@ void MainWindow::openShow(std::unique_ptr<SubfolderShowList> subfolders)
     connect(show, &QObject::destroyed, this, &MainWindow::followPictureTypes, Qt::QueuedConnection);
     // Back from the show, the keys go to the list, on the picture it ended on.
     connect(
-        show, &QObject::destroyed, pictureView, [this] { pictureView->setFocus(Qt::OtherFocusReason); },
+        show, &QObject::destroyed, this, [this] { activeListView()->setFocus(Qt::OtherFocusReason); },
         Qt::QueuedConnection);
     hide();
     show->startShow();

@@ -7,6 +7,7 @@
 #include "support/fakeprompts.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -194,6 +195,37 @@ TEST(ShowEntry, AShowAskedForWhileThePictureIsReadStartsOnceItIsRead)
         QCoreApplication::processEvents();
         // An unreadable picture starts it too, at the next readable one.
         EXPECT_NE(runningShow(), nullptr);
+    }
+}
+
+TEST(ShowEntry, TheThumbnailGridStartsTheShowAtItsSelection)
+{
+    for (const bool byEnter : { true, false }) {
+        SCOPED_TRACE(byEnter);
+        MainWindowRig w(3);
+        ASSERT_TRUE(w.listed);
+        w.main->findChild<QAction*>(QStringLiteral("thumbnailViewAction"))->trigger();
+        auto* grid = w.main->findChild<QAbstractItemView*>(QStringLiteral("thumbnailGrid"));
+        ASSERT_TRUE(grid && grid->isVisible());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Right);
+        ASSERT_EQ(w.main->selectedIndex(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.main->previewPending(); }, 5000));
+        if (byEnter) {
+            QTest::keyClick(grid, Qt::Key_Return);
+        } else {
+            // The part of the cell on screen (the window may show one cell a line).
+            const QRect cell = grid->visualRect(grid->currentIndex()).intersected(grid->viewport()->rect());
+            ASSERT_FALSE(cell.isEmpty());
+            // A click apart from any before it, then the double click on it.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center(),
+                QApplication::doubleClickInterval() + 50);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        // The click of a double click reads the picture again: the show
+        // starts once it is read.
+        ASSERT_TRUE(QTest::qWaitFor([] { return runningShow() != nullptr; }, 5000));
+        EXPECT_EQ(runningShow()->playback().currentIndex(), 1);
     }
 }
 

@@ -100,13 +100,17 @@ TEST(Startup, MainWindowComesUpWithControlsAndMenus)
     QList<QMenu*> bar;
     for (QAction* a : window.menuBar()->actions())
         bar << a->menu();
-    ASSERT_EQ(bar.size(), 3);
+    ASSERT_EQ(bar.size(), 4);
     EXPECT_EQ(bar[0]->title(), QStringLiteral("&Main"));
     EXPECT_EQ(captions(bar[0]), QStringList({ "Start slide show (off)", "-", "Exit" }));
-    EXPECT_EQ(bar[1]->title(), QStringLiteral("&Options"));
-    EXPECT_EQ(captions(bar[1]), QStringList({ "Transition effects", "Options" }));
-    EXPECT_EQ(bar[2]->title(), QStringLiteral("&Help"));
-    EXPECT_EQ(captions(bar[2]), QStringList({ "Contents", "About" }));
+    EXPECT_EQ(bar[1]->title(), QStringLiteral("&View"));
+    EXPECT_EQ(captions(bar[1]),
+        QStringList({ "Details", "Thumbnails", "-", "Larger thumbnails (off)", "Smaller thumbnails (off)",
+            "-", "Sort by" }));
+    EXPECT_EQ(bar[2]->title(), QStringLiteral("&Options"));
+    EXPECT_EQ(captions(bar[2]), QStringList({ "Transition effects", "Options" }));
+    EXPECT_EQ(bar[3]->title(), QStringLiteral("&Help"));
+    EXPECT_EQ(captions(bar[3]), QStringList({ "Contents", "About" }));
 
     // Every item has its own Alt letter within its menu, and no shortcut.
     for (const QMenu* menu : bar) {
