@@ -150,13 +150,19 @@ void firstScreen(benchmark::State& state, int count, bool warm)
     const CacheHome home;
     if (warm)
         fillCache(folder);
+    double listed = 0; // of which the listing, until the list is whole
     for (auto _ : state) {
         state.PauseTiming();
         if (!warm)
             QDir(cacheHome() + QStringLiteral("/thumbnails")).removeRecursively();
         auto w = std::make_unique<GridWindow>(folder);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         w->list(folder);
+        while (w->window->isListing())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        listed += double(clock.nsecsElapsed()) / 1e6;
         w->waitForScreen();
         state.PauseTiming();
         const auto [first, last] = w->grid->rowsOnScreen();
@@ -165,6 +171,7 @@ void firstScreen(benchmark::State& state, int count, bool warm)
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["listed_ms"] = listed / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 // Named as the goals name them: BM_ThumbnailsFirstScreen/10000/warm and /cold.
 const bool firstScreenRegistered = [] {

@@ -241,7 +241,18 @@ void ThumbnailGrid::schedule()
         m_pending.insert(item.path, { fileKey, thumbnailKey });
     }
     // Cells scrolled past are dropped; their decodes stop.
-    m_supply->keep(wanted);
+    // A made thumbnail leaves the supply for the store at once; one still
+    // there while its cell wants one was made for the file as it was before
+    // it changed, and is made again.
+    QList<PictureRequest> kept;
+    kept.reserve(wanted.size());
+    for (const PictureRequest& request : std::as_const(wanted)) {
+        const PictureSupply::Entry* entry = m_supply->find(request);
+        if (!entry || entry->state == PictureSupply::State::Queued
+            || entry->state == PictureSupply::State::Decoding)
+            kept << request;
+    }
+    m_supply->keep(kept);
     for (const PictureRequest& request : std::as_const(wanted))
         m_supply->request(request);
 }

@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -267,4 +268,36 @@ TEST(ThumbnailGrid, OnlyTheCellsOnScreenAndAScreenAheadAreWanted)
     EXPECT_TRUE(std::find(wanted.begin(), wanted.end(), 239) != wanted.end());
     // What is held stays in its budget.
     EXPECT_LE(w.grid->store().bytes(), w.grid->store().budget());
+}
+
+TEST(ThumbnailGrid, APictureThatChangesGetsANewThumbnailAtF5)
+{
+    GridRig w(3);
+    ASSERT_TRUE(w.listed);
+    w.grid->setThumbnailSize(96);
+    w.action("thumbnailViewAction")->trigger();
+    const int row = w.rowOf(QStringLiteral("p001.jpg"));
+    ASSERT_TRUE(w.waitForThumbnail(row));
+    const auto centre
+        = [](const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); };
+    const QColor before = centre(*w.grid->thumbnailOf(row));
+
+    // Painted over on disk, a second later (the time the cache checks).
+    const QString path = w.app.file(QStringLiteral("p001.jpg"));
+    QImage white(90, 60, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(path, "JPEG"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    w.action("refreshAction")->trigger(); // F5
+    const int moved = w.rowOf(QStringLiteral("p001.jpg"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage* now = w.grid->thumbnailOf(moved);
+            return now && centre(*now).lightness() > 245;
+        },
+        10000))
+        << "was " << before.name().toStdString();
 }
