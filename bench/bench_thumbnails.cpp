@@ -44,14 +44,21 @@ QString photoFolder(int count)
     const QByteArray thumbnail = testsupport::jpegBytes(testsupport::photographic(320, 240, 7), 85);
     const QByteArray photo = testsupport::withExifThumbnail(
         testsupport::jpegBytes(testsupport::photographic(640, 480), 85), thumbnail);
-    const QByteArray first = dir + "/IMG_100000.jpg";
-    const int fd = ::open(first.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    (void)!::write(fd, photo.constData(), size_t(photo.size()));
-    (void)!::ftruncate(fd, 3 * 1024 * 1024);
-    ::close(fd);
-    for (int i = 1; i < count; ++i)
-        (void)!::link(
-            first.constData(), (dir + "/IMG_" + QByteArray::number(100000 + i) + ".jpg").constData());
+    // A file of its own every 50,000 names: a file system takes no more
+    // links to one file than 65,000.
+    QByteArray first;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = dir + "/IMG_" + QByteArray::number(100000 + i) + ".jpg";
+        if (i % 50000 == 0) {
+            first = name;
+            const int fd = ::open(first.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            (void)!::write(fd, photo.constData(), size_t(photo.size()));
+            (void)!::ftruncate(fd, 3 * 1024 * 1024);
+            ::close(fd);
+        } else {
+            (void)!::link(first.constData(), name.constData());
+        }
+    }
     ::close(::open(done.constData(), O_WRONLY | O_CREAT, 0644));
     return QString::fromLocal8Bit(dir);
 }
@@ -270,8 +277,9 @@ void BM_ThumbnailsFill(benchmark::State& state)
 BENCHMARK(BM_ThumbnailsFill)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The whole program's memory with a 100,000-picture grid: listed, then
-// fifty places across it shown with their thumbnails.
-void BM_ThumbnailsMemory(benchmark::State& state)
+// fifty places across it shown with their thumbnails; against the same
+// list in the details view (BM_DetailsMemory), scrolled the same way.
+void listMemory(benchmark::State& state, bool thumbnails)
 {
     const QString folder = photoFolder(int(state.range(0)));
     const CacheHome home;
@@ -279,12 +287,19 @@ void BM_ThumbnailsMemory(benchmark::State& state)
     double held = 0;
     for (auto _ : state) {
         GridWindow w(folder);
+        if (!thumbnails)
+            w.window->findChild<QAction*>(QStringLiteral("detailsViewAction"))->trigger();
         w.list(folder);
-        w.waitForScreen();
-        QScrollBar* bar = w.grid->verticalScrollBar();
-        for (int step = 1; step <= 50; ++step) {
+        while (w.window->isListing())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QAbstractItemView* view = w.window->activeListView();
+        QScrollBar* bar = view->verticalScrollBar();
+        for (int step = 0; step <= 50; ++step) {
             bar->setValue(int(qint64(bar->maximum()) * step / 50));
-            w.waitForScreen();
+            if (thumbnails)
+                w.waitForScreen();
+            else
+                QApplication::processEvents();
         }
         held = double(w.grid->store().bytes()) / (1024 * 1024);
         state.counters["items"] = w.window->pictureCount();
@@ -292,6 +307,15 @@ void BM_ThumbnailsMemory(benchmark::State& state)
     state.counters["peak_rss_mb"] = peakResidentMb();
     state.counters["held_thumbnails_mb"] = held;
 }
+void BM_ThumbnailsMemory(benchmark::State& state)
+{
+    listMemory(state, true);
+}
 BENCHMARK(BM_ThumbnailsMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+void BM_DetailsMemory(benchmark::State& state)
+{
+    listMemory(state, false);
+}
+BENCHMARK(BM_DetailsMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

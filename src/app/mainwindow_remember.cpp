@@ -48,6 +48,12 @@ bool unpackSplitters(const QByteArray& packed, QByteArray& list, QByteArray& pre
 
 bool MainWindow::restoreRemembered(const Preferences& preferences)
 {
+    // Before remembering starts: each of these would otherwise save the
+    // other's value before it is taken back (`preferences` may be the
+    // store's own, which saving changes).
+    const bool thumbnails = preferences.thumbnailView;
+    m_thumbnailGrid->setThumbnailSize(preferences.thumbnailSize);
+    setThumbnailView(thumbnails);
     m_remembering = true;
     m_rememberedSplitters = preferences.splitters;
     if (m_panesPlaced)
@@ -65,8 +71,6 @@ bool MainWindow::restoreRemembered(const Preferences& preferences)
         m_sort.resort(*m_list);
         showSortIndicator();
     }
-    m_thumbnailGrid->setThumbnailSize(preferences.thumbnailSize);
-    setThumbnailView(preferences.thumbnailView);
     if (!preferences.windowState.isEmpty())
         restoreState(preferences.windowState);
     return !preferences.windowGeometry.isEmpty() && restoreGeometry(preferences.windowGeometry);

@@ -226,6 +226,10 @@ void ThumbnailGrid::schedule()
         ? std::vector<int>()
         : ThumbnailSchedule::order(first, last, m_list->count(), last - first + 1, m_movingUp);
     const int side = deviceSide();
+    // The cells wanted always fit, however large: else drawing one screen
+    // would let the next go, and they would be made again and again.
+    const qint64 wantedBytes = qint64(m_wantedRows.size()) * side * side * 4;
+    m_store.setBudget(std::max(ThumbnailStore::DefaultBudget, wantedBytes + wantedBytes / 4));
     QList<PictureRequest> wanted;
     wanted.reserve(qsizetype(m_wantedRows.size()));
     m_pending.clear();

@@ -47,6 +47,11 @@ void ThumbnailStore::putFailure(const QString& fileKey, const QString& reason)
     m_failures.insert(fileKey, reason.isEmpty() ? QStringLiteral("?") : reason);
 }
 
+void ThumbnailStore::setBudget(qint64 bytes)
+{
+    m_images.setMaxCost(qsizetype(std::max<qint64>(1, bytes)));
+}
+
 void ThumbnailStore::clear()
 {
     m_images.clear();

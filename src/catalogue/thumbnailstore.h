@@ -17,9 +17,9 @@ struct PictureItem;
 class ThumbnailStore
 {
 public:
-    // Two screens of 256-pixel cells many times over; at 512 pixels and a
-    // screen ratio of 2 (2.8 MB a cell) still more than a screen's worth.
-    static constexpr qint64 DefaultBudget = 64LL * 1024 * 1024;
+    // Two screens of 256-pixel cells and more (190 KB a cell, 85 cells);
+    // larger cells raise it to what two screens of them take (setBudget).
+    static constexpr qint64 DefaultBudget = 16LL * 1024 * 1024;
 
     explicit ThumbnailStore(qint64 budgetBytes = DefaultBudget);
 
@@ -37,6 +37,8 @@ public:
     void put(const QString& thumbnailKey, const QImage& image);
     void putFailure(const QString& fileKey, const QString& reason);
     void clear();
+    // The least recently drawn go until the rest fit.
+    void setBudget(qint64 bytes);
 
     qint64 bytes() const { return qint64(m_images.totalCost()); }
     qint64 budget() const { return qint64(m_images.maxCost()); }

@@ -301,3 +301,19 @@ TEST(ThumbnailGrid, APictureThatChangesGetsANewThumbnailAtF5)
         10000))
         << "was " << before.name().toStdString();
 }
+
+TEST(ThumbnailGrid, TheRememberedViewAndSizeComeBackAtTheStart)
+{
+    GridRig w(2, false, [](GridRig&) {
+        QSettings file(Preferences::filePath(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("list/view"), QStringLiteral("thumbnails"));
+        file.setValue(QStringLiteral("list/thumbnailSize"), 192);
+    });
+    ASSERT_TRUE(w.listed);
+    EXPECT_TRUE(w.main->isThumbnailView());
+    EXPECT_TRUE(w.action("thumbnailViewAction")->isChecked());
+    EXPECT_EQ(w.grid->thumbnailSize(), 192);
+    // Taking them back wrote nothing else over them.
+    EXPECT_EQ(userFile().value(QStringLiteral("list/view")).toString(), QStringLiteral("thumbnails"));
+    EXPECT_EQ(userFile().value(QStringLiteral("list/thumbnailSize")).toInt(), 192);
+}

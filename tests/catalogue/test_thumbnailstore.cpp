@@ -77,3 +77,17 @@ TEST(ThumbnailStore, AChangedFileIsAnotherKey)
         EXPECT_TRUE(store.failure(after).isEmpty());
     }
 }
+
+TEST(ThumbnailStore, ASmallerBudgetLetsTheLeastRecentlyDrawnGo)
+{
+    const QImage one = cell(100, 100);
+    ThumbnailStore store(4 * one.sizeInBytes());
+    for (const char* key : { "a", "b", "c", "d" })
+        store.put(QString::fromLatin1(key), one);
+    ASSERT_NE(store.find(QStringLiteral("a")), nullptr);
+    store.setBudget(2 * one.sizeInBytes());
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_NE(store.find(QStringLiteral("a")), nullptr);
+    EXPECT_NE(store.find(QStringLiteral("d")), nullptr);
+    EXPECT_EQ(store.budget(), 2 * one.sizeInBytes());
+}
