@@ -2,6 +2,7 @@
 
 #include "base/pathcodec.h"
 #include "base/version.h"
+#include "picture/formatcheck.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -30,10 +31,16 @@ const char* const ReasonKey = "Vantora::Reason";
 // Reads the picture and, when its text keys match the file, returns it.
 // (QImageReader::text() cannot name these keys: it splits "Thumb::URI" at
 // its first colon. The keys of the image read are whole.) The size is
-// checked from the header before any pixel is read.
+// checked from the header before any pixel is read. The chunks are walked
+// first, as for any picture: libpng takes a chunk's length on trust and
+// allocates it before reading (a file of 200 bytes that claims a 512 MB
+// text chunk), and the walk refuses a chunk that runs past the end.
 QImage readMatching(
     QIODevice& device, const QByteArray& uri, const ThumbnailCache::FileFacts& facts, QString* reason)
 {
+    if (FormatCheck::detect(device.peek(64)) != PictureFormat::Png
+        || !FormatCheck::judge(device, PictureFormat::Png).fault.isEmpty())
+        return {};
     QImageReader reader(&device, "png");
     reader.setAutoTransform(false);
     reader.setAllocationLimit(int(ThumbnailCache::LargestFileBytes / (1024 * 1024)));
