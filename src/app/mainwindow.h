@@ -52,6 +52,8 @@ public:
     ~MainWindow() override;
 
     AppState& state() { return m_state; }
+    // What the pictures' colours are converted to, for this window or its show.
+    ScreenColours& screenColours() const { return *m_screenColours; }
 
     // The picture list as the show reads it; positions count from 0.
     int pictureCount() const;

@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/appstate.h"
+#include "app/screencolours.h"
 #include "app/subfoldershowlist.h"
 #include "catalogue/metadatacache.h"
 #include "catalogue/picturelistmodel.h"
@@ -28,7 +29,11 @@ public:
         , m_subfolders(std::move(subfolders))
     {
     }
-    ~MainShowHost() override { QObject::disconnect(m_preferencesFollowed); }
+    ~MainShowHost() override
+    {
+        QObject::disconnect(m_preferencesFollowed);
+        QObject::disconnect(m_coloursFollowed);
+    }
     int pictureCount() const override
     {
         if (m_subfolders)
@@ -82,6 +87,12 @@ public:
             m_preferencesFollowed = QObject::connect(
                 &m_main->state().preferences, &PreferenceStore::changed, std::move(changed));
     }
+    void onColoursChanged(std::function<void()> changed) override
+    {
+        if (m_main)
+            m_coloursFollowed
+                = QObject::connect(&m_main->screenColours(), &ScreenColours::changed, std::move(changed));
+    }
     void nothingReadable() override
     {
         // Told once the show has gone and this window is back.
@@ -100,6 +111,7 @@ private:
     QPointer<MainWindow> m_main;
     std::unique_ptr<SubfolderShowList> m_subfolders;
     QMetaObject::Connection m_preferencesFollowed; // ends with the show
+    QMetaObject::Connection m_coloursFollowed; // ends with the show
 };
 
 } // namespace
@@ -169,7 +181,11 @@ void MainWindow::openShow(std::unique_ptr<SubfolderShowList> subfolders)
         show, &QObject::destroyed, this, [this] { activeListView()->setFocus(Qt::OtherFocusReason); },
         Qt::QueuedConnection);
     hide();
-    show->startShow();
+    // The show's colours are those of the screen it covers; the main
+    // window's again once it is back.
+    connect(show, &QObject::destroyed, this, [this] { m_screenColours->follow(windowHandle()); });
+    if (show->startShow())
+        m_screenColours->follow(show->windowHandle());
 }
 
 void MainWindow::requestShow()

@@ -70,6 +70,8 @@ void ScreenColours::follow(QWindow* window)
 {
     if (!window || window == m_window)
         return;
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
     connect(window, &QWindow::screenChanged, this, &ScreenColours::readScreenProfile);
     readScreenProfile();

@@ -3,13 +3,14 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class PreferenceStore;
-class QWindow;
 
 // What the decode threads convert pictures to (ColourConversion's target):
 // the user's choice (display/colourManaged) and the profile of the screen
-// the main window is on, which an X server holds as the root window's
+// the main window (or the show) is on, which an X server holds as the root window's
 // _ICC_PROFILE property (_ICC_PROFILE_1, _ICC_PROFILE_2 ... for further
 // screens, by the "ICC Profiles in X" convention). Read again when the
 // window moves to another screen or the property changes; without one,
@@ -21,7 +22,8 @@ public:
     explicit ScreenColours(PreferenceStore& preferences, QObject* parent = nullptr);
     ~ScreenColours() override;
 
-    // Follows the screen `window` is on.
+    // Follows the screen `window` is on (the main window, or the show's
+    // while it runs), and no longer the window followed before.
     void follow(QWindow* window);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -36,7 +38,7 @@ private:
     QByteArray propertyName() const;
 
     PreferenceStore& m_preferences;
-    QWindow* m_window = nullptr;
+    QPointer<QWindow> m_window;
     QByteArray m_screenProfile;
     quint32 m_watchedAtom = 0;
 };

@@ -33,6 +33,10 @@ public:
     // `changed` runs after the preferences changed (Options closed with OK),
     // for as long as the host lives.
     virtual void onPreferencesChanged(std::function<void()> changed) { (void)changed; }
+    // `changed` runs after the colours pictures are converted to changed
+    // (the screen's profile, colour management turned on or off), for as
+    // long as the host lives.
+    virtual void onColoursChanged(std::function<void()> changed) { (void)changed; }
 
     // The show ended without a picture it could read: the user is to be told.
     virtual void nothingReadable() { }

@@ -4,6 +4,8 @@
 
 #include <QScreen>
 
+#include <utility>
+
 ShowPictures::ShowPictures(TransitionView& view, PathAt pathAt, QObject* parent)
     : ShowPictures(view, std::move(pathAt), &PictureSupply::decode, parent)
 {
@@ -24,6 +26,10 @@ ShowPictures::ShowPictures(TransitionView& view, PathAt pathAt, PictureSupply::D
     });
     connect(&m_supply, &PictureSupply::finished, this, &ShowPictures::onDecoded);
     connect(&m_view, &TransitionView::standingOver, this, &ShowPictures::onStandingOver);
+    connect(&m_view, &TransitionView::courseFinished, this, [this] {
+        if (!m_recoloured.isNull())
+            m_view.replacePicture(std::exchange(m_recoloured, QImage()));
+    });
 }
 
 QSize ShowPictures::area() const
@@ -69,6 +75,8 @@ bool ShowPictures::show(int position, int effect)
 {
     // A hold or a report due is for the picture before.
     m_timer.stop();
+    m_recolouring = false;
+    m_recoloured = QImage();
     m_effect = effect;
     m_failed = false;
     m_error.clear();
@@ -248,6 +256,14 @@ void ShowPictures::onShownDecoded(const PictureSupply::Entry* e)
     const bool ok = e && e->state == PictureSupply::State::Ready;
     m_failed = !ok;
     m_error = ok || !e ? QString() : e->error;
+    if (m_recolouring) {
+        m_recolouring = false;
+        // A course under way ends on the old decode; the new one follows.
+        if (ok && (m_phase == Phase::OnScreen || m_phase == Phase::Holding)
+            && !m_view.replacePicture(e->image))
+            m_recoloured = e->image;
+        return;
+    }
     if (m_phase != Phase::Decoding)
         return;
     if (ok) {
@@ -270,6 +286,18 @@ void ShowPictures::setBackground(const QString& path, int style)
 void ShowPictures::viewResized()
 {
     askForBackground();
+}
+
+void ShowPictures::coloursChanged()
+{
+    // A picture held was converted for the colours before; one still
+    // decoding may have been too. The background keeps its old colours
+    // until its new decode is in.
+    m_recolouring = m_phase == Phase::OnScreen || m_phase == Phase::Holding;
+    m_supply.keep({});
+    for (const PictureRequest* r : { &m_shown, &m_next, &m_later, &m_background })
+        if (!r->path.isEmpty())
+            m_supply.request(*r);
 }
 
 void ShowPictures::askForBackground()

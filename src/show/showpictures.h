@@ -52,6 +52,10 @@ public:
     void setBackground(const QString& path, int style);
     // The view changed size: the background is read again for it.
     void viewResized();
+    // The colours pictures are converted to changed (the screen's profile,
+    // the user's switch): every picture held is read again, and the one on
+    // screen takes its new colours in place, with no transition.
+    void coloursChanged();
 
     Phase phase() const { return m_phase; }
     // Why the picture asked for last could not be read.
@@ -106,4 +110,6 @@ private:
     // A hinted picture was still decoding when it was asked for: decodes
     // outlast the time a picture stands, so two are decoded ahead.
     bool m_decodesOutlast = false;
+    bool m_recolouring = false; // the picture on screen is read again for new colours
+    QImage m_recoloured; // its new decode, waiting for the course under way to end
 };

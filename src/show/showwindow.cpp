@@ -135,6 +135,7 @@ bool ShowWindow::startShow()
     m_view->prepareBuffers();
     m_host->onListGrown([this] { listGrown(); });
     m_host->onPreferencesChanged([this] { applyPreferences(); });
+    m_host->onColoursChanged([this] { m_pictures->coloursChanged(); });
     updateCaption();
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
     showFullScreen();

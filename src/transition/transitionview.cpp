@@ -364,6 +364,17 @@ void TransitionView::stop()
         update();
 }
 
+bool TransitionView::replacePicture(const QImage& picture)
+{
+    if (d->courseRunning() || d->shownPicture.isNull() || picture.size() != d->shownPicture.size())
+        return false;
+    d->shownPicture = picture;
+    if (d->stale == Private::Stale::Nothing)
+        d->stale = Private::Stale::Scene;
+    update();
+    return true;
+}
+
 TransitionView::Phase TransitionView::phase() const
 {
     return d->phase;

@@ -46,6 +46,11 @@ public:
     // and nothing more is reported until the next bringIn().
     void stop();
     Phase phase() const;
+    // Puts `picture` in place of the picture on screen, with no course: the
+    // same picture decoded again (in other colours), so the same size. The
+    // phase and its timing go on. False, changing nothing, while a course
+    // runs or when nothing or a picture of another size is on screen.
+    bool replacePicture(const QImage& picture);
 
     // Makes the full-size buffers for the view's size now (the first write
     // to fresh memory is slow), so the first frame of a show that is about

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -439,6 +441,40 @@ TEST_F(ShowPicturesTest, AShowWithNoStandingTimePlaysOnWithoutStalling)
     ASSERT_TRUE(playback.begin(int(paths.size()), 0));
     loop.exec();
     EXPECT_EQ(changes, 200) << "phase " << int(pictures.phase()) << " view " << int(view.phase());
+}
+
+// New colours for the screen: the picture on screen takes them in place,
+// with no transition, and the next picture is decoded again for them.
+TEST_F(ShowPicturesTest, NewColoursReachThePictureOnScreenInPlaceAndThoseAhead)
+{
+    std::atomic<int> generation { 0 };
+    std::atomic<int> decodes { 0 };
+    ShowPictures recoloured(
+        view, [](int position) { return QStringLiteral("/pictures/%1.jpg").arg(position); },
+        [&](const PictureRequest&, const DecodeBudget::Abandoned&) {
+            ++decodes;
+            PictureDecoder::Decoded decoded;
+            decoded.image = QImage(40, 20, QImage::Format_RGB32);
+            decoded.image.fill(generation == 0 ? Red : Blue);
+            decoded.fullSize = decoded.image.size();
+            return decoded;
+        });
+    view.setDelay(100); // ten seconds standing
+    QSignalSpy landed(&view, &TransitionView::courseFinished);
+    recoloured.show(0, 1);
+    ASSERT_TRUE(landed.wait(5000));
+    recoloured.comeNext({ 1 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recoloured.isNextReady(); }, 5000));
+    ASSERT_TRUE(near(at(50, 50), Red));
+    const int before = decodes;
+
+    generation = 1;
+    recoloured.coloursChanged();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return near(at(50, 50), Blue); }, 5000));
+    EXPECT_EQ(landed.count(), 1); // no course of its own
+    EXPECT_EQ(view.phase(), TransitionView::Phase::Standing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recoloured.isNextReady(); }, 5000));
+    EXPECT_EQ(decodes - before, 2); // the picture on screen and the next
 }
 
 // Decodes slower than the Delay: each picture still comes in, in turn,
