@@ -3,6 +3,8 @@
 #   - a Display P3 photo previews in the colours of its sRGB conversion;
 #   - an Adobe RGB profile set on the root window (_ICC_PROFILE) changes
 #     what is drawn, to the photo's Adobe RGB conversion;
+#   - the show plays it in the same colours, and takes the Adobe RGB ones
+#     where it stands;
 #   - Colour management switched off in Options draws the raw numbers.
 # The expected colours come from the profiles' own matrices and curves
 # (colour_tool.py), not from the program or Little CMS.
@@ -24,6 +26,8 @@ photos="$work/photos"
 mkdir -p "$app" "$photos" "$XDG_CONFIG_HOME/Vantora"
 cp "$program" "$app/vantora"
 tool() { /usr/bin/python3 "$here/colour_tool.py" "$@"; }
+# A show whose picture stands 100 s: new colours must reach it where it stands.
+printf 'Background=1\r\nBackgroundStyle=3\r\nBackgroundColor=0\r\nBackgroundImage=\r\nShowDelay=1000\r\nShowStep=100\r\nStretch=False\r\nProportional=True\r\nShowCenter=True\r\nRepeat=True\r\nDisableEffects=,\r\n' >"$app/config.cfg"
 
 # One solid patch in Display P3's numbers, stored without loss of colour.
 raw="220 60 140"
@@ -61,11 +65,18 @@ app_pid=$!
 # 1. On an sRGB screen (no profile on the root window).
 wait_for 45 drawn_as "$on_srgb" || fail "the P3 photo is drawn as $last_drawn, not its sRGB conversion $on_srgb"
 
-# 2. An Adobe RGB screen: the program follows the root window's profile.
+# 2. The show plays it in the same colours; an Adobe RGB screen profile set
+# on the root window while it runs reaches the picture on screen.
+xdotool key Return
+wait_for 20 drawn_as "$on_srgb" || fail "the show draws the P3 photo as $last_drawn, not $on_srgb"
 tool set-root "$work/adobe.icc" || fail "the root window's profile could not be set"
+wait_for 20 drawn_as "$on_adobe" || fail "on an Adobe RGB screen the show draws the photo as $last_drawn, not $on_adobe"
+
+# 3. Back from the show, the preview follows the Adobe RGB screen too.
+xdotool key Escape
 wait_for 20 drawn_as "$on_adobe" || fail "with an Adobe RGB screen the photo is drawn as $last_drawn, not $on_adobe"
 
-# 3. Colour management off in Options (Show and list): the raw numbers.
+# 4. Colour management off in Options (Show and list): the raw numbers.
 screen_text() { e2e_read_screen vantora >"$work/screen.txt"; }
 reads() { screen_text && grep -Eq -- "$1" "$work/screen.txt"; }
 focused() { reads "^ *$1"$'\t'"$2"$'\t.*\\[focused\\]$'; }
@@ -86,5 +97,5 @@ wait_for 10 grep -q '^colourManaged=false' "$XDG_CONFIG_HOME/Vantora/Vantora.con
     fail "Options did not switch colour management off"
 wait_for 20 drawn_as "$raw" || fail "unmanaged, the photo is drawn as $last_drawn, not its numbers $raw"
 
-echo "PASS: a P3 photo drawn as its sRGB conversion, as its Adobe RGB one on an Adobe RGB screen, raw when unmanaged"
+echo "PASS: a P3 photo previewed and played as its sRGB conversion, as its Adobe RGB one on an Adobe RGB screen (the show too, in place), raw when unmanaged"
 exit 0
