@@ -122,34 +122,29 @@ void MainWindow::createList()
 
     connect(pictureView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) { onCurrentRowChanged(current); });
-    connect(pictureView, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        // A click on the item already selected loads it again; a click that
-        // just changed the selection was handled by that change.
-        if (index.row() == m_clickChangedRow) {
-            m_clickChangedRow = -1;
-            return;
-        }
-        previewSelection();
-    });
-    connect(pictureView, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
-    pictureView->installEventFilter(this);
-    pictureView->viewport()->installEventFilter(this);
 
     // The thumbnails: the same list, the same selection and current picture.
     m_thumbnailGrid->setPictureList(m_list);
     QItemSelectionModel* ownSelection = m_thumbnailGrid->selectionModel();
     m_thumbnailGrid->setSelectionModel(pictureView->selectionModel());
     delete ownSelection;
-    connect(m_thumbnailGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.row() == m_clickChangedRow) {
-            m_clickChangedRow = -1;
-            return;
-        }
-        previewSelection();
-    });
-    connect(m_thumbnailGrid, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
-    m_thumbnailGrid->installEventFilter(this);
-    m_thumbnailGrid->viewport()->installEventFilter(this);
+
+    // Both views answer clicks and keys alike.
+    for (QAbstractItemView* view :
+        { static_cast<QAbstractItemView*>(pictureView), static_cast<QAbstractItemView*>(m_thumbnailGrid) }) {
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+            // A click on the item already selected loads it again; a click
+            // that just changed the selection was handled by that change.
+            if (index.row() == m_clickChangedRow) {
+                m_clickChangedRow = -1;
+                return;
+            }
+            previewSelection();
+        });
+        connect(view, &QAbstractItemView::doubleClicked, this, [this] { pictureViewDoubleClicked(); });
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
 }
 
 void MainWindow::setupColumns()
