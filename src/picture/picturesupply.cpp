@@ -166,7 +166,7 @@ PictureSupply::PictureSupply(Decode decode, QObject* parent)
 PictureSupply::~PictureSupply()
 {
     // The watchers go with this object, so nothing is reported any more.
-    keep({});
+    dropAll();
 }
 
 PictureSupply::Slot* PictureSupply::slotOf(const PictureRequest& request) const
@@ -198,23 +198,51 @@ void PictureSupply::request(const PictureRequest& request)
     startQueued();
 }
 
-void PictureSupply::keep(const QList<PictureRequest>& wanted)
+void PictureSupply::keep(const QList<PictureRequest>& wanted, Keeper keeper)
 {
-    std::erase_if(m_slots, [&wanted](const std::unique_ptr<Slot>& slot) {
-        const bool kept = std::any_of(wanted.begin(), wanted.end(),
-            [&slot](const PictureRequest& r) { return slot->entry.request.samePicture(r); });
+    std::erase_if(m_kept, [keeper](const auto& kept) { return kept.first == keeper; });
+    if (!wanted.isEmpty())
+        m_kept.emplace_back(keeper, wanted);
+    std::erase_if(m_slots, [this](const std::unique_ptr<Slot>& slot) {
+        const bool kept = std::any_of(m_kept.begin(), m_kept.end(), [&slot](const auto& kept) {
+            return std::any_of(kept.second.begin(), kept.second.end(),
+                [&slot](const PictureRequest& r) { return slot->entry.request.samePicture(r); });
+        });
         if (!kept)
             slot->abandoned->store(true);
         return !kept;
     });
 }
 
-bool PictureSupply::fits(const QList<PictureRequest>& wanted) const
+void PictureSupply::dropAll()
+{
+    for (const auto& slot : m_slots)
+        slot->abandoned->store(true);
+    m_slots.clear();
+}
+
+bool PictureSupply::fits(const QList<PictureRequest>& wanted, Keeper keeper) const
 {
     qint64 bytes = 0;
     for (const PictureRequest& r : wanted) {
         const Entry* entry = find(r);
         bytes += entry && entry->state == State::Ready ? entry->image.sizeInBytes() : r.boundBytes();
+    }
+    // Another keeper's pictures count once, while they are held or on their
+    // way; one it shares with `wanted` is counted already.
+    QList<PictureRequest> counted = wanted;
+    for (const auto& [other, kept] : m_kept) {
+        if (other == keeper)
+            continue;
+        for (const PictureRequest& r : kept) {
+            const Entry* entry = find(r);
+            const bool twice = std::any_of(
+                counted.begin(), counted.end(), [&r](const PictureRequest& c) { return c.samePicture(r); });
+            if (!entry || entry->state == State::Failed || twice)
+                continue;
+            counted << r;
+            bytes += entry->state == State::Ready ? entry->image.sizeInBytes() : r.boundBytes();
+        }
     }
     return bytes <= HeldBytes;
 }

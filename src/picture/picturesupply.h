@@ -111,15 +111,23 @@ public:
     // Asks for the picture. One asked for already keeps its entry (whatever
     // its state: a failed picture stays failed), taking the new priority.
     void request(const PictureRequest& request);
-    // Only entries of `wanted` still matter: the others are dropped, their
-    // decodes abandoned and their pictures freed. Asks for nothing new.
-    void keep(const QList<PictureRequest>& wanted);
+    // Who keeps entries: several may share one supply (the screens of one
+    // show), each saying what it keeps; the supply's own users need none.
+    using Keeper = const void*;
+    // Only entries of `wanted`, or of what other keepers keep, still matter:
+    // the others are dropped, their decodes abandoned and their pictures
+    // freed. Asks for nothing new.
+    void keep(const QList<PictureRequest>& wanted, Keeper keeper = nullptr);
+    // Drops every entry, whoever keeps it (the colours pictures are
+    // converted to changed); what each keeper keeps is asked for again by it.
+    void dropAll();
 
     // The entry of the request, null when it is not held.
     const Entry* find(const PictureRequest& request) const;
-    // Whether the pictures of `wanted` fit in HeldBytes together: those
-    // decoded by their bytes, the others by the most they can take.
-    bool fits(const QList<PictureRequest>& wanted) const;
+    // Whether the pictures of `wanted` fit in HeldBytes together with what
+    // the other keepers keep: those decoded by their bytes, the others by
+    // the most they can take.
+    bool fits(const QList<PictureRequest>& wanted, Keeper keeper = nullptr) const;
     // The bytes of the pictures held ready.
     qint64 heldBytes() const;
     // Entries still queued or decoding.
@@ -146,6 +154,7 @@ private:
 
     Decode m_decode;
     std::vector<std::unique_ptr<Slot>> m_slots; // in the order asked for
+    std::vector<std::pair<Keeper, QList<PictureRequest>>> m_kept; // by keeper
     std::vector<std::pair<QThreadPool*, int>> m_running;
     quint64 m_nextSerial = 1;
     int m_decodesStarted = 0;

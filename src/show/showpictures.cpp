@@ -12,10 +12,16 @@ ShowPictures::ShowPictures(TransitionView& view, PathAt pathAt, QObject* parent)
 }
 
 ShowPictures::ShowPictures(TransitionView& view, PathAt pathAt, PictureSupply::Decode decode, QObject* parent)
+    : ShowPictures(view, std::move(pathAt), std::make_shared<PictureSupply>(std::move(decode)), parent)
+{
+}
+
+ShowPictures::ShowPictures(
+    TransitionView& view, PathAt pathAt, std::shared_ptr<PictureSupply> supply, QObject* parent)
     : QObject(parent)
     , m_view(view)
     , m_pathAt(std::move(pathAt))
-    , m_supply(std::move(decode))
+    , m_supply(std::move(supply))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -24,12 +30,18 @@ ShowPictures::ShowPictures(TransitionView& view, PathAt pathAt, PictureSupply::D
             emit done();
         }
     });
-    connect(&m_supply, &PictureSupply::finished, this, &ShowPictures::onDecoded);
+    connect(m_supply.get(), &PictureSupply::finished, this, &ShowPictures::onDecoded);
     connect(&m_view, &TransitionView::standingOver, this, &ShowPictures::onStandingOver);
     connect(&m_view, &TransitionView::courseFinished, this, [this] {
         if (!m_recoloured.isNull())
             m_view.replacePicture(std::exchange(m_recoloured, QImage()));
     });
+}
+
+ShowPictures::~ShowPictures()
+{
+    // Another screen may go on with the supply.
+    m_supply->keep({}, this);
 }
 
 QSize ShowPictures::area() const
@@ -52,7 +64,7 @@ PictureRequest ShowPictures::request(int position, int priority) const
 
 const PictureSupply::Entry* ShowPictures::entry(const PictureRequest& request) const
 {
-    return request.path.isEmpty() ? nullptr : m_supply.find(request);
+    return request.path.isEmpty() ? nullptr : m_supply->find(request);
 }
 
 bool ShowPictures::stillDecoding(const PictureRequest& request) const
@@ -68,7 +80,7 @@ void ShowPictures::keepWanted()
         if (!r->path.isEmpty())
             wanted << *r;
     }
-    m_supply.keep(wanted);
+    m_supply->keep(wanted, this);
 }
 
 bool ShowPictures::show(int position, int effect)
@@ -107,7 +119,7 @@ bool ShowPictures::show(int position, int effect)
         m_view.bringIn(QImage(), effect);
         return true;
     }
-    m_supply.request(wanted);
+    m_supply->request(wanted);
     const PictureSupply::Entry* e = entry(wanted);
     if (e && e->state == PictureSupply::State::Ready) {
         m_phase = Phase::OnScreen;
@@ -158,7 +170,7 @@ void ShowPictures::hintNext(const PictureRequest& hint)
     m_next = hint;
     keepWanted();
     if (!hint.path.isEmpty() && !hint.samePicture(m_shown))
-        m_supply.request(hint);
+        m_supply->request(hint);
 }
 
 void ShowPictures::hintLater(const PictureRequest& hint)
@@ -167,7 +179,7 @@ void ShowPictures::hintLater(const PictureRequest& hint)
         return;
     m_later = hint;
     keepWanted();
-    m_supply.request(hint);
+    m_supply->request(hint);
 }
 
 void ShowPictures::comeNext(const QList<int>& positions)
@@ -193,7 +205,7 @@ int ShowPictures::picturesAhead() const
     QList<PictureRequest> held;
     held << (m_shown.path.isEmpty() ? unknown : m_shown) << (m_next.path.isEmpty() ? unknown : m_next)
          << unknown;
-    return m_supply.fits(held) ? 2 : 1;
+    return m_supply->fits(held, this) ? 2 : 1;
 }
 
 const PictureSupply::Entry* ShowPictures::shownPicture() const
@@ -293,11 +305,35 @@ void ShowPictures::coloursChanged()
     // A picture held was converted for the colours before; one still
     // decoding may have been too. The background keeps its old colours
     // until its new decode is in.
+    m_supply->dropAll();
+    askAgainForColours();
+}
+
+void ShowPictures::coloursChanged(const QList<ShowPictures*>& screens)
+{
+    // Emptied once, or one screen would drop what another just asked for.
+    for (ShowPictures* screen : screens)
+        screen->m_supply->dropAll();
+    for (ShowPictures* screen : screens)
+        screen->askAgainForColours();
+}
+
+void ShowPictures::askAgainForColours()
+{
     m_recolouring = m_phase == Phase::OnScreen || m_phase == Phase::Holding;
-    m_supply.keep({});
     for (const PictureRequest* r : { &m_shown, &m_next, &m_later, &m_background })
         if (!r->path.isEmpty())
-            m_supply.request(*r);
+            m_supply->request(*r);
+}
+
+void ShowPictures::release()
+{
+    stop();
+    m_shown = m_next = m_later = m_background = {};
+    m_backgroundPath.clear();
+    m_recolouring = false;
+    m_recoloured = QImage();
+    keepWanted();
 }
 
 void ShowPictures::askForBackground()
@@ -312,7 +348,7 @@ void ShowPictures::askForBackground()
         m_background = wish;
         keepWanted();
         if (!wish.path.isEmpty())
-            m_supply.request(wish);
+            m_supply->request(wish);
     }
     // Until it is decoded for this size and style the colour stands alone.
     const PictureSupply::Entry* e = entry(m_background);

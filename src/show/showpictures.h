@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class TransitionView;
 
@@ -40,6 +41,12 @@ public:
     // Tests read pictures their own way.
     ShowPictures(
         TransitionView& view, PathAt pathAt, PictureSupply::Decode decode, QObject* parent = nullptr);
+    // Another screen of the same show: its pictures come from the same
+    // supply, so a picture both screens show at one size is decoded once,
+    // and what both hold counts against one budget.
+    ShowPictures(TransitionView& view, PathAt pathAt, std::shared_ptr<PictureSupply> supply,
+        QObject* parent = nullptr);
+    ~ShowPictures() override;
 
     bool show(int position, int effect) override;
     bool failed() const override;
@@ -56,6 +63,11 @@ public:
     // the user's switch): every picture held is read again, and the one on
     // screen takes its new colours in place, with no transition.
     void coloursChanged();
+    // The same for the screens of one show, which share their supply.
+    static void coloursChanged(const QList<ShowPictures*>& screens);
+    // The screen is gone: nothing more is asked, nothing reported, and what
+    // it held is let go.
+    void release();
 
     Phase phase() const { return m_phase; }
     // Why the picture asked for last could not be read.
@@ -66,7 +78,8 @@ public:
     bool isNextReady() const;
     // How many pictures are decoded ahead of the one asked for (1 or 2).
     int picturesAhead() const;
-    const PictureSupply& supply() const { return m_supply; }
+    const PictureSupply& supply() const { return *m_supply; }
+    std::shared_ptr<PictureSupply> sharedSupply() const { return m_supply; }
     // The picture asked for last, once it is decoded; null before.
     const PictureSupply::Entry* shownPicture() const;
 
@@ -92,10 +105,12 @@ private:
     void onStandingOver();
     void onDecoded(const PictureRequest& request);
     void onShownDecoded(const PictureSupply::Entry* entry);
+    // Asks again for every picture held, for new colours.
+    void askAgainForColours();
 
     TransitionView& m_view;
     PathAt m_pathAt;
-    PictureSupply m_supply;
+    std::shared_ptr<PictureSupply> m_supply;
     Phase m_phase = Phase::Idle;
     QTimer m_timer; // the hold's end, or a report due from the event loop
     PictureRequest m_shown; // path empty: nothing asked for

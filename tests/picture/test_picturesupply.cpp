@@ -235,6 +235,47 @@ TEST_F(Supply, KeepDropsTheOthersFreesTheirPicturesAndNeverReportsThem)
     EXPECT_EQ(supply.heldBytes(), 0);
 }
 
+// The screens of one show share a supply: a picture one screen keeps stays
+// while another lets it go, the same picture is decoded once for both, and
+// each screen's budget counts what the others hold.
+TEST_F(Supply, KeepersSharingASupplyKeepEachOthersPictures)
+{
+    const PictureRequest a = PictureRequest::show(write("a.jpg", jpeg(400, 300)), Pane, {}, 0);
+    const PictureRequest b = PictureRequest::show(write("b.jpg", jpeg(400, 300)), Pane, {}, 0);
+    const int left = 0, right = 0;
+    PictureSupply supply;
+    supply.keep({ a }, &left);
+    supply.keep({ a, b }, &right);
+    supply.request(a);
+    supply.request(a);
+    supply.request(b);
+    ASSERT_TRUE(settle(supply));
+    EXPECT_EQ(supply.decodesStarted(), 2);
+
+    supply.keep({}, &right); // the right screen is gone
+    EXPECT_NE(supply.find(a), nullptr);
+    EXPECT_EQ(supply.find(b), nullptr);
+
+    // Two screens' 4K pictures ahead: one screen alone fits two; beside the
+    // other's two on their way, it does not.
+    const auto fourK = [](const char* name) { return PictureRequest::show(name, { 3840, 2160 }, {}, 0); };
+    const QList<PictureRequest> mine { fourK("/nowhere/1.jpg"), fourK("/nowhere/2.jpg") };
+    const QList<PictureRequest> theirs { fourK("/nowhere/slow3.jpg"), fourK("/nowhere/slow4.jpg") };
+    EXPECT_TRUE(supply.fits(mine, &left));
+    supply.keep(theirs, &right);
+    EXPECT_TRUE(supply.fits(mine, &left)); // nothing of theirs held or on its way yet
+    Gate gate;
+    PictureSupply slow(gate.decode());
+    slow.keep(theirs, &right);
+    for (const PictureRequest& r : theirs)
+        slow.request(r);
+    EXPECT_FALSE(slow.fits(mine, &left));
+    EXPECT_TRUE(slow.fits(theirs, &right)); // its own count once
+    slow.dropAll();
+    EXPECT_TRUE(slow.fits(mine, &left));
+    gate.open();
+}
+
 // The pictures held ahead are counted in bytes: those decoded by their own,
 // those on their way by the most they can take.
 TEST_F(Supply, HeldPicturesAreCountedInBytesAgainstOneBudget)

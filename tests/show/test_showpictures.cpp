@@ -477,6 +477,57 @@ TEST_F(ShowPicturesTest, NewColoursReachThePictureOnScreenInPlaceAndThoseAhead)
     EXPECT_EQ(decodes - before, 2); // the picture on screen and the next
 }
 
+// The screens of one show share a supply: screens of one size take each
+// picture from one decode, and new colours reach both, each picture
+// decoded once again.
+TEST_F(ShowPicturesTest, ScreensOfOneSizeShareEachDecodeAndAllTakeNewColours)
+{
+    std::atomic<int> generation { 0 };
+    std::atomic<int> decodes { 0 };
+    auto supply = std::make_shared<PictureSupply>([&](const PictureRequest&, const DecodeBudget::Abandoned&) {
+        ++decodes;
+        PictureDecoder::Decoded decoded;
+        decoded.image = QImage(40, 20, QImage::Format_RGB32);
+        decoded.image.fill(generation == 0 ? Red : Blue);
+        decoded.fullSize = decoded.image.size();
+        return decoded;
+    });
+    TransitionView other;
+    other.resize(view.size());
+    for (TransitionView* each : { &view, &other }) {
+        each->setBackgroundColor(QColor(Back));
+        each->setStep(100);
+        each->setDelay(100); // ten seconds standing
+    }
+    const auto pathAt = [](int position) { return QStringLiteral("/pictures/%1.jpg").arg(position); };
+    ShowPictures left(view, pathAt, supply);
+    ShowPictures right(other, pathAt, supply);
+    QSignalSpy leftLanded(&view, &TransitionView::courseFinished);
+    QSignalSpy rightLanded(&other, &TransitionView::courseFinished);
+    for (ShowPictures* screen : { &left, &right }) {
+        screen->show(0, 1);
+        screen->comeNext({ 1 });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftLanded.count() == 1 && rightLanded.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.isNextReady() && right.isNextReady(); }, 5000));
+    EXPECT_EQ(decodes, 2); // the picture on screen and the next, once each
+    EXPECT_TRUE(near(view.frame().pixel(50, 50), Red));
+    EXPECT_TRUE(near(other.frame().pixel(50, 50), Red));
+
+    generation = 1;
+    ShowPictures::coloursChanged({ &left, &right });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return near(view.frame().pixel(50, 50), Blue) && near(other.frame().pixel(50, 50), Blue); },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return left.isNextReady() && right.isNextReady(); }, 5000));
+    EXPECT_EQ(decodes, 4);
+
+    // A screen gone lets go of its pictures; the other keeps its own.
+    right.release();
+    EXPECT_NE(left.shownPicture(), nullptr);
+    EXPECT_TRUE(left.isNextReady());
+}
+
 // Decodes slower than the Delay: each picture still comes in, in turn,
 // and stands its whole time once it is on screen.
 TEST_F(ShowPicturesTest, SlowDecodesNeitherShortenTheDelayNorSkipAPicture)
