@@ -1073,10 +1073,6 @@ Bitte installieren Sie dieses Programm neu</translation>
         <translation>Zeigen auf</translation>
     </message>
     <message>
-        <source>The screen the slide show covers</source>
-        <translation>Der Bildschirm, den die Diaschau füllt</translation>
-    </message>
-    <message>
         <source>Show o&amp;n:</source>
         <translation>Ze&amp;igen auf:</translation>
     </message>
@@ -1091,6 +1087,14 @@ Bitte installieren Sie dieses Programm neu</translation>
     <message>
         <source>%1 (not connected)</source>
         <translation>%1 (nicht angeschlossen)</translation>
+    </message>
+    <message>
+        <source>The screen the slide show covers, or every screen</source>
+        <translation>Der Bildschirm, den die Diaschau füllt, oder jeder Bildschirm</translation>
+    </message>
+    <message>
+        <source>Every screen</source>
+        <translation>Jeder Bildschirm</translation>
     </message>
 </context>
 <context>

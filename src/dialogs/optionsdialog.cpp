@@ -278,7 +278,7 @@ QWidget* OptionsDialog::createShowAndListPage()
     connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountSpin, &QWidget::setEnabled);
     connect(slowZoomCheck, &QCheckBox::toggled, slowZoomAmountLabel, &QWidget::setEnabled);
     showScreenCombo = named(new QComboBox, "showScreenCombo", tr("Show on"));
-    showScreenCombo->setAccessibleDescription(tr("The screen the slide show covers"));
+    showScreenCombo->setAccessibleDescription(tr("The screen the slide show covers, or every screen"));
     auto* showScreenLabel = new QLabel(tr("Show o&n:"));
     showScreenLabel->setObjectName(QStringLiteral("showScreenLabel"));
     showScreenLabel->setBuddy(showScreenCombo);
@@ -384,10 +384,12 @@ void OptionsDialog::showPreferences(const Preferences& p)
     slowZoomAmountSpin->setValue(p.slowZoomAmount);
     slowZoomAmountSpin->setEnabled(p.slowZoom);
 
-    // The main window's screen, then every screen connected now by the name
-    // the system gives it, and a remembered one that is not connected.
+    // The main window's screen, every screen at once, then each screen
+    // connected now by the name the system gives it, and a remembered one
+    // that is not connected.
     showScreenCombo->clear();
     showScreenCombo->addItem(tr("The main window's screen"), QString());
+    showScreenCombo->addItem(tr("Every screen"), QStringLiteral("all"));
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (screen->name().isEmpty())
             continue; // only a named screen can be found again

@@ -187,7 +187,7 @@ const Field kFields[] = {
     flag<&Preferences::slowZoom>("show/slowZoom"),
     number<&Preferences::slowZoomAmount, 100, 130>("show/slowZoomAmount"),
     // A screen's name: printable text of a sensible length; "main" is the
-    // main window's screen.
+    // main window's screen, "all" every screen.
     { "show/screen",
         [](const QSettings& s, const QString& k, Preferences& p) {
             const QVariant value = s.value(k);

@@ -34,7 +34,8 @@ struct Preferences {
     bool slowZoom = false;
     int slowZoomAmount = 115;
     // show/screen: the screen a show covers by its name, as the system
-    // reports it; empty (written "main"): the main window's screen
+    // reports it; "all": every screen; empty (written "main"): the main
+    // window's screen
     QString showScreen;
     // display/colourManaged: pictures converted to the screen's colours
     bool colourManaged = true;

@@ -41,6 +41,27 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     , m_settings(settings)
     , m_host(std::move(host))
 {
+    ShowHost* list = m_host.get();
+    build([list](int index) { return list->picturePath(index); }, nullptr);
+    m_stages.add(*m_pictures);
+    connect(m_pictures, &ShowPictures::done, this, [this] { screenDone(*m_pictures); });
+    m_playback = std::make_unique<Playback>(m_stages, m_settings, std::move(draw));
+}
+
+ShowWindow::ShowWindow(ShowWindow& leader, QScreen* screen)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+    , m_settings(leader.m_settings)
+    , m_follows(true)
+    , m_leader(&leader)
+{
+    ShowHost* list = leader.m_host.get();
+    // The same supply: screens of one size share each decode.
+    build([list](int index) { return list->picturePath(index); }, leader.m_pictures->sharedSupply());
+    coverScreen(screen);
+}
+
+void ShowWindow::build(ShowPictures::PathAt pathAt, std::shared_ptr<PictureSupply> supply)
+{
     setObjectName(QStringLiteral("ShowWindow"));
     setAccessibleName(tr("Slide show"));
     setWindowTitle(QStringLiteral("Vantora"));
@@ -59,18 +80,14 @@ ShowWindow::ShowWindow(SlideShowSettings& settings, std::unique_ptr<ShowHost> ho
     setMouseTracking(true);
     connect(m_view, &TransitionView::clicked, this, &ShowWindow::toggleToolbar);
     connect(m_view, &TransitionView::rightClicked, this, &ShowWindow::showPopupMenu);
-    ShowHost* list = m_host.get();
-    m_pictures = new ShowPictures(
-        *m_view, [list](int index) { return list->picturePath(index); }, this);
-    connect(m_pictures, &ShowPictures::done, this, &ShowWindow::transitionCompleted);
+    m_pictures = supply ? new ShowPictures(*m_view, std::move(pathAt), std::move(supply), this)
+                        : new ShowPictures(*m_view, std::move(pathAt), this);
 
     m_actions = new ShowActions(this);
     for (const ShowActions::Command& command : ShowActions::commands())
         connect((*m_actions).*command.action, &QAction::triggered, this, command.run);
     addActions(m_actions->all());
     m_popupMenu = m_actions->createPopupMenu(this);
-
-    m_playback = std::make_unique<Playback>(*m_pictures, m_settings, std::move(draw));
 
     m_closer = new CloserLookView(this);
     m_closer->installEventFilter(this);
@@ -92,28 +109,42 @@ ShowWindow::~ShowWindow()
     endShow();
 }
 
-bool ShowWindow::startShow()
+ShowWindow* ShowWindow::leading() const
 {
-    // The screen the user chose for the show, else the one the main window
-    // is on.
-    QScreen* screen = nullptr;
-    if (QWidget* main = m_host->window())
-        screen = main->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    QStringList names;
-    for (const QScreen* each : screens)
-        names << each->name();
-    const int picked
-        = ScreenChoice::pick(m_host->preferences().showScreen, names, int(screens.indexOf(screen)));
-    if (picked >= 0 && picked < screens.size())
-        screen = screens.at(picked);
-    // A screen unplugged during the show takes the show with it; the main
-    // window comes back on a screen that is still there.
+    return m_follows ? m_leader.data() : const_cast<ShowWindow*>(this);
+}
+
+bool ShowWindow::handOver(void (ShowWindow::*command)())
+{
+    if (!m_follows)
+        return false;
+    if (m_leader && !m_ended)
+        (m_leader->*command)();
+    return true;
+}
+
+QList<ShowWindow*> ShowWindow::screenWindows() const
+{
+    const ShowWindow* leader = leading();
+    QList<ShowWindow*> windows;
+    if (!leader)
+        return windows;
+    if (!leader->m_standingDown && !leader->m_ended)
+        windows << const_cast<ShowWindow*>(leader);
+    for (const QPointer<ShowWindow>& other : leader->m_followers)
+        if (other && !other->m_ended)
+            windows << other.data();
+    return windows;
+}
+
+void ShowWindow::coverScreen(QScreen* screen)
+{
+    // A screen unplugged during the show takes its window with it; the
+    // main window comes back on a screen that is still there once the last
+    // one has gone.
     connect(qApp, &QGuiApplication::screenRemoved, this, [this, screen](QScreen* gone) {
         if (gone == screen && !m_ended)
-            close();
+            screenGone();
     });
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     setGeometry(area);
@@ -123,31 +154,75 @@ bool ShowWindow::startShow()
         if (QWindow* handle = windowHandle())
             handle->setScreen(screen);
     }
+}
+
+bool ShowWindow::startShow()
+{
+    // The screens the user chose for the show; the main window's first,
+    // which this window covers.
+    QScreen* mainScreen = nullptr;
+    if (QWidget* main = m_host->window())
+        mainScreen = main->screen();
+    if (!mainScreen)
+        mainScreen = QGuiApplication::primaryScreen();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QStringList names;
+    for (const QScreen* each : screens)
+        names << each->name();
+    QList<QScreen*> covered;
+    for (int index :
+        ScreenChoice::cover(m_host->preferences().showScreen, names, int(screens.indexOf(mainScreen))))
+        covered << (index >= 0 && index < screens.size() ? screens.at(index) : mainScreen);
+    coverScreen(covered.value(0, mainScreen));
+    for (QScreen* other : covered.mid(1)) {
+        auto* window = new ShowWindow(*this, other);
+        m_followers << window;
+        m_stages.add(*window->m_pictures);
+        ShowPictures* pictures = window->m_pictures;
+        connect(pictures, &ShowPictures::done, this, [this, pictures] { screenDone(*pictures); });
+    }
     applyShowSettings();
     applyPreferences();
 
     // The first picture's decode starts here, and while it runs the
-    // full-screen buffers are made, before the window appears.
+    // full-screen buffers are made, before the windows appear.
     if (!m_playback->begin(m_host->pictureCount(), m_host->selectedIndex())) {
         close();
         return false;
     }
-    m_view->prepareBuffers();
+    for (ShowWindow* window : screenWindows())
+        window->m_view->prepareBuffers();
     m_host->onListGrown([this] { listGrown(); });
     m_host->onPreferencesChanged([this] { applyPreferences(); });
-    m_host->onColoursChanged([this] { m_pictures->coloursChanged(); });
+    m_host->onColoursChanged([this] {
+        QList<ShowPictures*> screens;
+        for (ShowWindow* window : screenWindows())
+            screens << window->m_pictures;
+        ShowPictures::coloursChanged(screens);
+    });
     updateCaption();
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
-    showFullScreen();
+    // This window last: it takes the keys.
+    for (ShowWindow* window : screenWindows()) {
+        window->showFullScreen();
+        window->m_lastPointer = QCursor::pos();
+        window->m_pointerTimer->start();
+    }
     raise();
     activateWindow();
     setFocus();
-    m_lastPointer = QCursor::pos();
-    m_pointerTimer->start();
     return true;
 }
 
 void ShowWindow::applyShowSettings()
+{
+    if (handOver(&ShowWindow::applyShowSettings))
+        return;
+    for (ShowWindow* window : screenWindows())
+        window->applyScreenSettings();
+}
+
+void ShowWindow::applyScreenSettings()
 {
     const SlideShowSettings& s = m_settings;
     m_view->setDelay(s.Delay);
@@ -162,6 +237,53 @@ void ShowWindow::applyShowSettings()
         styleKnown ? s.BackgroundStyle : m_view->backgroundStyle());
 }
 
+void ShowWindow::screenDone(ShowPictures& pictures)
+{
+    if (m_stages.reported(pictures))
+        transitionCompleted();
+}
+
+void ShowWindow::screenWindowGone(ShowWindow* window)
+{
+    // Its pictures go with it.
+    const bool lastAwaited = m_stages.remove(*window->m_pictures);
+    if (m_ended)
+        return;
+    m_followers.removeAll(window);
+    m_followers.removeAll(nullptr);
+    if (screenWindows().isEmpty()) {
+        close(); // the last screen of the show has gone
+        return;
+    }
+    // The others have shown the picture their time: the show moves on.
+    if (lastAwaited)
+        QTimer::singleShot(0, this, &ShowWindow::transitionCompleted);
+}
+
+void ShowWindow::screenGone()
+{
+    if (m_follows || screenWindows().size() < 2) {
+        close();
+        return;
+    }
+    // The leading window's screen went while others show the show: it
+    // leaves its screen and leads on, unseen.
+    m_standingDown = true;
+    leaveLook();
+    if (m_toolbar)
+        m_toolbar->close();
+    m_pointerTimer->stop();
+    const bool lastAwaited = m_stages.remove(*m_pictures);
+    m_pictures->release();
+    hide();
+    if (ShowWindow* other = screenWindows().value(0)) {
+        other->raise();
+        other->activateWindow();
+    }
+    if (lastAwaited)
+        QTimer::singleShot(0, this, &ShowWindow::transitionCompleted);
+}
+
 void ShowWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -173,7 +295,7 @@ void ShowWindow::resizeEvent(QResizeEvent* event)
 
 void ShowWindow::transitionCompleted()
 {
-    if (m_ended)
+    if (m_ended || m_follows)
         return;
     leaveLook();
     if (!m_playback->advance()) {
@@ -208,20 +330,32 @@ void ShowWindow::applyPreferences()
     const Preferences preferences = m_host->preferences();
     m_playback->setShuffle(preferences.shuffle);
     m_captionWanted = preferences.caption;
-    m_view->setSlowZoom(preferences.slowZoom ? preferences.slowZoomAmount : SlowZoom::NoZoom);
+    for (ShowWindow* window : screenWindows())
+        window->m_view->setSlowZoom(preferences.slowZoom ? preferences.slowZoomAmount : SlowZoom::NoZoom);
     updateCaption();
 }
 
 void ShowWindow::updateCaption()
 {
-    // A screen reader hears the picture and how far the show has got as
-    // they change, whether or not the caption is on screen.
+    if (handOver(&ShowWindow::updateCaption))
+        return;
+    const bool any = m_playback->pictureCount() > 0;
     QString fileName;
     QString position;
-    if (m_playback->pictureCount() > 0) {
+    if (any) {
         fileName = ShowCaption::fileNameText(m_host->picturePath(m_playback->currentIndex()));
         position = ShowCaption::positionText(
             m_playback->showPlace(), m_playback->showCount(), m_host->stillFinding());
+    }
+    for (ShowWindow* window : screenWindows())
+        window->showCaption(any, fileName, position);
+}
+
+void ShowWindow::showCaption(bool any, const QString& fileName, const QString& position)
+{
+    // A screen reader hears the picture and how far the show has got as
+    // they change, whether or not the caption is on screen.
+    if (any) {
         const QString spoken = fileName + QStringLiteral(", ") + position;
         if (m_view->accessibleDescription() != spoken) {
             m_view->setAccessibleDescription(spoken);
@@ -229,7 +363,8 @@ void ShowWindow::updateCaption()
             QAccessible::updateAccessibility(&told);
         }
     }
-    if (!m_captionWanted || m_playback->pictureCount() < 1) {
+    const ShowWindow* leader = leading();
+    if (!leader || !leader->m_captionWanted || !any) {
         m_caption->hide();
         return;
     }
@@ -245,17 +380,23 @@ void ShowWindow::showPopupMenu()
 
 void ShowWindow::start()
 {
+    if (handOver(&ShowWindow::start))
+        return;
     leaveLook();
     m_playback->start();
 }
 
 void ShowWindow::stop()
 {
+    if (handOver(&ShowWindow::stop))
+        return;
     m_playback->stop();
 }
 
 void ShowWindow::previous()
 {
+    if (handOver(&ShowWindow::previous))
+        return;
     leaveLook();
     m_playback->previous();
     updateCaption();
@@ -263,6 +404,8 @@ void ShowWindow::previous()
 
 void ShowWindow::next()
 {
+    if (handOver(&ShowWindow::next))
+        return;
     leaveLook();
     m_playback->next();
     updateCaption();
@@ -270,11 +413,15 @@ void ShowWindow::next()
 
 void ShowWindow::pauseResume()
 {
+    if (handOver(&ShowWindow::pauseResume))
+        return;
     (m_playback->isPlaying() ? m_actions->stopAction : m_actions->startAction)->trigger();
 }
 
 void ShowWindow::stepBack()
 {
+    if (handOver(&ShowWindow::stepBack))
+        return;
     m_waitingForMore = false;
     leaveLook();
     m_playback->stepBack();
@@ -283,6 +430,8 @@ void ShowWindow::stepBack()
 
 void ShowWindow::stepOn()
 {
+    if (handOver(&ShowWindow::stepOn))
+        return;
     m_waitingForMore = false;
     leaveLook();
     m_playback->stepOn();
@@ -351,6 +500,11 @@ void ShowWindow::fitScreen()
 
 void ShowWindow::lookingChanged(bool looking)
 {
+    if (m_follows) {
+        if (m_leader && !m_ended)
+            m_leader->lookingChanged(looking);
+        return;
+    }
     if (looking) {
         m_playAfterLook = m_playback->isPlaying();
         if (m_playAfterLook)
@@ -363,8 +517,16 @@ void ShowWindow::lookingChanged(bool looking)
 
 void ShowWindow::leaveLook()
 {
+    // Every screen leaves its closer look when the show moves.
+    if (m_follows && m_leader && !m_ended) {
+        m_leader->leaveLook();
+        return;
+    }
     m_playAfterLook = false;
     m_closer->end();
+    for (const QPointer<ShowWindow>& other : m_followers)
+        if (other)
+            other->m_closer->end();
 }
 
 bool ShowWindow::panLook(int key)
@@ -391,6 +553,8 @@ bool ShowWindow::panLook(int key)
 
 void ShowWindow::exitShow()
 {
+    if (handOver(&ShowWindow::exitShow))
+        return;
     // The toolbar goes first, so the keys below cannot land on it.
     if (m_toolbar)
         m_toolbar->close();
@@ -427,6 +591,10 @@ void ShowWindow::toggleToolbar()
     connect(m_toolbar, &ShowToolbar::closed, this, &ShowWindow::toolbarClosed);
     ApplySkin(m_toolbar);
     m_toolbar->show();
+    // Where the system puts it, unless that is off this window's screen (the
+    // show on another screen than the first): then in this one's corner.
+    if (!geometry().contains(m_toolbar->geometry().center()))
+        m_toolbar->move(geometry().topLeft());
     m_toolbar->activateWindow(); // a window shown modeless takes the keys
 }
 
@@ -440,22 +608,37 @@ void ShowWindow::toolbarClosed()
 
 void ShowWindow::openEffects()
 {
-    leaveLook();
-    m_pictures->stop();
-    // The effect already chosen stays; a changed list counts from the next
-    // picture on.
-    m_host->openEffectsDialog(this);
-    if (m_playback->isPlaying())
-        m_playback->replay();
+    // Over the screen the user asked on.
+    if (ShowWindow* leader = leading(); leader && !m_ended)
+        leader->openEffectsOver(this);
 }
 
 void ShowWindow::openOptions()
 {
+    if (ShowWindow* leader = leading(); leader && !m_ended)
+        leader->openOptionsOver(this);
+}
+
+void ShowWindow::openEffectsOver(QWidget* over)
+{
     leaveLook();
-    m_pictures->stop();
+    m_stages.stop();
+    // The effect already chosen stays; a changed list counts from the next
+    // picture on.
+    m_host->openEffectsDialog(over);
+    if (m_playback->isPlaying() && !m_ended)
+        m_playback->replay();
+}
+
+void ShowWindow::openOptionsOver(QWidget* over)
+{
+    leaveLook();
+    m_stages.stop();
     // Whichever button closed it, the settings are handed over again; the
     // preferences follow by themselves (ShowHost::onPreferencesChanged).
-    m_host->openOptionsDialog(this);
+    m_host->openOptionsDialog(over);
+    if (m_ended)
+        return;
     applyShowSettings();
     if (m_playback->isPlaying())
         m_playback->replay();
@@ -467,7 +650,10 @@ bool ShowWindow::handleKey(QKeyEvent* event)
     const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
     if (m_closer->isLooking() && held == Qt::NoModifier && panLook(event->key()))
         return true;
-    return m_actions->handleKey(ShowKeys::showWindowRule(event->key(), event->modifiers()), this);
+    // Esc closes the leading window, which ends the show on every screen.
+    const ShowKeys::KeyRule rule = ShowKeys::showWindowRule(event->key(), event->modifiers());
+    ShowWindow* closed = rule == ShowKeys::KeyRule::Close && leading() ? leading() : this;
+    return m_actions->handleKey(rule, closed);
 }
 
 void ShowWindow::keyPressEvent(QKeyEvent* event)
@@ -524,11 +710,20 @@ void ShowWindow::endShow()
     leaveLook();
     m_pictures->stop();
     m_pointerTimer->stop();
-    m_inhibitor.reset();
     // The toolbar goes with the show; the next show starts without it.
     if (m_toolbar)
         m_toolbar->close();
     m_toolbarShown = false;
+    if (m_follows) {
+        // One screen of the show has gone; the others go on.
+        if (m_leader)
+            m_leader->screenWindowGone(this);
+        return;
+    }
+    m_inhibitor.reset();
+    for (const QPointer<ShowWindow>& other : std::exchange(m_followers, {}))
+        if (other)
+            other->close();
     if (QWidget* main = m_host->window()) {
         main->show();
         main->raise();

@@ -772,12 +772,12 @@ TEST(OptionsDialog, TheSlowZoomAmountGoesWithItsBox)
     EXPECT_EQ(after.slowZoomAmount, 105);
 }
 
-TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsANamedOneOrOneRememberedThatIsGone)
+TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsEveryOneANamedOneOrOneRememberedThatIsGone)
 {
     // A screen the system gives no name (Qt's offscreen one) cannot be
     // chosen by name, and is not listed.
     const QString connected = QGuiApplication::primaryScreen()->name();
-    QStringList names { QString(), QStringLiteral("unplugged-9") };
+    QStringList names { QString(), QStringLiteral("unplugged-9"), QStringLiteral("all") };
     if (!connected.isEmpty())
         names << connected;
     for (const QString& remembered : names) {
@@ -791,7 +791,9 @@ TEST(OptionsDialog, TheShowsScreenIsTheMainWindowsANamedOneOrOneRememberedThatIs
         auto* combo = rig.get<QComboBox>("showScreenCombo");
         EXPECT_EQ(combo->currentData().toString(), remembered);
         EXPECT_EQ(combo->itemData(0).toString(), QString()); // the main window's comes first
-        EXPECT_EQ(combo->findData(connected) >= 1, !connected.isEmpty());
+        EXPECT_EQ(combo->itemData(1).toString(), QStringLiteral("all")); // then every screen
+        EXPECT_EQ(combo->findData(connected) >= 2, !connected.isEmpty());
+        EXPECT_EQ(combo->findData(QStringLiteral("all")), 1); // listed once, never "not connected"
         // Kept as it was, then the main window's chosen.
         rig.click("okButton");
         EXPECT_EQ(Preferences::load().showScreen, remembered);

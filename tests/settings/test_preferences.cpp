@@ -178,6 +178,7 @@ TEST_F(PreferencesFixture, HostileValuesFallBackToTheirDefaults)
             } },
         { "a screen by its name", "[show]\nscreen= DP-2 \n", [](Preferences& p) { p.showScreen = "DP-2"; } },
         { "the main window's screen", "[show]\nscreen=main\n", [](Preferences&) {} },
+        { "every screen", "[show]\nscreen=all\n", [](Preferences& p) { p.showScreen = "all"; } },
         { "a screen's name with control characters", "[show]\nscreen=\"DP\\t1\"\n", [](Preferences&) {} },
         { "a list for a screen", "[show]\nscreen=a, b\n", [](Preferences&) {} },
         { "slow zoom amounts out of range", "[show]\nslowZoomAmount=131\n", [](Preferences&) {} },
