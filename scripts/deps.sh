@@ -34,6 +34,8 @@ PACKAGES=(
     # ... read as a screen reader reads it (AT-SPI), and a small window
     # manager for maximising and restoring
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 openbox
+    # ... and two screens on one X server (xrandr --setmonitor)
+    x11-xserver-utils
     # translations: lupdate and lrelease, and Qt's own German texts
     # (qt6-translations-l10n: Debian 12's name for qttranslations6-l10n)
     qt6-l10n-tools qt6-translations-l10n

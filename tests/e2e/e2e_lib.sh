@@ -55,9 +55,9 @@ wait_for() {
 }
 
 # A private X server on a display nobody uses (Xvfb picks it and tells us).
-# Usage: e2e_start_x WIDTHxHEIGHT
+# Usage: e2e_start_x WIDTHxHEIGHT [more Xvfb options]
 e2e_start_x() {
-    Xvfb -displayfd 5 -screen 0 "${1}x24" -nolisten tcp 5>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 5 -screen 0 "${1}x24" -nolisten tcp "${@:2}" 5>"$work/display" 2>/dev/null &
     x_pid=$!
     wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$work/display")"
