@@ -9,11 +9,13 @@
 #          the same picture at its own size; Right pressed on the right
 #          screen's window moves both on; RIGHT unplugged closes its window
 #          while the left one plays on; Esc there brings the main window back.
+#   all-left: the same, but LEFT, the main window's screen, whose window
+#          leads the show, is unplugged: the right one plays on.
 #   named: show/screen=RIGHT. The show covers the right screen only.
 #   gone:  show/screen names a screen not connected: the show covers the
 #          main window's screen.
 #
-# Usage: screens_e2e.sh <program> <folder with the pictures> all|named|gone
+# Usage: screens_e2e.sh <program> <folder with the pictures> all|all-left|named|gone
 set -u
 
 program=$1
@@ -29,7 +31,7 @@ xrandr --setmonitor RIGHT 1280/338x1024/270+1920+0 none >/dev/null || fail "xran
 [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || fail "no two monitors: $(xrandr --listmonitors)"
 
 case $mode in
-all) screen=all ;;
+all | all-left) screen=all ;;
 named) screen=RIGHT ;;
 gone) screen=HDMI-9 ;;
 *) fail "unknown mode $mode" ;;
@@ -130,7 +132,7 @@ gone)
     wait_for 20 eval 'shot && filled_with $left_box >/dev/null' || fail "the left screen shows no picture"
     echo "PASS: a screen not connected gives the main window's"
     ;;
-all)
+all | all-left)
     wait_for 20 shown_on "0 0 1920 1080;1920 0 1280 1024;" ||
         fail "the show did not cover both screens: $(show_windows | tr '\n' ';')"
     both_show() {
@@ -150,22 +152,27 @@ all)
     wait_for 20 moved_on || fail "Right on the right screen did not move both screens on (left ${left:-}, right ${right:-})"
     second=$left
 
-    # The right screen unplugged: its window goes, the left one plays on.
-    xrandr --delmonitor RIGHT >/dev/null || fail "xrandr could not take RIGHT away"
-    wait_for 20 shown_on "0 0 1920 1080;" || fail "the left show window did not stay alone: $(show_windows | tr '\n' ';')"
-    left_id=$(show_windows | awk '{ print $5 }')
-    xdotool windowfocus --sync "$left_id" 2>/dev/null
+    # One screen unplugged: its window goes, the other plays on.
+    if [ "$mode" = all ]; then
+        gone=RIGHT stays=$left_box stays_on="0 0 1920 1080;"
+    else
+        gone=LEFT stays=$right_box stays_on="1920 0 1280 1024;"
+    fi
+    xrandr --delmonitor $gone >/dev/null || fail "xrandr could not take $gone away"
+    wait_for 20 shown_on "$stays_on" || fail "the other show window did not stay alone: $(show_windows | tr '\n' ';')"
+    stays_id=$(show_windows | awk '{ print $5 }')
+    xdotool windowfocus --sync "$stays_id" 2>/dev/null
     sleep 0.3
     xdotool key Right
-    left_on() { shot && left=$(filled_with $left_box) && [ "$left" != "$second" ]; }
-    wait_for 20 left_on || fail "the show on the left screen did not play on"
+    plays_on() { shot && now=$(filled_with $stays) && [ "$now" != "$second" ]; }
+    wait_for 20 plays_on || fail "the show on the screen left did not play on"
 
     # Esc ends the show; the main window comes back.
     xdotool key Escape
     main_back() { [ -z "$(show_windows)" ] && [ -n "$(visible_windows)" ]; }
     wait_for 20 main_back || fail "Esc did not bring the main window back"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
-    echo "PASS: the show on every screen, each at its size, one show, a screen unplugged"
+    echo "PASS: the show on every screen, each at its size, one show, $gone unplugged"
     ;;
 esac
 exit 0
