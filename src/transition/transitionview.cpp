@@ -512,6 +512,17 @@ void TransitionView::paintEvent(QPaintEvent* event)
     d->paint(painter, event->rect());
 }
 
+bool TransitionView::event(QEvent* event)
+{
+    // Frames keep to the refresh of the screen the view is on, known for
+    // sure once its window is there: a show on a screen other than the
+    // first, or on every screen, each at its own.
+    if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
+        if (const QScreen* screen = this->screen())
+            d->frameIntervalMs = TransitionPacing::frameIntervalMs(screen->refreshRate());
+    return QWidget::event(event);
+}
+
 void TransitionView::resizeEvent(QResizeEvent*)
 {
     // Scenes are composed at the new size; a running course carries on to
