@@ -1,9 +1,12 @@
 #include "transition/scene.h"
 
+#include "transition/partscaler.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Scene
@@ -138,10 +141,57 @@ void composeScene(QImage& out, const QImage& backdrop, const QImage& picture, co
     drawPicture(out, rect, picture, part);
 }
 
+namespace
+{
+
+// Draws with PartScaler straight into the image `painter` paints on, when
+// it is one the scaler takes and nothing the painter would do differs from
+// drawing an opaque picture: only within the painter's clip and the paint
+// event's region, so nothing else of the frame (a child widget's pixels in
+// a backing store) is touched.
+bool drawPartInPlace(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& part)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* frame = static_cast<QImage*>(device);
+    if (!PartScaler::canDraw(*frame, picture) || painter.opacity() < 1
+        || (painter.compositionMode() != QPainter::CompositionMode_SourceOver
+            && painter.compositionMode() != QPainter::CompositionMode_Source))
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0)
+        return false;
+    // Only a target on whole pixels: the scaler draws whole pixels.
+    const QRectF mapped = transform.mapRect(target);
+    const QRect pixels(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+        QSize(qRound(mapped.width()), qRound(mapped.height())));
+    constexpr double Tolerance = 1e-6;
+    if (std::abs(mapped.left() - pixels.left()) > Tolerance
+        || std::abs(mapped.top() - pixels.top()) > Tolerance
+        || std::abs(mapped.width() - pixels.width()) > Tolerance
+        || std::abs(mapped.height() - pixels.height()) > Tolerance)
+        return false;
+    QRegion allowed(pixels);
+    if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        allowed &= system;
+    if (painter.hasClipping())
+        allowed &= transform.map(painter.clipRegion());
+    for (const QRect& rect : allowed)
+        PartScaler::draw(*frame, pixels, picture, part, rect);
+    return true;
+}
+
+} // namespace
+
 void drawPart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& part)
 {
     // Bilinear sampling at a fraction of a pixel: a slow motion that
-    // snapped to whole pixels would crawl in steps and shimmer.
+    // snapped to whole pixels would crawl in steps and shimmer. Our own
+    // scaler does it several times faster than the painter's.
+    if (drawPartInPlace(painter, target, picture, part))
+        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture, part);
 }

@@ -31,7 +31,10 @@ void composeScene(QImage& out, QSize size, const QColor& color, const QImage& pi
     const Placement& placement, const QRectF& part = {});
 
 // Draws `part` of `picture` (in its pixels) into `target` with smooth
-// sampling: one frame of a slow zoom.
+// sampling: one frame of a slow zoom. An opaque 32-bit picture painted on
+// a 32-bit image (a scene, the window's backing store) on whole pixels goes
+// through PartScaler, straight into the image; anything else through the
+// painter.
 void drawPart(QPainter& painter, const QRectF& target, const QImage& picture, const QRectF& part);
 
 // Copies `source` into `target` pixel for pixel, reusing target's memory

@@ -175,6 +175,14 @@ struct TransitionView::Private {
             const QRectF rest = restingRectInPoints();
             if (!rest.contains(QRectF(region)))
                 painter.drawImage(QPointF(0, 0), to);
+            if (shownPicture.hasAlphaChannel()) {
+                // What shows through the picture is the backdrop, not the
+                // frame before.
+                if (backdrop.isNull())
+                    painter.fillRect(rest, backgroundColor);
+                else
+                    painter.drawImage(rest, backdrop, QRectF(restingRect()));
+            }
             Scene::drawPart(painter, rest, shownPicture, framing.at(motionProgress));
             return;
         }
@@ -203,6 +211,15 @@ struct TransitionView::Private {
             pacing.markWhole(pacing.nowMs());
             phaseTimer.start(0);
         }
+    }
+
+    // The picture as every frame of its motion draws it fastest: an opaque
+    // one in 32 bits (PartScaler's), converted once, not on every frame.
+    static QImage drawable(const QImage& picture)
+    {
+        if (picture.hasAlphaChannel() || picture.format() == Scene::FrameFormat)
+            return picture;
+        return picture.convertToFormat(Scene::FrameFormat);
     }
 
     // Where the motion of the picture coming in goes, from its resting framing.
@@ -239,6 +256,8 @@ struct TransitionView::Private {
         }
         shownPicture = picture;
         planMotion(picture);
+        if (framing.moves())
+            shownPicture = drawable(picture);
         composeInto(to, shownPicture);
         stale = Stale::Nothing;
         phase = Phase::Course;
@@ -368,7 +387,7 @@ bool TransitionView::replacePicture(const QImage& picture)
 {
     if (d->courseRunning() || d->shownPicture.isNull() || picture.size() != d->shownPicture.size())
         return false;
-    d->shownPicture = picture;
+    d->shownPicture = d->framing.moves() ? Private::drawable(picture) : picture;
     if (d->stale == Private::Stale::Nothing)
         d->stale = Private::Stale::Scene;
     update();
@@ -448,6 +467,13 @@ void TransitionView::setSlowZoom(int amountPercent)
 double TransitionView::motionProgress() const
 {
     return d->motionProgress;
+}
+
+QRectF TransitionView::shownPart() const
+{
+    if (d->shownPicture.isNull())
+        return QRectF();
+    return d->framing.moves() ? d->framing.at(d->motionProgress) : QRectF(d->shownPicture.rect());
 }
 
 int TransitionView::step() const

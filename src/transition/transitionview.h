@@ -77,6 +77,10 @@ public:
     void setSlowZoom(int amountPercent);
     // How far the picture on screen is in its motion, 0..1.
     double motionProgress() const;
+    // The part of the picture on screen (of the one coming in, mid-course)
+    // that fills its resting place now, in its pixels: all of it unless
+    // the slow zoom has moved it; empty with no picture.
+    QRectF shownPart() const;
 
     int step() const;
     void setStep(int step); // clamped to 1..100

@@ -179,6 +179,29 @@ TEST_F(ViewTest, AStandingPictureZoomsSlowlyWithinItsRestingPlace)
     }
 }
 
+// Each frame of the motion is drawn over the one before on screen: a
+// picture that lets the backdrop through must not let that frame through.
+TEST_F(ViewTest, ATranslucentPictureInMotionShowsOnlyTheBackdropThroughIt)
+{
+    QImage translucent(40, 20, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            translucent.setPixelColor(x, y, QColor(x * 6, 0, 200, 60 + x * 4));
+    view.setSlowZoom(130);
+    view.setDelay(10);
+    QSignalSpy landed(&view, &TransitionView::courseFinished);
+    view.bringIn(translucent, 1);
+    ASSERT_TRUE(landed.wait(5000));
+    // The first frame, as on screen; the next ones are drawn over it.
+    QImage painted(view.size(), QImage::Format_RGB32);
+    view.render(&painted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.motionProgress() > 0.1; }, 5000));
+    view.render(&painted);
+    QImage expected = view.frame();
+    expected.setDevicePixelRatio(1);
+    EXPECT_EQ(painted, expected);
+}
+
 TEST_F(ViewTest, TheNextCourseStartsFromTheZoomedFrameAndTheNextPictureZoomsOutFromThere)
 {
     const QImage picture = gradient({ 100, 100 });
