@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-CloserLook::CloserLook(QSize picture, const QRect& rest, QSize screen)
+CloserLook::CloserLook(QSize picture, const QRect& rest, QSize screen, const QRectF& shown)
     : m_picture(picture.expandedTo(QSize(1, 1)))
     , m_rest(rest)
     , m_screen(screen.expandedTo(QSize(1, 1)))
 {
+    const QRectF whole(QPointF(0, 0), m_picture);
+    // A part that is not within the picture (or none) stands for all of it.
+    m_shown = !shown.isEmpty() && whole.contains(shown) ? shown : whole;
     m_fitScale
-        = rest.isEmpty() ? 1 : std::min(rest.width() / m_picture.width(), rest.height() / m_picture.height());
+        = rest.isEmpty() ? 1 : std::min(rest.width() / m_shown.width(), rest.height() / m_shown.height());
     fit();
 }
 
@@ -17,15 +20,22 @@ void CloserLook::fit()
 {
     m_fitted = true;
     m_scale = m_fitScale;
-    // The picture's point at the middle of the screen when it rests.
+    // The picture's point at the middle of the screen as the show has it.
     const QPointF middle(m_screen.width() / 2, m_screen.height() / 2);
-    m_centre = (middle - m_rest.topLeft()) / m_scale;
+    m_centre = (middle - drawn().topLeft()) / m_scale;
 }
 
 QRectF CloserLook::drawn() const
 {
-    if (m_fitted)
-        return m_rest;
+    if (m_fitted) {
+        // The part shown fills the resting place; the rest of the picture
+        // lies around it, hidden.
+        if (m_rest.isEmpty())
+            return m_rest;
+        const double sx = m_rest.width() / m_shown.width(), sy = m_rest.height() / m_shown.height();
+        return QRectF(m_rest.left() - m_shown.left() * sx, m_rest.top() - m_shown.top() * sy,
+            m_picture.width() * sx, m_picture.height() * sy);
+    }
     const QPointF middle(m_screen.width() / 2, m_screen.height() / 2);
     return QRectF(middle - m_centre * m_scale, m_picture * m_scale);
 }
@@ -80,15 +90,17 @@ void CloserLook::panBy(QPointF delta)
 
 QRectF CloserLook::placeOnScreen() const
 {
-    return drawn().intersected(QRectF(QPointF(0, 0), m_screen));
+    // Fitted, the picture shows only in its resting place.
+    return (m_fitted ? m_rest : drawn()).intersected(QRectF(QPointF(0, 0), m_screen));
 }
 
 QRectF CloserLook::visiblePart() const
 {
     const QRectF on = placeOnScreen();
-    const QPointF origin = drawn().topLeft();
-    const double scale = m_fitted ? m_rest.width() / m_picture.width() : m_scale;
-    const double scaleY = m_fitted ? m_rest.height() / m_picture.height() : m_scale;
+    const QRectF all = drawn();
+    const QPointF origin = all.topLeft();
+    const double scale = m_fitted ? all.width() / m_picture.width() : m_scale;
+    const double scaleY = m_fitted ? all.height() / m_picture.height() : m_scale;
     return QRectF(QPointF((on.left() - origin.x()) / scale, (on.top() - origin.y()) / scaleY),
         QSizeF(on.width() / scale, on.height() / scaleY))
         .intersected(QRectF(QPointF(0, 0), m_picture));

@@ -6,11 +6,13 @@
 #include <QSize>
 
 // A closer look at the picture on screen during the show: how large it is
-// drawn and which part of it shows. It starts fitted, where the picture
-// rests, and zooms around a point of the screen, which keeps the part of the
-// picture under it in place. Zoomed, the picture never leaves the screen
-// empty where it could fill it: a side larger than the screen is kept
-// covering it, a smaller one is centred.
+// drawn and which part of it shows. It starts fitted: as the show has it on
+// screen, the part of the picture the slow zoom has got to (or all of it)
+// filling its resting place, and comes back to that same frame when fitted
+// again, so neither way jumps. It zooms around a point of the screen, which
+// keeps the part of the picture under it in place. Zoomed, the picture
+// never leaves the screen empty where it could fill it: a side larger than
+// the screen is kept covering it, a smaller one is centred.
 class CloserLook
 {
 public:
@@ -19,10 +21,13 @@ public:
     static constexpr double Step = 1.4142135623730951;
     static constexpr double MostScale = 8.0;
 
-    // `picture` in its own pixels, resting at `rest` on a screen of `screen`.
-    CloserLook(QSize picture, const QRect& rest, QSize screen);
+    // `picture` in its own pixels, resting at `rest` on a screen of
+    // `screen`, where `shown` of it (in its pixels; empty: all of it)
+    // fills the resting place.
+    CloserLook(QSize picture, const QRect& rest, QSize screen, const QRectF& shown = QRectF());
 
     double scale() const { return m_scale; }
+    // The scale as the show has the picture, and the least the look takes.
     double fitScale() const { return m_fitScale; }
     bool isFitted() const { return m_fitted; }
 
@@ -33,6 +38,7 @@ public:
     void zoomOut(QPointF at) { zoomBy(1 / Step, at); }
     // One screen pixel for each picture pixel, around `at`.
     void oneToOne(QPointF at);
+    // Back to the frame the look started from.
     void fit();
     // Moves the picture by `delta` screen pixels, as a drag does.
     void panBy(QPointF delta);
@@ -54,6 +60,7 @@ private:
 
     QSizeF m_picture;
     QRectF m_rest;
+    QRectF m_shown; // the part of the picture in its resting place, fitted
     QSizeF m_screen;
     double m_fitScale = 1;
     double m_scale = 1;

@@ -25,14 +25,23 @@ CloserLookView::CloserLookView(QWidget* parent)
     connect(&m_supply, &PictureSupply::finished, this, &CloserLookView::onDecoded);
 }
 
-void CloserLookView::begin(const QString& path, const QImage& atRest, QSize pictureSize, const QRect& rest)
+void CloserLookView::begin(
+    const QString& path, const QImage& atRest, QSize pictureSize, const QRect& rest, const QRectF& partShown)
 {
     end();
     m_path = path;
     m_atRest = atRest;
     m_pictureSize = pictureSize;
     const qreal ratio = devicePixelRatioF();
-    m_look.emplace(pictureSize, rest, QSize(qRound(width() * ratio), qRound(height() * ratio)));
+    // The part on screen, in the picture's own pixels.
+    QRectF shown;
+    if (!atRest.isNull() && !partShown.isEmpty()) {
+        const double sx = double(pictureSize.width()) / atRest.width();
+        const double sy = double(pictureSize.height()) / atRest.height();
+        shown = QRectF(
+            partShown.left() * sx, partShown.top() * sy, partShown.width() * sx, partShown.height() * sy);
+    }
+    m_look.emplace(pictureSize, rest, QSize(qRound(width() * ratio), qRound(height() * ratio)), shown);
 }
 
 void CloserLookView::end()

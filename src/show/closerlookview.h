@@ -20,9 +20,12 @@ public:
     explicit CloserLookView(QWidget* parent = nullptr);
 
     // Starts looking at `path`, shown as `atRest` (its whole picture, of
-    // `pictureSize` pixels, at `rest` on the screen, in device pixels);
-    // fitted and hidden until the first zoom.
-    void begin(const QString& path, const QImage& atRest, QSize pictureSize, const QRect& rest);
+    // `pictureSize` pixels, at `rest` on the screen, in device pixels),
+    // of which `partShown` (in atRest's pixels; empty: all) fills `rest`
+    // now; fitted and hidden until the first zoom, which starts from
+    // that frame, as fitting again comes back to it.
+    void begin(const QString& path, const QImage& atRest, QSize pictureSize, const QRect& rest,
+        const QRectF& partShown = QRectF());
     // Looks no more: hidden, the decode dropped.
     void end();
     bool isLooking() const { return m_look.has_value() && !m_look->isFitted(); }

@@ -471,7 +471,8 @@ bool ShowWindow::prepareLook()
     m_closer->setGeometry(rect());
     m_closer->setBackgroundColour(m_view->backgroundColor());
     const QRect rest = Scene::pictureRect(shown->image.size(), m_view->sceneSize(), m_view->placement());
-    m_closer->begin(shown->request.path, shown->image, shown->fullSize, rest);
+    // From the frame on screen, wherever the slow zoom has got to.
+    m_closer->begin(shown->request.path, shown->image, shown->fullSize, rest, m_view->shownPart());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "base/closerlook.h"
+#include "base/slowzoom.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,80 @@ TEST(CloserLook, APictureSmallerThanTheScreenStaysCentred)
     EXPECT_EQ(look.visiblePart(), QRectF(0, 0, 400, 300));
     // Enlarged, it is decoded at its own size and drawn larger.
     EXPECT_EQ(look.decodeSize(), QSize(400, 300));
+}
+
+// The slow zoom's frame on screen when the look starts: a part of the
+// picture filling its resting place. The look starts from that frame and
+// comes back to it, so neither way jumps.
+struct ShownCase {
+    const char* name;
+    QSize picture;
+    QRect rest;
+    bool zoomIn;
+    double progress;
+    QPointF pointer; // where a side smaller than the screen keeps centred
+};
+
+class StartedFromTheSlowZoom : public ::testing::TestWithParam<ShownCase>
+{
+};
+
+TEST_P(StartedFromTheSlowZoom, ZoomsFromTheFrameOnScreenAndFitsBackToIt)
+{
+    const ShownCase c = GetParam();
+    const QRectF shown = SlowZoom::framing(c.picture, c.rest.size(), Screen, 115, c.zoomIn).at(c.progress);
+    ASSERT_NE(shown, QRectF(QPointF(0, 0), QSizeF(c.picture))) << c.name;
+    CloserLook look(c.picture, c.rest, Screen, shown);
+    EXPECT_TRUE(look.isFitted());
+    EXPECT_EQ(look.placeOnScreen(), QRectF(c.rest)) << c.name;
+    EXPECT_EQ(look.visiblePart(), shown) << c.name;
+    EXPECT_NEAR(look.scale(), c.rest.width() / shown.width(), 1e-9) << c.name;
+    // The first step in keeps the picture's point under the pointer, and
+    // enlarges from the frame on screen, not from the resting one.
+    for (const QPointF at : { QPointF(960, 540), c.pointer }) {
+        CloserLook from(c.picture, c.rest, Screen, shown);
+        const QPointF before = pictureAt(from, at);
+        from.zoomIn(at);
+        EXPECT_NEAR(from.scale(), c.rest.width() / shown.width() * CloserLook::Step, 1e-9) << c.name;
+        const QPointF after = pictureAt(from, at);
+        EXPECT_NEAR(before.x(), after.x(), 1e-6) << c.name;
+        EXPECT_NEAR(before.y(), after.y(), 1e-6) << c.name;
+    }
+    // Pixel for pixel around the middle: the point in the middle stays.
+    const QPointF middle = pictureAt(look, { 960, 540 });
+    look.oneToOne({ 960, 540 });
+    EXPECT_DOUBLE_EQ(look.scale(), 1);
+    EXPECT_NEAR(pictureAt(look, { 960, 540 }).x(), middle.x(), 1e-6) << c.name;
+    EXPECT_NEAR(pictureAt(look, { 960, 540 }).y(), middle.y(), 1e-6) << c.name;
+    // Panned away and shrunk step by step, it ends on the frame it started from.
+    look.panBy({ 400, -250 });
+    for (int i = 0; i < 40 && !look.isFitted(); ++i)
+        look.zoomOut({ 700, 300 });
+    EXPECT_TRUE(look.isFitted());
+    EXPECT_EQ(look.visiblePart(), shown) << c.name;
+    EXPECT_EQ(look.placeOnScreen(), QRectF(c.rest)) << c.name;
+    look.oneToOne({ 960, 540 });
+    look.fit();
+    EXPECT_EQ(look.visiblePart(), shown) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, StartedFromTheSlowZoom,
+    ::testing::Values(
+        ShownCase { "landscape zooming in on its centre", Big, BigRest, true, 0.6, { 1300, 200 } },
+        ShownCase {
+            "landscape at its closest", { 6000, 3375 }, QRect(0, 0, 1920, 1080), true, 1, { 300, 900 } },
+        ShownCase {
+            "portrait panning up", { 3000, 4500 }, QRect(600, 0, 720, 1080), true, 0.3, { 960, 200 } },
+        ShownCase { "panorama panning across, zooming out", { 12000, 3000 }, QRect(0, 300, 1920, 480), false,
+            0.25, { 200, 540 } }));
+
+TEST(CloserLook, AShownPartBeyondThePictureStandsForAllOfIt)
+{
+    for (const QRectF shown : { QRectF(), QRectF(-10, 0, 12000, 9000), QRectF(100, 100, 12000, 9000) }) {
+        CloserLook look(Big, BigRest, Screen, shown);
+        EXPECT_EQ(look.visiblePart(), QRectF(0, 0, 12000, 9000));
+        EXPECT_DOUBLE_EQ(look.scale(), 0.12);
+    }
 }
 
 } // namespace
