@@ -1,4 +1,5 @@
 #include "base/closerlook.h"
+#include "base/slowzoom.h"
 #include "heicphoto.h"
 #include "picture/picturedecoder.h"
 #include "processmemory.h"
@@ -122,16 +123,19 @@ protected:
 };
 
 // The real playback, pictures and view, as a show with Repeat, Step 100
-// and the given Delay runs them: a cut, the standing time, the next picture,
-// each asked for while the one before is brought in. With
+// (or `step`) and the given Delay runs them: a cut, the standing time, the
+// next picture, each asked for while the one before is brought in. With
 // Delay 0 the hint has only the cut's one tick to be decoded in.
+// With a standing time, overrun_ratio is how long the changes took, from
+// the end of the first picture to the end of the last, against what the
+// step and the Delay give them (TransitionView::showingMs each).
 void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
-    const QStringList& pictures = soakPictures())
+    const QStringList& pictures = soakPictures(), int step = 100, int slowZoom = SlowZoom::NoZoom)
 {
     const int changes = int(state.range(0));
     SlideShowSettings settings;
     settings.Delay = delay;
-    settings.Step = 100;
+    settings.Step = step;
     settings.Repeat = true;
     settings.DisableEffects = QStringLiteral(",");
 
@@ -141,6 +145,7 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         control.resize(screen);
         control.setDelay(settings.Delay);
         control.setStep(settings.Step);
+        control.setSlowZoom(slowZoom);
         control.show();
         ShowPictures shown(control, [&pictures](int index) { return pictures.value(index); });
         Playback playback(shown, settings, [] { return 0.25; });
@@ -154,7 +159,16 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         // Growth counts from the 100th change on (from half way in a short soak).
         const int settled = std::min(100, changes / 2);
         double rssSettled = 0;
+        // When each picture ended, and the longest one took over its time.
+        qint64 firstEnd = -1, lastEnd = -1;
+        qint64 longestOverNs = 0;
         QObject::connect(&shown, &ShowPictures::done, &loop, [&] {
+            const qint64 now = watch.clock.nsecsElapsed();
+            if (lastEnd >= 0)
+                longestOverNs = std::max(longestOverNs, now - lastEnd - qint64(control.showingMs() * 1e6));
+            if (firstEnd < 0)
+                firstEnd = now;
+            lastEnd = now;
             if (done == settled)
                 rssSettled = residentMb();
             if (done == changes) {
@@ -196,6 +210,13 @@ void soak(benchmark::State& state, int delay, QSize screen = ScreenSize,
         state.counters["late_prefetches"] = latePrefetches;
         state.counters["changes_over_33ms"] = double(
             std::count_if(watch.waits.begin(), watch.waits.end(), [](qint64 ns) { return ns > 33'000'000; }));
+        if (delay > 0 && changes > 0) {
+            const double expectedMs = changes * control.showingMs();
+            state.counters["expected_s"] = expectedMs / 1000;
+            state.counters["total_s"] = double(lastEnd - firstEnd) / 1e9;
+            state.counters["overrun_ratio"] = double(lastEnd - firstEnd) / 1e6 / expectedMs;
+            state.counters["longest_overrun_ms"] = double(longestOverNs) / 1e6;
+        }
     }
 }
 // A 108 MP photograph, written once into /tmp.
@@ -277,6 +298,20 @@ void BM_ShowSoakDelay1(benchmark::State& state)
     soak(state, 1);
 }
 BENCHMARK(BM_ShowSoakDelay1)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A 1 s Delay over 50 pictures that decode in time takes 50 s plus the
+// transitions, not more: the default step (half a second a course) and
+// every effect in turn, with the slow zoom off (100) and on (115). Goal:
+// overrun_ratio at most 1.0 and what a frame or two a picture adds (1.02).
+void BM_ShowDelay1s(benchmark::State& state)
+{
+    soak(state, 10, ScreenSize, soakPictures(), SlideShowSettings().Step, int(state.range(1)));
+}
+BENCHMARK(BM_ShowDelay1s)
+    ->Args({ PictureCount, SlowZoom::NoZoom })
+    ->Args({ PictureCount, SlowZoom::DefaultAmount })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor for worst_change_ms: with Delay 0 a change cannot come sooner
 // than the decoding of its picture at the size it is shown, here timed on
