@@ -73,7 +73,10 @@ QString cacheHome()
 // a file manager leaves them: made once.
 void fillCache(const QString& folder)
 {
-    const QString done = cacheHome() + QStringLiteral("/.complete-") + QFileInfo(folder).fileName();
+    // The mark lies inside the folder the cold runs remove, so that it goes
+    // with the thumbnails it stands for.
+    const QString done
+        = cacheHome() + QStringLiteral("/thumbnails/.complete-") + QFileInfo(folder).fileName();
     if (QFile::exists(done))
         return;
     const ThumbnailCache cache(cacheHome() + QStringLiteral("/thumbnails"));
@@ -208,8 +211,14 @@ void BM_ReadCachedThumbnails(benchmark::State& state)
         files << cache.thumbnailPath(folder + u'/' + name, 1);
     for (auto _ : state) {
         qsizetype bytes = 0;
-        for (const QString& file : std::as_const(files))
-            bytes += QImage(file).sizeInBytes();
+        for (const QString& file : std::as_const(files)) {
+            const QImage read(file);
+            if (read.isNull()) {
+                state.SkipWithError("a cached thumbnail is missing");
+                return;
+            }
+            bytes += read.sizeInBytes();
+        }
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["cells"] = double(files.size());

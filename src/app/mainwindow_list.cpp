@@ -71,6 +71,9 @@ void MainWindow::createList()
     m_list = new PictureListModel(this);
     m_list->setIcon(m_listIcon);
     m_scan = new FolderScan(this);
+    // A folder read within a quarter of a second arrives whole: one
+    // insertion, one layout and one sort; a slower one shows how far it got.
+    m_scan->setGathering(250);
     connect(m_scan, &FolderScan::batchFound, this, &MainWindow::listingBatchFound);
     connect(m_scan, &FolderScan::finished, this, &MainWindow::listingScanned);
     // One batch a turn of the event loop: batches that arrive together
@@ -326,6 +329,9 @@ void MainWindow::listingFinished()
         selectPicture(std::max(0, named));
     if (std::exchange(m_focusListWhenListed, false))
         activeListView()->setFocus(Qt::OtherFocusReason);
+    // The first screen's thumbnails are asked for before the dates, the
+    // watch's files and the first paint take their turns.
+    m_thumbnailGrid->scheduleNow();
     readTakenDates(true);
     emit listed();
 }

@@ -212,9 +212,18 @@ void ThumbnailGrid::scheduleSoon()
     m_scheduler->start();
 }
 
+void ThumbnailGrid::scheduleNow()
+{
+    // Which cells are on screen is known once the cells are laid out.
+    executeDelayedItemsLayout();
+    m_scheduler->stop();
+    schedule();
+}
+
 void ThumbnailGrid::schedule()
 {
-    if (!m_list || !isVisible()) {
+    // Disabled while the list is being listed: its rows may still move.
+    if (!m_list || !isVisible() || !isEnabled()) {
         m_supply->keep({});
         m_wantedRows.clear();
         m_pending.clear();
@@ -318,6 +327,13 @@ void ThumbnailGrid::showEvent(QShowEvent* event)
 {
     QListView::showEvent(event);
     scheduleSoon();
+}
+
+void ThumbnailGrid::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        scheduleSoon();
 }
 
 void ThumbnailGrid::hideEvent(QHideEvent* event)

@@ -41,6 +41,9 @@ public:
     const ThumbnailStore& store() const { return m_store; }
     // Thumbnails asked for and not yet made.
     bool busy() const { return m_supply->busy(); }
+    // Asks for the thumbnails of the cells on screen (and ahead) now, not a
+    // turn later: the list is whole and sorted, nothing draws before they are asked.
+    void scheduleNow();
     // The first and last rows on screen (-1 when none).
     std::pair<int, int> rowsOnScreen() const;
 
@@ -53,6 +56,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

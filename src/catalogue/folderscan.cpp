@@ -2,6 +2,7 @@
 
 #include "catalogue/subfolderscan.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 FolderScan::FolderScan(QObject* parent)
@@ -32,9 +33,10 @@ void FolderScan::start(const QString& folder, ScanDisk::PictureTypes types, Reac
     cancel();
     m_running = true;
     const quint64 generation = m_generation;
+    const qint64 gatherMs = m_gatherMs;
     // Posted calls reach this object only while it lives; the destructor
     // joins the thread first, so `this` is alive whenever one is posted.
-    m_worker = std::thread([this, generation, folder, types, reach] {
+    m_worker = std::thread([this, generation, gatherMs, folder, types, reach] {
         auto post = [this, generation](auto&& call) {
             QMetaObject::invokeMethod(
                 this,
@@ -44,16 +46,28 @@ void FolderScan::start(const QString& folder, ScanDisk::PictureTypes types, Reac
                 },
                 Qt::QueuedConnection);
         };
+        std::vector<ScanDisk::ScanEntry> gathered;
+        QElapsedTimer sincePosted;
+        sincePosted.start();
+        const auto postGathered = [&] {
+            if (gathered.empty())
+                return;
+            post([this, found = std::move(gathered)] { emit batchFound(found); });
+            gathered = {};
+            sincePosted.restart();
+        };
         const ScanDisk::ScanSink sink = [&](std::span<const ScanDisk::ScanEntry> batch) {
-            post([this, found = std::vector<ScanDisk::ScanEntry>(batch.begin(), batch.end())] {
-                emit batchFound(found);
-            });
+            gathered.insert(gathered.end(), batch.begin(), batch.end());
+            if (sincePosted.elapsed() >= gatherMs || gathered.size() >= MostGathered)
+                postGathered();
             return !m_cancel.load(std::memory_order_relaxed);
         };
         QString scanned = folder;
         const bool complete = reach == Reach::Folder
             ? ScanDisk::scanFolder(scanned, sink, types)
             : ScanDisk::scanTree(folder, sink, types, 512, 100, &m_cancel);
+        if (!m_cancel.load())
+            postGathered();
         if (complete && !m_cancel.load())
             post([this] {
                 m_running = false;

@@ -25,6 +25,14 @@ public:
 
     // Starts a scan of `folder`, ending any scan still running.
     void start(const QString& folder, ScanDisk::PictureTypes types, Reach reach);
+    // Entries are gathered on the worker for up to `ms` (or MostGathered
+    // of them) and arrive together: a folder read within that time comes in
+    // one batch, which the list takes in one insertion, one layout and one
+    // sort, and the window spends no turns on it while the folder is read.
+    // 0 (the default): each batch as the scan gives it. Takes effect at the
+    // next start().
+    void setGathering(int ms) { m_gatherMs = ms; }
+    static constexpr std::size_t MostGathered = 65536;
     // Ends the scan; no batch arrives after this returns.
     void cancel();
     bool isRunning() const { return m_running; }
@@ -38,5 +46,6 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_cancel { false };
     quint64 m_generation = 0;
+    int m_gatherMs = 0;
     bool m_running = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/pathcodec.h"
 #include "catalogue/metadatacache.h"
+#include "picture/decodebudget.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -105,6 +106,9 @@ void TakenDateReader::deliver(quint64 job, const std::vector<PictureListModel::T
 
 void TakenDateReader::run()
 {
+    // Below the UI (and beside the decode threads): the list and the
+    // thumbnails on screen come before the dates of the whole folder.
+    DecodeBudget::lowerThreadPriority();
     std::optional<MetadataCache> cache;
     for (;;) {
         std::vector<File> files;
