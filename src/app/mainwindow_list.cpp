@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -71,8 +72,9 @@ void MainWindow::createList()
     m_list = new PictureListModel(this);
     m_list->setIcon(m_listIcon);
     m_scan = new FolderScan(this);
-    // A folder read within a quarter of a second arrives whole: one
-    // insertion, one layout and one sort; a slower one shows how far it got.
+    // The first batch at once, then a folder read within a quarter of a
+    // second in one more: few insertions, layouts and paints while it is
+    // read; a slower one shows how far it got.
     m_scan->setGathering(250);
     connect(m_scan, &FolderScan::batchFound, this, &MainWindow::listingBatchFound);
     connect(m_scan, &FolderScan::finished, this, &MainWindow::listingScanned);
@@ -264,6 +266,9 @@ void MainWindow::listFolder()
     m_focusListWhenListed = m_focusListWhenListed || focusWidget() == activeListView();
     pictureView->setEnabled(false);
     m_thumbnailGrid->setEnabled(false);
+    // A list kept in the folder's order has its first screen with the first
+    // batch: its thumbnails are made while the rest is read.
+    m_thumbnailGrid->setRowsMayMove(m_sort.sorted);
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
@@ -331,6 +336,7 @@ void MainWindow::listingFinished()
         activeListView()->setFocus(Qt::OtherFocusReason);
     // The first screen's thumbnails are asked for before the dates, the
     // watch's files and the first paint take their turns.
+    m_thumbnailGrid->setRowsMayMove(false);
     m_thumbnailGrid->scheduleNow();
     readTakenDates(true);
     emit listed();
@@ -373,11 +379,21 @@ void MainWindow::preferVisibleRows()
     if (!m_dates->isReading() || m_list->count() == 0)
         return;
     const QAbstractItemView* view = activeListView();
-    const QRect inside = view->viewport()->rect();
-    const QModelIndex top = view->indexAt(inside.topLeft());
-    const QModelIndex bottom = view->indexAt(QPoint(0, inside.bottom()));
-    const int first = top.isValid() ? top.row() : 0;
-    const int last = bottom.isValid() ? bottom.row() : std::min(m_list->count() - 1, first + 100);
+    int first = 0, last = 0;
+    if (view == m_thumbnailGrid) {
+        // The grid's bottom line holds several cells: the last on screen is
+        // at its right end, not at its left.
+        std::tie(first, last) = m_thumbnailGrid->rowsOnScreen();
+        first = std::max(0, first);
+        if (last < first)
+            last = std::min(m_list->count() - 1, first + 100);
+    } else {
+        const QRect inside = view->viewport()->rect();
+        const QModelIndex top = view->indexAt(inside.topLeft());
+        const QModelIndex bottom = view->indexAt(QPoint(0, inside.bottom()));
+        first = top.isValid() ? top.row() : 0;
+        last = bottom.isValid() ? bottom.row() : std::min(m_list->count() - 1, first + 100);
+    }
     QStringList paths;
     for (int row = first; row <= last; ++row)
         if (!m_list->item(row).taken.known())

@@ -212,6 +212,13 @@ void ThumbnailGrid::scheduleSoon()
     m_scheduler->start();
 }
 
+void ThumbnailGrid::setRowsMayMove(bool mayMove)
+{
+    m_rowsMayMove = mayMove;
+    if (!mayMove)
+        scheduleSoon();
+}
+
 void ThumbnailGrid::scheduleNow()
 {
     // Which cells are on screen is known once the cells are laid out.
@@ -222,19 +229,26 @@ void ThumbnailGrid::scheduleNow()
 
 void ThumbnailGrid::schedule()
 {
-    // Disabled while the list is being listed: its rows may still move.
-    if (!m_list || !isVisible() || !isEnabled()) {
+    // While a listing is sorted at its end, its rows may still move.
+    if (!m_list || !isVisible() || m_rowsMayMove) {
         m_supply->keep({});
         m_wantedRows.clear();
         m_pending.clear();
         return;
     }
     const auto [first, last] = rowsOnScreen();
-    // About a screen ahead, so that paging finds its thumbnails made.
-    m_wantedRows = first < 0
-        ? std::vector<int>()
-        : ThumbnailSchedule::order(first, last, m_list->count(), last - first + 1, m_movingUp);
     const int side = deviceSide();
+    // About a screen ahead, so that paging finds its thumbnails made; but
+    // only once the screen has its own: on a busy machine the cells ahead
+    // would take the cores from those on screen (and from the listing).
+    bool screenMade = true;
+    for (int row = std::max(0, first); screenMade && row <= last; ++row) {
+        const QString fileKey = ThumbnailStore::fileKey(m_list->item(row));
+        screenMade = m_store.holds(ThumbnailStore::thumbnailKey(fileKey, side), fileKey);
+    }
+    m_wantedRows = first < 0 ? std::vector<int>()
+                             : ThumbnailSchedule::order(
+                                 first, last, m_list->count(), screenMade ? last - first + 1 : 0, m_movingUp);
     // The cells wanted always fit, however large: else drawing one screen
     // would let the next go, and they would be made again and again.
     const qint64 wantedBytes = qint64(m_wantedRows.size()) * side * side * 4;
@@ -327,13 +341,6 @@ void ThumbnailGrid::showEvent(QShowEvent* event)
 {
     QListView::showEvent(event);
     scheduleSoon();
-}
-
-void ThumbnailGrid::changeEvent(QEvent* event)
-{
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange)
-        scheduleSoon();
 }
 
 void ThumbnailGrid::hideEvent(QHideEvent* event)

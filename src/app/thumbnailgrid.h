@@ -41,6 +41,9 @@ public:
     const ThumbnailStore& store() const { return m_store; }
     // Thumbnails asked for and not yet made.
     bool busy() const { return m_supply->busy(); }
+    // While the rows may still move (a listing that is sorted once it is
+    // whole), no thumbnail is asked for: it would be of another cell.
+    void setRowsMayMove(bool mayMove);
     // Asks for the thumbnails of the cells on screen (and ahead) now, not a
     // turn later: the list is whole and sorted, nothing draws before they are asked.
     void scheduleNow();
@@ -56,7 +59,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -76,4 +78,5 @@ private:
     std::vector<int> m_wantedRows;
     int m_side = 256;
     bool m_movingUp = false; // which way the view moves
+    bool m_rowsMayMove = false;
 };

@@ -47,6 +47,7 @@ void FolderScan::start(const QString& folder, ScanDisk::PictureTypes types, Reac
                 Qt::QueuedConnection);
         };
         std::vector<ScanDisk::ScanEntry> gathered;
+        bool postedAny = false;
         QElapsedTimer sincePosted;
         sincePosted.start();
         const auto postGathered = [&] {
@@ -54,11 +55,12 @@ void FolderScan::start(const QString& folder, ScanDisk::PictureTypes types, Reac
                 return;
             post([this, found = std::move(gathered)] { emit batchFound(found); });
             gathered = {};
+            postedAny = true;
             sincePosted.restart();
         };
         const ScanDisk::ScanSink sink = [&](std::span<const ScanDisk::ScanEntry> batch) {
             gathered.insert(gathered.end(), batch.begin(), batch.end());
-            if (sincePosted.elapsed() >= gatherMs || gathered.size() >= MostGathered)
+            if (!postedAny || sincePosted.elapsed() >= gatherMs || gathered.size() >= MostGathered)
                 postGathered();
             return !m_cancel.load(std::memory_order_relaxed);
         };

@@ -25,10 +25,11 @@ public:
 
     // Starts a scan of `folder`, ending any scan still running.
     void start(const QString& folder, ScanDisk::PictureTypes types, Reach reach);
-    // Entries are gathered on the worker for up to `ms` (or MostGathered
-    // of them) and arrive together: a folder read within that time comes in
-    // one batch, which the list takes in one insertion, one layout and one
-    // sort, and the window spends no turns on it while the folder is read.
+    // The first batch arrives at once (a list that keeps the folder's
+    // order has its first screen); the rest is gathered on the worker for
+    // up to `ms` (or MostGathered entries) and arrives together: a folder
+    // read within that time comes in two batches, which the list takes in
+    // two insertions, and the window spends no turns on it meanwhile.
     // 0 (the default): each batch as the scan gives it. Takes effect at the
     // next start().
     void setGathering(int ms) { m_gatherMs = ms; }

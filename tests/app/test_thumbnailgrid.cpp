@@ -251,6 +251,19 @@ TEST(ThumbnailGrid, OnlyTheCellsOnScreenAndAScreenAheadAreWanted)
     EXPECT_EQ(first, 0);
     const int onScreen = last - first + 1;
     ASSERT_LT(2 * onScreen, 240);
+    // The screen's cells alone while any of them lacks its thumbnail, then
+    // a screen ahead.
+    const auto screenMade = [&] {
+        for (int row = first; row <= last; ++row)
+            if (!w.grid->thumbnailOf(row) && w.grid->failureOf(row).isEmpty())
+                return false;
+        return true;
+    };
+    if (!screenMade()) {
+        EXPECT_EQ(int(w.grid->wantedRows().size()), onScreen);
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screenMade() && int(w.grid->wantedRows().size()) > onScreen; }, 10000));
     std::vector<int> wanted = w.grid->wantedRows();
     ASSERT_EQ(int(wanted.size()), 2 * onScreen);
     for (int i = 0; i < onScreen; ++i)
