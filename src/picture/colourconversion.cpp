@@ -320,6 +320,12 @@ std::shared_ptr<const Target> target()
     return currentTarget();
 }
 
+std::shared_ptr<const Target> srgbTarget()
+{
+    static const std::shared_ptr<const Target> srgb = std::make_shared<const Target>();
+    return srgb;
+}
+
 void toTarget(QImage& image, const QByteArray& icc, const Target& target)
 {
     if (!target.enabled || image.isNull())

@@ -29,6 +29,9 @@ void setScreenProfile(const QByteArray& icc);
 // Colour management off: the pictures' numbers go to the screen as they are.
 void setEnabled(bool enabled);
 std::shared_ptr<const Target> target();
+// sRGB, converted to whatever the screen or the user's switch: what the
+// shared thumbnail cache holds, which other programs read as sRGB.
+std::shared_ptr<const Target> srgbTarget();
 
 // Converts `image` (as decoded, any format) from the colour space `icc`
 // describes (empty: sRGB; a damaged or unsupported profile is taken as

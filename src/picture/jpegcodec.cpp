@@ -66,7 +66,7 @@ public:
     {
         JpegDecoder::Request request { scaledSize, clip, abandoned };
         request.twoThreads = plan.twoThreads();
-        const std::shared_ptr<const ColourConversion::Target> target = ColourConversion::target();
+        const std::shared_ptr<const ColourConversion::Target> target = colourTarget();
         m_cmykRows = ColourConversion::CmykRows::make(m_colourProfile, *target);
         // A CMYK picture without a usable profile of its own is read as
         // printed with a standard press profile.

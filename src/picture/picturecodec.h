@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/colourconversion.h"
 #include "picture/decodebudget.h"
 #include "picture/decodeplan.h"
 
@@ -59,14 +60,29 @@ public:
 
     const QString& errorString() const { return m_error; }
 
+    // What read() converts to when it converts colours itself; the
+    // process's target (the screen's) until set.
+    void setColourTarget(std::shared_ptr<const ColourConversion::Target> target)
+    {
+        m_colourTarget = std::move(target);
+    }
+
     // The reason given for a picture past the size or the budget.
     static QString tooLarge(QSize size);
 
 protected:
     static qint64 area(QSize size) { return qint64(size.width()) * size.height(); }
 
+    std::shared_ptr<const ColourConversion::Target> colourTarget() const
+    {
+        return m_colourTarget ? m_colourTarget : ColourConversion::target();
+    }
+
     QString m_error;
     QByteArray m_colourProfile;
+
+private:
+    std::shared_ptr<const ColourConversion::Target> m_colourTarget;
 };
 
 // The codecs, for the picture types' table.

@@ -38,9 +38,11 @@ Decoded readShrunk(PictureFile& file, QSize shown, const DecodeBudget::Abandoned
 
 } // namespace
 
-Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned)
+Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned,
+    std::shared_ptr<const ColourConversion::Target> colours)
 {
     PictureFile file(path);
+    file.setColourTarget(std::move(colours));
     if (!file.ok())
         return { {}, {}, file.errorString(), {} };
     const QSize full = file.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/placement.h"
+#include "picture/colourconversion.h"
 #include "picture/decodebudget.h"
 
 #include <QImage>
@@ -26,8 +27,10 @@ struct Decoded {
 // waiting when `abandoned` is set.
 
 // Decodes the picture no larger than `bounds` (aspect kept, never
-// enlarged); an invalid `bounds` asks for its full size.
-Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned = {});
+// enlarged); an invalid `bounds` asks for its full size. In the screen's
+// colours, or in `colours` when given.
+Decoded decodeToFit(const QString& path, QSize bounds, const DecodeBudget::Abandoned& abandoned = {},
+    std::shared_ptr<const ColourConversion::Target> colours = {});
 
 // Decodes the picture at the size it takes in `area` (never larger than the
 // picture itself).

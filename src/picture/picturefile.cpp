@@ -132,6 +132,9 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
     }
     // Decoding runs below drawing, whatever the format.
     DecodeBudget::lowerThreadPriority();
+    const std::shared_ptr<const ColourConversion::Target> target
+        = m_colourTarget ? m_colourTarget : ColourConversion::target();
+    m_codec->setColourTarget(target);
     QImage image = m_codec->read(planned, scaledSize, clip, abandoned);
     if (image.isNull()) {
         m_info.error = m_codec->errorString();
@@ -139,7 +142,7 @@ QImage PictureFile::read(QSize scaledSize, const QRect& clip, const DecodeBudget
     }
     // Converted at the size shown, before anything draws it.
     if (!m_codec->convertsColour())
-        ColourConversion::toScreen(image, m_codec->colourProfile());
+        ColourConversion::toTarget(image, m_codec->colourProfile(), *target);
     if (m_orientation != 1)
         image = Orientation::upright(std::move(image), Orientation::fromExif(m_orientation));
     return image;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/colourconversion.h"
 #include "picture/decodebudget.h"
 #include "picture/decodeplan.h"
 #include "picture/picturetypes.h"
@@ -75,6 +76,12 @@ public:
     // `abandoned` is set meanwhile. A null image on failure, with
     // errorString() set.
     QImage read(QSize scaledSize = {}, const QRect& clip = {}, const DecodeBudget::Abandoned& abandoned = {});
+    // The colours read() gives: the screen's (ColourConversion::target(),
+    // the default) or another target's, sRGB for the thumbnail cache.
+    void setColourTarget(std::shared_ptr<const ColourConversion::Target> target)
+    {
+        m_colourTarget = std::move(target);
+    }
 
     // The part of the stored picture that shows as `part` of the upright
     // one, for read()'s clip; null when the format turns the picture itself
@@ -97,4 +104,5 @@ private:
     // The EXIF orientation of a JPEG, PNG or WebP, by Orientation::fromTiff;
     // turned here, never by the codec.
     int m_orientation = 1;
+    std::shared_ptr<const ColourConversion::Target> m_colourTarget; // null: the screen's
 };

@@ -1,6 +1,7 @@
 #include "picture/thumbnailmaker.h"
 
 #include "base/pathcodec.h"
+#include "picture/colourconversion.h"
 #include "picture/picturetypes.h"
 #include "picture/preview.h"
 #include "picture/thumbnailcache.h"
@@ -55,10 +56,14 @@ Made make(
     if (cache.holds(path))
         return failure(QCoreApplication::translate("ThumbnailMaker", "A file of the thumbnail cache"));
     const int flavour = ThumbnailCache::flavourFor(std::max(cell.width(), cell.height()));
+    // The cache holds sRGB, as every program reads it; the cell shows the
+    // screen's colours, converted at the cell's size.
+    const std::shared_ptr<const ColourConversion::Target> screen = ColourConversion::target();
 
     if (QImage cached = cache.find(*facts, flavour); !cached.isNull()) {
         Made made;
         made.decoded.image = fitted(cached, cell);
+        ColourConversion::toTarget(made.decoded.image, {}, *screen);
         made.source = Source::Cache;
         return made;
     }
@@ -85,7 +90,8 @@ Made make(
     }
 
     const int side = ThumbnailCache::Flavours[std::size_t(flavour)].pixels;
-    PictureDecoder::Decoded decoded = PictureDecoder::decodeToFit(path, QSize(side, side), abandoned);
+    PictureDecoder::Decoded decoded
+        = PictureDecoder::decodeToFit(path, QSize(side, side), abandoned, ColourConversion::srgbTarget());
     if (abandoned && abandoned->load())
         return failure(QStringLiteral("Abandoned"));
     if (!decoded.ok()) {
@@ -96,6 +102,7 @@ Made make(
     }
     cache.store(*facts, flavour, decoded.image, decoded.fullSize, mimeTypeOf(path));
     decoded.image = fitted(decoded.image, cell);
+    ColourConversion::toTarget(decoded.image, {}, *screen);
     return { decoded, Source::Decode };
 }
 

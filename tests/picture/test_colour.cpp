@@ -6,6 +6,8 @@
 #include "picture/jpegcheck.h"
 #include "picture/picturefile.h"
 #include "picture/preview.h"
+#include "picture/thumbnailcache.h"
+#include "picture/thumbnailmaker.h"
 
 #include "support/colourfixtures.h"
 #include "support/jpegfixtures.h"
@@ -332,6 +334,74 @@ TEST_F(ColourTest, TheCameraThumbnailTakesItsPictureColours)
     cmsCIELab got = shownLab(shown.image.pixel(80, 60), {});
     EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
     EXPECT_GT(std::abs(qRed(raw) - qRed(shown.image.pixel(80, 60))), 10);
+}
+
+// The shared cache is read by other programs as sRGB: a thumbnail made
+// from a picture of another colour space is written in sRGB numbers (an
+// untagged one as it is), whatever the screen; the cell shows those
+// numbers converted to the screen's colours, the same when the thumbnail
+// is made and when it comes back from the cache.
+TEST_F(ColourTest, TheCachedThumbnailIsSrgbAndTheCellIsInTheScreensColours)
+{
+    const QByteArray p3 = displayP3Profile(), adobe = adobeRgbProfile(), proPhoto = proPhotoProfile();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray icc; // the picture's colours; empty: sRGB
+    } cases[] = {
+        { "Display P3 JPEG", withIccProfile(plainJpeg(), p3), p3 },
+        { "ProPhoto PNG", pngWith(proPhoto), proPhoto },
+        { "untagged JPEG", plainJpeg(), {} },
+    };
+    const auto rgbOf = [](QRgb pixel, double(&rgb)[3]) {
+        rgb[0] = qRed(pixel) / 255.0;
+        rgb[1] = qGreen(pixel) / 255.0;
+        rgb[2] = qBlue(pixel) / 255.0;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.file);
+        ColourConversion::setEnabled(false);
+        const QImage raw = decode(path);
+        ColourConversion::setEnabled(true);
+        ColourConversion::setScreenProfile(adobe);
+        QTemporaryDir cacheRoot;
+        const ThumbnailCache cache(cacheRoot.path());
+        const ThumbnailMaker::Made made = ThumbnailMaker::make(path, QSize(128, 128), cache);
+        ASSERT_EQ(made.source, ThumbnailMaker::Source::Decode);
+        ASSERT_EQ(made.decoded.image.size(), raw.size());
+        // Read back as another program reads it: the PNG's numbers.
+        const QImage cached = QImage(cache.thumbnailPath(path, 0)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(cached.size(), raw.size());
+        const ThumbnailMaker::Made again = ThumbnailMaker::make(path, QSize(128, 128), cache);
+        ASSERT_EQ(again.source, ThumbnailMaker::Source::Cache);
+        double moved = 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const QPoint at = centre(i);
+            double rgb[3];
+            rgbOf(raw.pixel(at), rgb);
+            cmsCIELab wanted = reference(c.icc, {}, rgb, false);
+            cmsCIELab got = shownLab(cached.pixel(at), {});
+            EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
+            if (c.icc.isEmpty()) {
+                EXPECT_EQ(cached.pixel(at), raw.pixel(at)); // no profile: not converted at all
+            }
+            // The cell: the cache's sRGB numbers in the screen's colours.
+            rgbOf(cached.pixel(at), rgb);
+            wanted = reference({}, adobe, rgb, false);
+            for (const ThumbnailMaker::Made* shown : { &made, &again }) {
+                got = shownLab(shown->decoded.image.pixel(at), adobe);
+                EXPECT_LE(cmsCIE2000DeltaE(&wanted, &got, 1, 1, 1), 1.0);
+            }
+            moved = std::max(moved,
+                double(std::abs(qRed(cached.pixel(at)) - qRed(made.decoded.image.pixel(at)))
+                    + std::abs(qGreen(cached.pixel(at)) - qGreen(made.decoded.image.pixel(at)))
+                    + std::abs(qBlue(cached.pixel(at)) - qBlue(made.decoded.image.pixel(at)))));
+        }
+        EXPECT_GT(moved, 10); // the cell's numbers are not the cache's
+        ColourConversion::setScreenProfile({});
+    }
 }
 
 TEST_F(ColourTest, OnlyWholeProfilesArePlausible)
