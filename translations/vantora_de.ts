@@ -1285,6 +1285,10 @@ Die neuen Einstellungen gelten, bis Vantora geschlossen wird.</translation>
         <source>Cannot read this picture</source>
         <translation>Dieses Bild kann nicht gelesen werden</translation>
     </message>
+    <message>
+        <source>The file changed while its thumbnail was made</source>
+        <translation>Die Datei hat sich geändert, während ihre Miniaturansicht entstand</translation>
+    </message>
 </context>
 <context>
     <name>TransitionView</name>

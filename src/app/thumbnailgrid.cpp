@@ -64,8 +64,10 @@ public:
                 std::round((side - shown.height()) * ratio) / ratio);
             painter->drawImage(QRectF(QPointF(box.topLeft()) + at, shown), *image);
         } else {
-            // A quiet frame of a photo's usual shape until the thumbnail comes.
-            const QRectF frame(box.left() + 1.5, box.top() + side / 4.0 + 0.5, side - 3, side * 3 / 4.0 - 2);
+            // A quiet frame until the thumbnail comes: of the picture's shape
+            // when the list has read it, else of a photo's usual one.
+            const QRectF frame
+                = ThumbnailGrid::placeholderRect(box, m_grid->pictureList()->item(index.row()).shape);
             QPainterPath path;
             path.addRoundedRect(frame, 4, 4);
             painter->setRenderHint(QPainter::Antialiasing);
@@ -128,6 +130,17 @@ ThumbnailGrid::ThumbnailGrid(QWidget* parent)
     m_repaint->setInterval(15);
     connect(m_repaint, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     applyGridSize();
+}
+
+QRectF ThumbnailGrid::placeholderRect(const QRect& box, QSize picture)
+{
+    // Standing on the name, as the thumbnail will; a sliver of a panorama
+    // still shows.
+    const QSizeF shape = picture.isValid() && !picture.isEmpty() ? QSizeF(picture) : QSizeF(4, 3);
+    QSizeF shown = shape.scaled(QSizeF(box.size()) - QSizeF(3, 2), Qt::KeepAspectRatio);
+    shown = shown.expandedTo(QSizeF(std::min(8, box.width()), std::min(8, box.height())));
+    return { box.left() + (box.width() - shown.width()) / 2, box.bottom() + 1 - shown.height() - 1.5,
+        shown.width(), shown.height() };
 }
 
 void ThumbnailGrid::applyGridSize()
@@ -255,7 +268,7 @@ void ThumbnailGrid::schedule()
     m_store.setBudget(std::max(ThumbnailStore::DefaultBudget, wantedBytes + wantedBytes / 4));
     QList<PictureRequest> wanted;
     wanted.reserve(qsizetype(m_wantedRows.size()));
-    m_pending.clear();
+    const QHash<QString, std::pair<QString, QString>> asked = std::exchange(m_pending, {});
     int priority = int(m_wantedRows.size());
     for (const int row : m_wantedRows) {
         const PictureItem& item = m_list->item(row);
@@ -273,10 +286,17 @@ void ThumbnailGrid::schedule()
     // it changed, and is made again.
     QList<PictureRequest> kept;
     kept.reserve(wanted.size());
+    // One on its way for the file as it was before it changed (the list
+    // took its new time or size meanwhile) is dropped too: its thumbnail
+    // would be kept as the new file's.
     for (const PictureRequest& request : std::as_const(wanted)) {
         const PictureSupply::Entry* entry = m_supply->find(request);
-        if (!entry || entry->state == PictureSupply::State::Queued
-            || entry->state == PictureSupply::State::Decoding)
+        const auto before = asked.constFind(request.path);
+        const bool sameFile = before == asked.cend() || before->first == m_pending.value(request.path).first;
+        if (!entry
+            || (sameFile
+                && (entry->state == PictureSupply::State::Queued
+                    || entry->state == PictureSupply::State::Decoding)))
             kept << request;
     }
     m_supply->keep(kept);

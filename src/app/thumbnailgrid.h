@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QListView>
+#include <QRectF>
 
 class PictureListModel;
 class QTimer;
@@ -24,6 +25,11 @@ public:
     explicit ThumbnailGrid(QWidget* parent = nullptr);
 
     void setPictureList(PictureListModel* list);
+    PictureListModel* pictureList() const { return m_list; }
+    // Where a cell's placeholder is drawn in its thumbnail's square `box`:
+    // the picture's shape (its upright size, when known, else 4:3),
+    // standing on the name as the thumbnail will.
+    static QRectF placeholderRect(const QRect& box, QSize picture);
     // The cells' thumbnail side in pixels, Preferences' bounds kept.
     void setThumbnailSize(int pixels);
     int thumbnailSize() const { return m_side; }

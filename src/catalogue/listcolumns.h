@@ -3,6 +3,7 @@
 #include "catalogue/textformats.h"
 #include "picture/picturefacts.h"
 
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -20,6 +21,9 @@ struct PictureItem {
     TextFormats::LocalTime modified; // the time modifiedText shows
     qint64 modifiedNs = 0; // the same to the nanosecond, since 1970 (what the metadata cache checks)
     PictureFacts::TakenDate taken; // the moment takenText shows; source None until read
+    // The picture's upright size as its header says, read with the date
+    // taken (the thumbnail's placeholder takes its shape); invalid until then.
+    QSize shape {};
 };
 
 // The picture list's columns, one row each: what the model shows, how the

@@ -149,6 +149,8 @@ int PictureListModel::setTakenDates(std::span<const TakenDate> dates)
             continue;
         PictureItem& it = m_items[std::size_t(*found)];
         it.taken = date.taken;
+        if (date.shape.isValid())
+            it.shape = date.shape;
         it.takenText = date.taken.known()
             ? TextFormats::formatModified(TextFormats::localTimeOf(date.taken.msecs), m_symbols)
             : QString();
@@ -236,8 +238,9 @@ void PictureListModel::applyChanges(const ScanDisk::FolderChanges& changes)
         it.modifiedNs = e.modifiedNs;
         it.sizeText = TextFormats::formatSize(e.size, m_symbols);
         it.modifiedText = TextFormats::formatModified(e.modified, m_symbols);
-        // A rewritten picture's date is read again.
+        // A rewritten picture's date (and shape) is read again.
         it.taken = {};
+        it.shape = {};
         it.takenText.clear();
         firstChanged = std::min(firstChanged, *found);
         lastChanged = std::max(lastChanged, *found);

@@ -59,6 +59,7 @@ public:
     struct TakenDate {
         QString path;
         PictureFacts::TakenDate taken;
+        QSize shape {}; // the picture's upright size, when its header says
     };
     int setTakenDates(std::span<const TakenDate> dates);
     // Items whose date taken is not read yet.

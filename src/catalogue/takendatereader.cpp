@@ -30,6 +30,14 @@ PictureFacts::TakenDate takenOrFileDate(const PictureFacts::Facts& facts, qint64
     return { msecs, PictureFacts::DateSource::FileDate };
 }
 
+// The size as the picture is shown: the turns of 5 to 8 swap its sides.
+QSize uprightSize(const PictureFacts::Facts& facts)
+{
+    if (!facts.size.isValid() || facts.size.isEmpty())
+        return {};
+    return facts.orientation >= 5 && facts.orientation <= 8 ? facts.size.transposed() : facts.size;
+}
+
 } // namespace
 
 TakenDateReader::TakenDateReader(const QString& cacheFile, QObject* parent)
@@ -165,7 +173,8 @@ void TakenDateReader::run()
                         continue;
                     const std::size_t i = group[k];
                     known[i] = 1;
-                    batch.push_back({ files[i].path, takenOrFileDate(*found[k], files[i].modifiedNs) });
+                    batch.push_back({ files[i].path, takenOrFileDate(*found[k], files[i].modifiedNs),
+                        uprightSize(*found[k]) });
                 }
                 if (batch.size() >= CacheBatch) {
                     emit batchReady(job, batch, false);
@@ -223,7 +232,8 @@ void TakenDateReader::run()
             const std::size_t i = *pick;
             known[i] = 1;
             const PictureFacts::Facts facts = PictureFacts::readFile(files[i].path);
-            batch.push_back({ files[i].path, takenOrFileDate(facts, files[i].modifiedNs) });
+            batch.push_back(
+                { files[i].path, takenOrFileDate(facts, files[i].modifiedNs), uprightSize(facts) });
             ++toStoreCount;
             toStore[folderOf[i]].push_back(
                 { { nameOf[i], qint64(files[i].size), files[i].modifiedNs }, facts });

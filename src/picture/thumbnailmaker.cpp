@@ -10,6 +10,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -40,6 +44,21 @@ ThumbnailMaker::Made failure(const QString& reason)
     return made;
 }
 
+// The file's time to the nanosecond and its size: what tells a rewrite.
+std::optional<std::pair<qint64, qint64>> stampOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(PathCodec::encode(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair { qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, qint64(st.st_size) };
+}
+
+ThumbnailMaker::Made changedMeanwhile()
+{
+    return failure(
+        QCoreApplication::translate("ThumbnailMaker", "The file changed while its thumbnail was made"));
+}
+
 } // namespace
 
 namespace ThumbnailMaker
@@ -50,6 +69,10 @@ Made make(
 {
     if (cell.isEmpty())
         return failure(QStringLiteral("No size"));
+    // A file rewritten while its thumbnail is made gives a thumbnail of
+    // neither the old file nor the new: it is not kept anywhere.
+    const auto before = stampOf(path);
+    const auto unchanged = [&] { return before && stampOf(path) == before; };
     const std::optional<ThumbnailCache::FileFacts> facts = ThumbnailCache::factsOf(path);
     if (!facts)
         return failure(QCoreApplication::translate("ThumbnailMaker", "Not a file"));
@@ -65,7 +88,7 @@ Made make(
         made.decoded.image = fitted(cached, cell);
         ColourConversion::toTarget(made.decoded.image, {}, *screen);
         made.source = Source::Cache;
-        return made;
+        return unchanged() ? made : changedMeanwhile();
     }
     if (QString reason; cache.failed(*facts, &reason)) {
         return failure(reason.isEmpty()
@@ -85,7 +108,7 @@ Made make(
             made.decoded.image = fitted(camera.image, cell);
             made.decoded.fullSize = camera.fullSize;
             made.source = Source::Camera;
-            return made;
+            return unchanged() ? made : changedMeanwhile();
         }
     }
 
@@ -94,6 +117,8 @@ Made make(
         = PictureDecoder::decodeToFit(path, QSize(side, side), abandoned, ColourConversion::srgbTarget());
     if (abandoned && abandoned->load())
         return failure(QStringLiteral("Abandoned"));
+    if (!unchanged())
+        return changedMeanwhile();
     if (!decoded.ok()) {
         if (decoded.error.isEmpty())
             decoded.error = QCoreApplication::translate("ThumbnailMaker", "Cannot read this picture");

@@ -330,3 +330,38 @@ TEST(ThumbnailGrid, TheRememberedViewAndSizeComeBackAtTheStart)
     EXPECT_EQ(userFile().value(QStringLiteral("list/view")).toString(), QStringLiteral("thumbnails"));
     EXPECT_EQ(userFile().value(QStringLiteral("list/thumbnailSize")).toInt(), 192);
 }
+
+TEST(ThumbnailGrid, APlaceholderTakesThePicturesShapeOnceTheListKnowsIt)
+{
+    const QRect box(10, 20, 128, 128);
+    const struct {
+        const char* name;
+        QSize picture;
+        QSizeF shown;
+    } cases[] = {
+        { "unknown: a photo's usual shape", {}, { 125, 93.75 } },
+        { "landscape 3:2", { 90, 60 }, { 125, 125.0 * 2 / 3 } },
+        { "portrait 2:3", { 60, 90 }, { 126.0 * 2 / 3, 126 } },
+        { "a panorama keeps a sliver", { 100000, 10 }, { 125, 8 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF frame = ThumbnailGrid::placeholderRect(box, c.picture);
+        EXPECT_NEAR(frame.width(), c.shown.width(), 0.01);
+        EXPECT_NEAR(frame.height(), c.shown.height(), 0.01);
+        EXPECT_NEAR(frame.center().x(), box.left() + box.width() / 2.0, 0.01);
+        EXPECT_NEAR(frame.bottom(), box.top() + box.height() - 1.5, 0.01); // standing on the name
+        EXPECT_TRUE(QRectF(box).contains(frame));
+    }
+
+    // The list learns a picture's upright shape with its date, off the UI thread.
+    GridRig w(1, false, [](GridRig& rig) {
+        QImage tall(40, 90, QImage::Format_RGB32);
+        tall.fill(Qt::darkCyan);
+        tall.save(rig.app.file(QStringLiteral("p000.jpg")), "JPEG");
+    });
+    ASSERT_TRUE(w.listed);
+    const PictureItem& item = w.grid->pictureList()->item(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item.shape.isValid(); }, 10000));
+    EXPECT_EQ(item.shape, QSize(40, 90));
+}

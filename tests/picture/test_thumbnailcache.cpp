@@ -1,4 +1,5 @@
 #include "base/pathcodec.h"
+#include "picture/decodebudget.h"
 #include "picture/thumbnailcache.h"
 #include "picture/thumbnailmaker.h"
 
@@ -8,11 +9,19 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -182,6 +191,44 @@ TEST_F(ThumbnailCacheTest, MakerDecodesOnceThenTakesTheCacheAndFollowsAChange)
     // The picture changed: the cached thumbnail is stale and made again.
     setMTime(picture, QFileInfo(picture).lastModified().toSecsSinceEpoch() + 60);
     EXPECT_EQ(ThumbnailMaker::make(picture, { 200, 200 }, cache()).source, Source::Decode);
+}
+
+TEST_F(ThumbnailCacheTest, AFileRewrittenWhileItsThumbnailIsMadeKeepsNone)
+{
+    const QString picture = write("growing.jpg", jpeg(2400, 1600));
+    const QByteArray name = QFile::encodeName(picture);
+    // The decode waits for its share of the budget, held here, while the
+    // file is rewritten (a new time to the nanosecond each millisecond),
+    // and goes on being rewritten until the thumbnail is made.
+    std::optional<DecodeBudget::Share> whole(DecodeBudget::take(DecodeBudget::Bytes));
+    ASSERT_TRUE(whole->granted());
+    std::atomic<bool> done = false;
+    ThumbnailMaker::Made made;
+    std::thread maker([&] {
+        made = ThumbnailMaker::make(picture, { 128, 128 }, cache());
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    for (long step = 1; !done; ++step) {
+        const timespec times[2] = { { 1700000000, step }, { 1700000000, step } };
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        if (whole && clock.elapsed() > 50)
+            whole.reset();
+        QThread::msleep(1);
+    }
+    maker.join();
+    EXPECT_FALSE(made.decoded.ok());
+    EXPECT_FALSE(made.decoded.error.isEmpty());
+    // Neither a thumbnail nor a failure of it is written, under any time.
+    for (const char* folder : { "normal", "fail" })
+        EXPECT_TRUE(QDir(cache().root() + u'/' + QLatin1String(folder)).isEmpty(QDir::Files | QDir::Hidden))
+            << folder;
+
+    // Left alone, the file is made as usual.
+    const ThumbnailMaker::Made again = ThumbnailMaker::make(picture, { 128, 128 }, cache());
+    EXPECT_EQ(again.source, Source::Decode);
+    EXPECT_FALSE(cache().find(*ThumbnailCache::factsOf(picture), 0).isNull());
 }
 
 TEST_F(ThumbnailCacheTest, CameraThumbnailServesACellItCovers)
