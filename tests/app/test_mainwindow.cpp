@@ -504,8 +504,12 @@ TEST_F(MainWindowTest, ABigFolderIsListedInBatchesWhileTheWindowGoesOn)
     EXPECT_FALSE(window->isListing());
     EXPECT_EQ(listed.count(), 1);
     EXPECT_EQ(window->pictureCount(), 3000);
-    EXPECT_GE(inserted.count(), 3000 / 512); // batch by batch, not one row at a time nor all at once
+    // The first batch at once (a list in the folder's order has its first
+    // screen), the rest gathered: never one row at a time nor all at once.
+    ASSERT_GE(inserted.count(), 2);
     EXPECT_LE(inserted.count(), 3000 / 512 + 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.first().at(2).toInt(), 511);
     EXPECT_GT(turnsWhileListing, 0); // the event loop went on turning meanwhile
     EXPECT_EQ(panel(1), QStringLiteral("Total: 3000 files, 8.79KB"));
     EXPECT_EQ(window->selectedIndex(), 0);
