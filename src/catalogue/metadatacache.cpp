@@ -28,6 +28,14 @@ int resultCode(const QSqlError& error)
     return ok ? code & 0xff : -1; // the primary code of an extended one
 }
 
+// A transaction that writes takes the write lock at once, waiting out the
+// busy timeout for it. A deferred one would start as a reader and fail at
+// once, without waiting, where another connection wrote in the meantime.
+bool beginWriting(QSqlQuery& query)
+{
+    return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 QString uniqueConnectionName()
 {
     static std::atomic<int> counter { 0 };
@@ -138,7 +146,7 @@ bool MetadataCache::prepareSchema()
     if (version == SchemaVersion)
         return true;
     // A new database; another process may be making it at the same moment.
-    if (!db.transaction())
+    if (!beginWriting(query))
         return failed(query);
     const bool made = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS pictures ("
                                                 "folder BLOB NOT NULL, name BLOB NOT NULL,"
@@ -283,7 +291,7 @@ std::vector<std::optional<PictureFacts::Facts>> MetadataCache::lookupRows(
     if (!gone.empty() && isWritable()) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QSqlQuery remove(db);
-        if (!db.transaction()) {
+        if (!beginWriting(remove)) {
             failed(remove);
             return found;
         }
@@ -316,7 +324,7 @@ bool MetadataCache::storeRows(const QByteArray& folder, std::span<const Entry> e
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery insert(db);
-    if (!db.transaction())
+    if (!beginWriting(insert))
         return failed(insert);
     insert.prepare(QStringLiteral("INSERT OR REPLACE INTO pictures"
                                   " (folder, name, size, modified, taken, source, width, height, orientation)"
