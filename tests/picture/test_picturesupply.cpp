@@ -48,6 +48,15 @@ public:
         }
         m_opened.notify_all();
     }
+    // Lets one held decode through; the others stay held.
+    void letOne()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_passes;
+        }
+        m_opened.notify_all();
+    }
     PictureSupply::Decode decode()
     {
         return [this](const PictureRequest& request, const DecodeBudget::Abandoned& abandoned) {
@@ -56,8 +65,11 @@ public:
                 std::unique_lock lock(m_mutex);
                 m_began << name;
                 m_peak = std::max(m_peak, ++m_running);
-                if (name.contains("slow"))
-                    m_opened.wait(lock, [this] { return m_open; });
+                if (name.contains("slow")) {
+                    m_opened.wait(lock, [this] { return m_open || m_passes > 0; });
+                    if (!m_open)
+                        --m_passes;
+                }
             }
             PictureDecoder::Decoded picture = PictureSupply::decode(request, abandoned);
             std::lock_guard lock(m_mutex);
@@ -94,6 +106,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_opened;
     bool m_open = false;
+    int m_passes = 0;
     int m_running = 0;
     int m_peak = 0;
     QStringList m_decoded;
@@ -331,6 +344,10 @@ TEST_F(Supply, APriorityOrdersTheQueuedDecodes)
     supply.request(now);
     EXPECT_EQ(supply.find(now)->state, State::Queued);
     EXPECT_EQ(supply.running(), 3);
+    // One thread comes free: it must take the most urgent. (Freeing all three
+    // at once would let the two race to their first line.)
+    gate.letOne();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.began().size() > 3; }, 5000));
     gate.open();
     ASSERT_TRUE(settle(supply));
     const QStringList began = gate.began();
