@@ -98,3 +98,35 @@ e2e_start_accessibility() {
 e2e_read_screen() {
     /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/atspi_read.py" "$1" 2>/dev/null
 }
+
+# The show's test pictures are plain magenta, yellow and cyan, so that a
+# screenshot ($work/shot.png, the last one taken) tells which is where.
+e2e_hex_of() {
+    case $1 in
+    magenta) echo '#FF00FF' ;;
+    yellow) echo '#FFFF00' ;;
+    cyan) echo '#00FFFF' ;;
+    esac
+}
+
+# The test colour at a point of the last screenshot, or nothing.
+e2e_colour_at() {
+    local hex
+    hex=$(convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null) || return 1
+    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
+    near() { local d1=$(($1 - r)) d2=$(($2 - g)) d3=$(($3 - b)); [ ${d1#-} -lt 48 ] && [ ${d2#-} -lt 48 ] && [ ${d3#-} -lt 48 ]; }
+    if near 255 0 255; then echo magenta
+    elif near 255 255 0; then echo yellow
+    elif near 0 255 255; then echo cyan
+    fi
+}
+
+# How many pixels of the last screenshot show a test colour; with a box
+# "WxH+X+Y", of that box only.
+e2e_count_colour() {
+    local c crop=()
+    c=$(e2e_hex_of "$1")
+    [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
+    convert "$work/shot.png" -precision 12 "${crop[@]}" -fuzz 15% -fill black +opaque "$c" -fill white -opaque "$c" \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}

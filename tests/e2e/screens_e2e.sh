@@ -50,31 +50,9 @@ app_pid=$!
 
 shot() { import -window root "$work/shot.png" 2>/dev/null; }
 
-hex_of() {
-    case $1 in
-    magenta) echo '#FF00FF' ;;
-    yellow) echo '#FFFF00' ;;
-    cyan) echo '#00FFFF' ;;
-    esac
-}
-# The picture colour at a point of the last screenshot, or nothing.
-colour_at() {
-    local hex
-    hex=$(convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null) || return 1
-    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
-    near() { local d1=$(($1 - r)) d2=$(($2 - g)) d3=$(($3 - b)); [ ${d1#-} -lt 48 ] && [ ${d2#-} -lt 48 ] && [ ${d3#-} -lt 48 ]; }
-    if near 255 0 255; then echo magenta
-    elif near 255 255 0; then echo yellow
-    elif near 0 255 255; then echo cyan
-    fi
-}
+colour_at() { e2e_colour_at "$@"; }
 # How many pixels of a box "WxH+X+Y" of the last screenshot show a colour.
-count_in() {
-    local c
-    c=$(hex_of "$2")
-    convert "$work/shot.png" -precision 12 -crop "$1" +repage -fuzz 15% -fill black +opaque "$c" -fill white -opaque "$c" \
-        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
+count_in() { e2e_count_colour "$2" "$1"; }
 
 left_box=1920x1080+0+0
 right_box=1280x1024+1920+0

@@ -41,31 +41,9 @@ shot() { import -window root "$work/shot.png" 2>/dev/null; }
 # Name of the picture colour at a screen point, or nothing.
 colour_at() {
     shot || return 1
-    local hex
-    hex=$(convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: 2>/dev/null) || return 1
-    local r=$((16#${hex:0:2})) g=$((16#${hex:2:2})) b=$((16#${hex:4:2}))
-    near() { local d1=$(($1 - r)) d2=$(($2 - g)) d3=$(($3 - b)); [ ${d1#-} -lt 48 ] && [ ${d2#-} -lt 48 ] && [ ${d3#-} -lt 48 ]; }
-    if near 255 0 255; then echo magenta
-    elif near 255 255 0; then echo yellow
-    elif near 0 255 255; then echo cyan
-    fi
+    e2e_colour_at "$@"
 }
-
-hex_of() {
-    case $1 in
-    magenta) echo '#FF00FF' ;;
-    yellow) echo '#FFFF00' ;;
-    cyan) echo '#00FFFF' ;;
-    esac
-}
-
-# How many pixels of the last screenshot show a picture's colour.
-count_of() {
-    local c
-    c=$(hex_of "$1")
-    convert "$work/shot.png" -fuzz 15% -fill black +opaque "$c" -fill white -opaque "$c" \
-        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
-}
+count_of() { e2e_count_colour "$1"; }
 
 # The visible windows titled Vantora. Both the main window and the show carry
 # that title; the main window is the first to appear, the show is any other.
@@ -116,8 +94,8 @@ whole_picture() {
         [ "$other" = "$c" ] || [ "$(count_of "$other")" -lt 200 ] || return 1
     done
     # Its bounding box: "width height left top", centred on the screen.
-    box=$(convert "$work/shot.png" -fuzz 15% -fill black +opaque "$(hex_of "$c")" \
-        -fill white -opaque "$(hex_of "$c")" -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
+    box=$(convert "$work/shot.png" -fuzz 15% -fill black +opaque "$(e2e_hex_of "$c")" \
+        -fill white -opaque "$(e2e_hex_of "$c")" -trim -format '%w %h %X %Y' info: 2>/dev/null) || return 1
     read -r w h left top <<<"${box//+/}"
     local dx=$((2 * left + w - 1024)) dy=$((2 * top + h - 768))
     [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ]
