@@ -20,6 +20,18 @@ app=""
 trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=":$n"
 export XDG_CONFIG_HOME="$work/config" # the boxes of Options as a new user sees them
+# DejaVu Sans, as in every other picture of the help and the README,
+# whatever other fonts the machine has (Ghostscript's bring Nimbus Sans).
+mkdir -p "$work/fontcache"
+cat >"$work/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$work/fontcache</cachedir>
+</fontconfig>
+EOF
+export FONTCONFIG_FILE="$work/fonts.conf"
 unset QT_QPA_PLATFORM
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
