@@ -1,5 +1,9 @@
 #include "transition/partscaler.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -294,12 +298,28 @@ bool avx2Runs()
 
 #endif
 
+// Frames of this many pixels or more are drawn in two halves at once, the
+// upper one on a thread kept for it: at 1920 x 1080 one core alone takes
+// some four times a frame copy, too close to a fast display's frame.
+constexpr qint64 SplitPixels = 1'000'000;
+
+QThreadPool& halfThread()
+{
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1); // kept from frame to frame
+        return p;
+    }();
+    return *pool;
+}
+
 // Both sides enlarged (or kept): each row of the picture the frame needs is
 // mixed across once, at the frame's width, and kept while the rows after
 // it need it; each row of the frame is then two of those mixed down. The
 // picture is read once, in order, as the processor fetches fastest.
-void drawEnlarged(QImage& frame, const QRect& target, const QImage& picture, const QRectF& part,
-    const Span& span, Code code)
+void drawEnlarged(uchar* frameBits, qsizetype frameStride, const QRect& target, const QImage& picture,
+    const QRectF& part, const Span& span, Code code)
 {
     const Bilinear across
         = bilinearSide(part.left(), part.width(), target.width(), span.left, span.right, picture.width());
@@ -347,8 +367,8 @@ void drawEnlarged(QImage& frame, const QRect& target, const QImage& picture, con
         const size_t i = size_t(y - span.top);
         const int row = down.index[i];
         const int weight = down.weight[i];
-        auto* out
-            = reinterpret_cast<uint32_t*>(frame.scanLine(target.top() + y)) + (target.left() + span.left);
+        auto* out = reinterpret_cast<uint32_t*>(frameBits + (target.top() + y) * frameStride)
+            + (target.left() + span.left);
         const uint32_t* a = acrossRow(row);
         if (weight == 0) {
             std::memcpy(out, a, size_t(count) * 4);
@@ -358,7 +378,7 @@ void drawEnlarged(QImage& frame, const QRect& target, const QImage& picture, con
 #ifdef VANTORA_HAVE_AVX2_PATH
         if (vectors) {
             uint32_t* next = y + 1 < span.bottom
-                ? reinterpret_cast<uint32_t*>(frame.scanLine(target.top() + y + 1))
+                ? reinterpret_cast<uint32_t*>(frameBits + (target.top() + y + 1) * frameStride)
                     + (target.left() + span.left)
                 : nullptr;
             downAvx2(a, b, out, count, weight, next);
@@ -435,9 +455,28 @@ void draw(QImage& frame, const QRect& target, const QImage& picture, const QRect
         return;
     const Span span { drawn.left() - target.left(), drawn.right() + 1 - target.left(),
         drawn.top() - target.top(), drawn.bottom() + 1 - target.top() };
-    if (part.width() <= target.width() && part.height() <= target.height())
-        drawEnlarged(frame, target, picture, part, span, code);
-    else
+    if (part.width() <= target.width() && part.height() <= target.height()) {
+        // Detached here, once: QImage::scanLine on two threads would race.
+        uchar* const bits = frame.bits();
+        const qsizetype stride = frame.bytesPerLine();
+        const qint64 rows = span.bottom - span.top;
+        if (rows * (span.right - span.left) < SplitPixels || QThread::idealThreadCount() < 2) {
+            drawEnlarged(bits, stride, target, picture, part, span, code);
+            return;
+        }
+        // Each half mixes the rows it needs itself: the same pixels as one pass.
+        Span upper = span;
+        upper.bottom = span.top + int(rows / 2);
+        Span lower = span;
+        lower.top = upper.bottom;
+        QSemaphore upperDone;
+        halfThread().start([&] {
+            drawEnlarged(bits, stride, target, picture, part, upper, code);
+            upperDone.release();
+        });
+        drawEnlarged(bits, stride, target, picture, part, lower, code);
+        upperDone.acquire();
+    } else
         drawGeneral(frame, target, picture, part, span);
 }
 

@@ -200,6 +200,23 @@ TEST(PartScaler, DrawsOnlyWithinTheClipAndTheFrame)
     }
 }
 
+// A frame large enough to be drawn in two halves at once comes out as the
+// same pixels as bands small enough to be drawn in one pass each.
+TEST(PartScaler, AFrameDrawnInHalvesAtOnceEqualsOneDrawnInBands)
+{
+    const QImage source = picture({ 1280, 720 });
+    const QRectF part(37.3, 21.6, 1113.1, 626.2);
+    const QRect target(3, 2, 1280, 840);
+    for (const Code code : { Code::Fastest, Code::Portable }) {
+        QImage whole = blank({ 1290, 850 });
+        PartScaler::draw(whole, target, source, part, QRect(), code);
+        QImage banded = blank({ 1290, 850 });
+        for (int top = 0; top < 850; top += 101)
+            PartScaler::draw(banded, target, source, part, QRect(0, top, 1290, 101), code);
+        EXPECT_EQ(whole, banded) << (code == Code::Fastest ? "fastest" : "portable");
+    }
+}
+
 TEST(PartScaler, RefusesWhatItCannotDrawAndLeavesTheFrame)
 {
     const QImage frame = blank({ 20, 20 });
