@@ -8,6 +8,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -134,6 +135,25 @@ struct PictureSupply::Slot {
     std::shared_ptr<std::atomic<bool>> abandoned;
 };
 
+// The thumbnails waiting for a thread, shared by the supply and the threads
+// that make them, under `mutex`. `receiver` is the supply until it goes:
+// nothing is posted to it after that.
+struct PictureSupply::ThumbnailQueue {
+    struct Job {
+        quint64 serial = 0;
+        PictureRequest request;
+        std::shared_ptr<std::atomic<bool>> abandoned;
+    };
+    std::mutex mutex;
+    std::vector<Job> jobs; // in the order asked for
+    PictureSupply* receiver = nullptr;
+    Decode decode;
+    QThreadPool* pool = nullptr;
+    int workers = 0; // tasks given to the pool, running or waiting for a thread
+    int making = 0; // thumbnails being made, wanted or abandoned
+    int started = 0;
+};
+
 PictureDecoder::Decoded PictureSupply::decode(
     const PictureRequest& r, const DecodeBudget::Abandoned& abandoned)
 {
@@ -160,13 +180,28 @@ PictureSupply::PictureSupply(QObject* parent)
 PictureSupply::PictureSupply(Decode decode, QObject* parent)
     : QObject(parent)
     , m_decode(std::move(decode))
+    , m_thumbnails(std::make_shared<ThumbnailQueue>())
 {
+    m_thumbnails->receiver = this;
+    m_thumbnails->decode = m_decode;
+    m_thumbnails->pool = &DecodeBudget::threads();
 }
 
 PictureSupply::~PictureSupply()
 {
-    // The watchers go with this object, so nothing is reported any more.
+    // The watchers go with this object, and the thumbnails' threads post to
+    // it no more, so nothing is reported any more.
+    {
+        const std::lock_guard lock(m_thumbnails->mutex);
+        m_thumbnails->receiver = nullptr;
+    }
     dropAll();
+}
+
+int PictureSupply::decodesStarted() const
+{
+    const std::lock_guard lock(m_thumbnails->mutex);
+    return m_decodesStarted + m_thumbnails->started;
 }
 
 PictureSupply::Slot* PictureSupply::slotOf(const PictureRequest& request) const
@@ -186,14 +221,24 @@ const PictureSupply::Entry* PictureSupply::find(const PictureRequest& request) c
 
 void PictureSupply::request(const PictureRequest& request)
 {
+    const bool thumbnail = request.purpose == PictureRequest::Purpose::Thumbnail;
     if (Slot* slot = slotOf(request)) {
         slot->entry.request.priority = request.priority;
+        if (thumbnail && slot->entry.state == State::Queued) {
+            const std::lock_guard lock(m_thumbnails->mutex);
+            for (ThumbnailQueue::Job& job : m_thumbnails->jobs) {
+                if (job.serial == slot->serial)
+                    job.request.priority = request.priority;
+            }
+        }
     } else {
         auto added = std::make_unique<Slot>();
         added->entry.request = request;
         added->serial = m_nextSerial++;
         added->abandoned = std::make_shared<std::atomic<bool>>(false);
         m_slots.push_back(std::move(added));
+        if (thumbnail)
+            queueThumbnail(*m_slots.back());
     }
     startQueued();
 }
@@ -265,6 +310,10 @@ bool PictureSupply::busy() const
 int PictureSupply::running() const
 {
     int count = 0;
+    {
+        const std::lock_guard lock(m_thumbnails->mutex);
+        count += m_thumbnails->making;
+    }
     for (const auto& [pool, n] : m_running)
         count += n;
     return count;
@@ -277,7 +326,8 @@ void PictureSupply::startQueued()
         // the one asked for first.
         Slot* next = nullptr;
         for (const auto& slot : m_slots) {
-            if (slot->entry.state != State::Queued)
+            if (slot->entry.state != State::Queued
+                || slot->entry.request.purpose == PictureRequest::Purpose::Thumbnail)
                 continue;
             QThreadPool& pool = threadsFor(slot->entry.request);
             const auto it = std::find_if(
@@ -375,4 +425,73 @@ void PictureSupply::onDone(quint64 serial, QThreadPool* pool, const QList<Pictur
         const PictureRequest request = slot->entry.request;
         emit finished(request);
     }
+}
+
+void PictureSupply::queueThumbnail(const Slot& slot)
+{
+    QThreadPool* pool = m_thumbnails->pool;
+    bool another = false;
+    {
+        const std::lock_guard lock(m_thumbnails->mutex);
+        m_thumbnails->jobs.push_back({ slot.serial, slot.entry.request, slot.abandoned });
+        another = m_thumbnails->workers < pool->maxThreadCount();
+        if (another)
+            ++m_thumbnails->workers;
+    }
+    if (another)
+        pool->start([queue = m_thumbnails] { makeNextThumbnail(queue); });
+}
+
+void PictureSupply::makeNextThumbnail(const std::shared_ptr<ThumbnailQueue>& queue)
+{
+    ThumbnailQueue::Job job;
+    {
+        const std::lock_guard lock(queue->mutex);
+        std::erase_if(queue->jobs, [](const ThumbnailQueue::Job& j) { return j.abandoned->load(); });
+        // The most urgent; among equals the one asked for first.
+        auto next = queue->jobs.end();
+        for (auto it = queue->jobs.begin(); it != queue->jobs.end(); ++it) {
+            if (next == queue->jobs.end() || it->request.priority > next->request.priority)
+                next = it;
+        }
+        if (next == queue->jobs.end()) {
+            --queue->workers;
+            return;
+        }
+        job = std::move(*next);
+        queue->jobs.erase(next);
+        ++queue->making;
+        ++queue->started;
+    }
+    const PictureDecoder::Decoded made = queue->decode(job.request, job.abandoned);
+    {
+        const std::lock_guard lock(queue->mutex);
+        --queue->making;
+        if (PictureSupply* supply = queue->receiver; supply && !job.abandoned->load()) {
+            QMetaObject::invokeMethod(
+                supply, [supply, serial = job.serial, made] { supply->onThumbnailMade(serial, made); },
+                Qt::QueuedConnection);
+        }
+    }
+    // The next one waits behind what else asked for these threads
+    // meanwhile (a show's picture), not for the UI thread.
+    queue->pool->start([queue] { makeNextThumbnail(queue); });
+}
+
+void PictureSupply::onThumbnailMade(quint64 serial, const PictureDecoder::Decoded& made)
+{
+    const auto it = std::find_if(m_slots.begin(), m_slots.end(),
+        [serial](const std::unique_ptr<Slot>& s) { return s->serial == serial; });
+    if (it == m_slots.end() || (*it)->entry.state != State::Queued)
+        return;
+    Entry& entry = (*it)->entry;
+    entry.state = made.image.isNull() ? State::Failed : State::Ready;
+    entry.image = made.image;
+    entry.fullSize = made.fullSize;
+    entry.colourSpace = made.colourSpace;
+    entry.error = entry.state == State::Failed
+        ? (made.error.isEmpty() ? QStringLiteral("Not a picture") : made.error)
+        : QString();
+    const PictureRequest request = entry.request;
+    emit finished(request);
 }

@@ -71,6 +71,10 @@ struct PictureRequest {
 // that is dropped while queued never starts. Only entries still kept are
 // reported. Ready pictures are held until they are dropped, counted in
 // bytes against HeldBytes by whoever asks ahead (fits()).
+// Thumbnails, many and small, are not started one by one from the UI
+// thread: their threads take the most urgent queued one themselves as each
+// ends, so a busy window never leaves them idle; such an entry says Queued
+// until it is made.
 class PictureSupply : public QObject
 {
     Q_OBJECT
@@ -135,7 +139,7 @@ public:
     // Decodes on threads, wanted or abandoned.
     int running() const;
     // Decodes started; tests see a picture decoded once, not twice.
-    int decodesStarted() const { return m_decodesStarted; }
+    int decodesStarted() const;
 
 signals:
     // The request's entry is ready or failed (see find()).
@@ -146,16 +150,21 @@ signals:
 
 private:
     struct Slot;
+    struct ThumbnailQueue;
     Slot* slotOf(const PictureRequest& request) const;
     void startQueued();
     void start(Slot& slot);
     void onThumbnail(quint64 serial, const PictureDecoder::Decoded& thumbnail);
     void onDone(quint64 serial, QThreadPool* pool, const QList<PictureDecoder::Decoded>& results);
+    void queueThumbnail(const Slot& slot);
+    void onThumbnailMade(quint64 serial, const PictureDecoder::Decoded& made);
+    static void makeNextThumbnail(const std::shared_ptr<ThumbnailQueue>& queue);
 
     Decode m_decode;
     std::vector<std::unique_ptr<Slot>> m_slots; // in the order asked for
     std::vector<std::pair<Keeper, QList<PictureRequest>>> m_kept; // by keeper
     std::vector<std::pair<QThreadPool*, int>> m_running;
+    std::shared_ptr<ThumbnailQueue> m_thumbnails; // shared with its threads
     quint64 m_nextSerial = 1;
     int m_decodesStarted = 0;
 };

@@ -355,6 +355,96 @@ TEST_F(Supply, APriorityOrdersTheQueuedDecodes)
     EXPECT_LE(gate.peak(), 3);
 }
 
+// Thumbnails do not wait for the UI thread between one and the next: a
+// window busy for a while (here: never turning its event loop) still has
+// every queued one made, each reported once it gets its turn.
+TEST_F(Supply, ThumbnailThreadsTakeTheNextWithoutTheUiThread)
+{
+    std::mutex mutex;
+    std::condition_variable made;
+    int count = 0;
+    PictureSupply supply([&](const PictureRequest&, const DecodeBudget::Abandoned&) {
+        QImage image(8, 6, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        {
+            std::lock_guard lock(mutex);
+            ++count;
+        }
+        made.notify_all();
+        return PictureDecoder::Decoded { image, image.size(), {}, {} };
+    });
+    QSignalSpy finished(&supply, &PictureSupply::finished);
+    QList<PictureRequest> cells;
+    for (int i = 0; i < 12; ++i)
+        cells << PictureRequest::thumbnail(QStringLiteral("/cells/cell%1.jpg").arg(i), { 64, 64 }, 12 - i);
+    for (const PictureRequest& r : cells)
+        supply.request(r);
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(made.wait_for(lock, std::chrono::seconds(5), [&] { return count == 12; }))
+            << count << " made without an event-loop turn";
+    }
+    EXPECT_EQ(finished.count(), 0); // reported on the UI thread only
+    ASSERT_TRUE(settle(supply));
+    EXPECT_EQ(finished.count(), 12);
+    for (const PictureRequest& r : cells)
+        EXPECT_EQ(supply.find(r)->state, State::Ready);
+    EXPECT_EQ(supply.decodesStarted(), 12);
+}
+
+// The threads take the most urgent thumbnail still wanted; one dropped
+// while it waits is never made, and none is reported once the supply is
+// gone.
+TEST_F(Supply, ThumbnailThreadsTakeTheMostUrgentStillWanted)
+{
+    Gate gate;
+    auto supply = std::make_unique<PictureSupply>(gate.decode());
+    QStringList reported;
+    QObject::connect(supply.get(), &PictureSupply::finished,
+        [&](const PictureRequest& r) { reported << QFileInfo(r.path).fileName(); });
+    const auto cell = [this](const QByteArray& name, int priority) {
+        return PictureRequest::thumbnail(write(name, jpeg(40, 30)), { 64, 64 }, priority);
+    };
+    QList<PictureRequest> slow;
+    for (int i = 0; i < 3; ++i)
+        slow << cell(QByteArray("slow") + QByteArray::number(i) + ".jpg", 0);
+    for (const PictureRequest& r : slow)
+        supply->request(r);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.running() == 3; }, 5000));
+    const PictureRequest later = cell("later.jpg", 1);
+    const PictureRequest dropped = cell("dropped.jpg", 5);
+    const PictureRequest now = cell("now.jpg", 2);
+    supply->request(later);
+    supply->request(dropped);
+    supply->request(now);
+    supply->request(PictureRequest::thumbnail(now.path, now.size, 9)); // more urgent now
+    supply->keep(QList<PictureRequest>(slow) << later << now);
+    EXPECT_EQ(supply->running(), 3);
+    gate.letOne();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.began().size() > 3; }, 5000));
+    gate.open();
+    ASSERT_TRUE(settle(*supply));
+    EXPECT_EQ(gate.began().mid(3), (QStringList { "now.jpg", "later.jpg" }));
+    EXPECT_EQ(reported.size(), 5);
+    EXPECT_FALSE(reported.contains("dropped.jpg"));
+    EXPECT_LE(gate.peak(), 3);
+
+    // Gone while one is made: it is never reported.
+    reported.clear();
+    const PictureRequest last = cell("slow-last.jpg", 0);
+    Gate held;
+    supply = std::make_unique<PictureSupply>(held.decode());
+    QObject::connect(supply.get(), &PictureSupply::finished,
+        [&](const PictureRequest& r) { reported << QFileInfo(r.path).fileName(); });
+    supply->request(last);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.running() == 1; }, 5000));
+    supply.reset();
+    held.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.running() == 0; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(reported.isEmpty());
+}
+
 TEST_F(Supply, OnlyTheLatestPreviewIsReportedOffTheUiThread)
 {
     const QString first = write("first.jpg", jpeg(4000, 3000, 60));
