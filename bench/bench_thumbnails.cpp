@@ -100,6 +100,17 @@ struct CacheHome {
     }
 };
 
+// Turns the event loop until `done`, sleeping between events as the
+// program's own loop does. (processEvents with a time limit never sleeps:
+// waiting with it would take a core from the threads being measured.)
+template <typename Done> void waitUntil(Done done)
+{
+    QTimer tick; // wakes the loop to look again
+    tick.start(5);
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // A main window showing thumbnails of 256 pixels over 1920 x 1080.
 struct GridWindow {
     AppState app;
@@ -138,8 +149,7 @@ struct GridWindow {
     }
     void waitForScreen() const
     {
-        while (!screenDone())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waitUntil([this] { return screenDone(); });
     }
 };
 
@@ -147,8 +157,7 @@ int cellsOnScreen(const QString& folder)
 {
     GridWindow w(folder);
     w.list(folder);
-    while (w.window->isListing())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    waitUntil([&w] { return !w.window->isListing(); });
     QApplication::processEvents();
     const auto [first, last] = w.grid->rowsOnScreen();
     return last - first + 1;
@@ -170,8 +179,7 @@ void firstScreen(benchmark::State& state, int count, bool warm)
         QElapsedTimer clock;
         clock.start();
         w->list(folder);
-        while (w->window->isListing())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waitUntil([&w] { return !w->window->isListing(); });
         listed += double(clock.nsecsElapsed()) / 1e6;
         w->waitForScreen();
         state.PauseTiming();
@@ -299,8 +307,7 @@ void listMemory(benchmark::State& state, bool thumbnails)
         if (!thumbnails)
             w.window->findChild<QAction*>(QStringLiteral("detailsViewAction"))->trigger();
         w.list(folder);
-        while (w.window->isListing())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waitUntil([&w] { return !w.window->isListing(); });
         QAbstractItemView* view = w.window->activeListView();
         QScrollBar* bar = view->verticalScrollBar();
         for (int step = 0; step <= 50; ++step) {
