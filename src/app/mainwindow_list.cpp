@@ -269,6 +269,7 @@ void MainWindow::listFolder()
     // A list kept in the folder's order has its first screen with the first
     // batch: its thumbnails are made while the rest is read.
     m_thumbnailGrid->setRowsMayMove(m_sort.sorted);
+    m_thumbnailGrid->setListGrowing(true);
     m_scanning = true;
     m_showWhenRead = false; // a show asked for on the old listing is not wanted
     m_awaitedSubfolders.reset(); // and so is one waiting for the old folder's subfolders
@@ -337,6 +338,7 @@ void MainWindow::listingFinished()
     // The first screen's thumbnails are asked for before the dates, the
     // watch's files and the first paint take their turns.
     m_thumbnailGrid->setRowsMayMove(false);
+    m_thumbnailGrid->setListGrowing(false);
     m_thumbnailGrid->scheduleNow();
     readTakenDates(true);
     emit listed();

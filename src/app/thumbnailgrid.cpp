@@ -232,6 +232,13 @@ void ThumbnailGrid::setRowsMayMove(bool mayMove)
         scheduleSoon();
 }
 
+void ThumbnailGrid::setListGrowing(bool growing)
+{
+    m_listGrowing = growing;
+    if (!growing)
+        scheduleSoon();
+}
+
 void ThumbnailGrid::scheduleNow()
 {
     // Which cells are on screen is known once the cells are laid out.
@@ -252,9 +259,10 @@ void ThumbnailGrid::schedule()
     const auto [first, last] = rowsOnScreen();
     const int side = deviceSide();
     // About a screen ahead, so that paging finds its thumbnails made; but
-    // only once the screen has its own: on a busy machine the cells ahead
-    // would take the cores from those on screen (and from the listing).
-    bool screenMade = true;
+    // only once the screen has its own and the list is whole: on a busy
+    // machine the cells ahead would take the cores from those on screen and
+    // from the listing.
+    bool screenMade = !m_listGrowing;
     for (int row = std::max(0, first); screenMade && row <= last; ++row) {
         const QString fileKey = ThumbnailStore::fileKey(m_list->item(row));
         screenMade = m_store.holds(ThumbnailStore::thumbnailKey(fileKey, side), fileKey);

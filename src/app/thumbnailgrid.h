@@ -50,6 +50,9 @@ public:
     // While the rows may still move (a listing that is sorted once it is
     // whole), no thumbnail is asked for: it would be of another cell.
     void setRowsMayMove(bool mayMove);
+    // While the list still grows, only the cells on screen are asked for:
+    // those ahead would take the cores from the listing the window waits for.
+    void setListGrowing(bool growing);
     // Asks for the thumbnails of the cells on screen (and ahead) now, not a
     // turn later: the list is whole and sorted, nothing draws before they are asked.
     void scheduleNow();
@@ -85,4 +88,5 @@ private:
     int m_side = 256;
     bool m_movingUp = false; // which way the view moves
     bool m_rowsMayMove = false;
+    bool m_listGrowing = false;
 };

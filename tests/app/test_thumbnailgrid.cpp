@@ -283,6 +283,32 @@ TEST(ThumbnailGrid, OnlyTheCellsOnScreenAndAScreenAheadAreWanted)
     EXPECT_LE(w.grid->store().bytes(), w.grid->store().budget());
 }
 
+// While the list still grows, the cells ahead wait for it even once the
+// screen's own are made.
+TEST(ThumbnailGrid, NoScreenAheadIsWantedWhileTheListGrows)
+{
+    GridRig w(240);
+    ASSERT_TRUE(w.listed);
+    w.action("thumbnailViewAction")->trigger();
+    w.grid->setThumbnailSize(128);
+    w.grid->setListGrowing(true);
+    w.grid->scheduleNow();
+    const auto [first, last] = w.grid->rowsOnScreen();
+    const int onScreen = last - first + 1;
+    ASSERT_LT(2 * onScreen, 240);
+    const auto screenMade = [&, first = first, last = last] {
+        for (int row = first; row <= last; ++row)
+            if (!w.grid->thumbnailOf(row) && w.grid->failureOf(row).isEmpty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(screenMade, 10000));
+    QTest::qWait(50); // a screen ahead would be asked for by now
+    EXPECT_EQ(int(w.grid->wantedRows().size()), onScreen);
+    w.grid->setListGrowing(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return int(w.grid->wantedRows().size()) == 2 * onScreen; }, 5000));
+}
+
 TEST(ThumbnailGrid, APictureThatChangesGetsANewThumbnailAtF5)
 {
     GridRig w(3);
