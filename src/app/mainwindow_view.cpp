@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/appstate.h"
+#include "app/screencolours.h"
 #include "app/thumbnailgrid.h"
 #include "catalogue/listcolumns.h"
 #include "settings/preferences.h"
@@ -64,6 +65,8 @@ void MainWindow::createViewMenu()
         { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) });
     windowKeys(
         "smallerThumbnailsKeyAction", smallerThumbnailsAction, { QKeySequence(Qt::CTRL | Qt::Key_Minus) });
+    // The thumbnails are in the screen's colours, as the preview is.
+    connect(m_screenColours, &ScreenColours::changed, m_thumbnailGrid, &ThumbnailGrid::remakeThumbnails);
     // Ctrl+wheel on the grid changes the size too, and is remembered as well.
     connect(m_thumbnailGrid, &ThumbnailGrid::thumbnailSizeChanged, this, [this](int pixels) {
         largerThumbnailsAction->setEnabled(isThumbnailView() && pixels < Preferences::LargestThumbnail);

@@ -312,6 +312,15 @@ void ThumbnailGrid::schedule()
         m_supply->request(request);
 }
 
+void ThumbnailGrid::remakeThumbnails()
+{
+    m_store.clear();
+    m_supply->keep({});
+    m_pending.clear();
+    viewport()->update();
+    scheduleSoon();
+}
+
 void ThumbnailGrid::onFinished(const PictureRequest& request)
 {
     const PictureSupply::Entry* entry = m_supply->find(request);

@@ -56,6 +56,9 @@ public:
     // Asks for the thumbnails of the cells on screen (and ahead) now, not a
     // turn later: the list is whole and sorted, nothing draws before they are asked.
     void scheduleNow();
+    // The screen's colours changed: the thumbnails held were converted to
+    // the old ones and are made again (from the cache, which holds sRGB).
+    void remakeThumbnails();
     // The first and last rows on screen (-1 when none).
     std::pair<int, int> rowsOnScreen() const;
 

@@ -1,10 +1,13 @@
 #include "app/appstate.h"
 #include "app/foldertree.h"
 #include "app/mainwindow.h"
+#include "app/screencolours.h"
 #include "app/thumbnailgrid.h"
 #include "catalogue/picturelistmodel.h"
+#include "picture/colourconversion.h"
 #include "picture/thumbnailcache.h"
 #include "settings/preferences.h"
+#include "support/colourfixtures.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -13,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
@@ -189,6 +193,35 @@ TEST(ThumbnailGrid, TheCacheServesAValidThumbnailAndAStaleOneIsMadeAgain)
     // The stale file was replaced by one valid for the picture now.
     const QString path = QDir::cleanPath(w.app.file(QStringLiteral("p001.jpg")));
     EXPECT_FALSE(ThumbnailCache().find(*ThumbnailCache::factsOf(path), 0).isNull());
+}
+
+// Thumbnails are shown in the screen's colours: when they change, the cells
+// are made again in the new ones.
+TEST(ThumbnailGrid, NewScreenColoursMakeTheThumbnailsAgain)
+{
+    GridRig w(1);
+    ASSERT_TRUE(w.listed);
+    w.grid->setThumbnailSize(96);
+    w.action("thumbnailViewAction")->trigger();
+    ASSERT_TRUE(w.waitForThumbnail(0));
+    const QImage before = *w.grid->thumbnailOf(0);
+    const QPoint centre(before.width() / 2, before.height() / 2);
+    QImage expected(1, 1, QImage::Format_RGB32);
+    expected.fill(before.pixel(centre));
+    const auto screenBack = qScopeGuard([] { ColourConversion::setScreenProfile({}); });
+    ColourConversion::setScreenProfile(testsupport::adobeRgbProfile());
+    ColourConversion::toTarget(expected, {}, *ColourConversion::target());
+    ASSERT_NE(expected.pixel(0, 0), before.pixel(centre)) << "the profile changes nothing of this colour";
+    emit w.main->screenColours().changed();
+    const auto converted = [&] {
+        const QImage* now = w.grid->thumbnailOf(0);
+        if (!now)
+            return false;
+        const QRgb p = now->pixel(centre), q = expected.pixel(0, 0);
+        return std::abs(qRed(p) - qRed(q)) <= 2 && std::abs(qGreen(p) - qGreen(q)) <= 2
+            && std::abs(qBlue(p) - qBlue(q)) <= 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(converted, 10000));
 }
 
 TEST(ThumbnailGrid, AFileThatCannotBeReadShowsItsReasonToScreenReaders)
